@@ -1,0 +1,43 @@
+#include "base/Dates.h"
+
+#include <fmt/format.h>
+
+namespace veldrin {
+
+std::string FormatDate(const std::tm& local, std::string_view format) {
+    std::string out;
+    for (size_t i = 0; i < format.size();) {
+        std::string_view rest = format.substr(i);
+        if (rest.substr(0, 4) == "yyyy") {
+            out += fmt::format("{:04d}", local.tm_year + 1900);
+            i += 4;
+        } else if (rest.substr(0, 2) == "mm") {
+            out += fmt::format("{:02d}", local.tm_mon + 1);
+            i += 2;
+        } else if (rest.substr(0, 2) == "dd") {
+            out += fmt::format("{:02d}", local.tm_mday);
+            i += 2;
+        } else {
+            out += format[i++];
+        }
+    }
+    return out;
+}
+
+std::string FormatDate(std::time_t t, std::string_view format) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    return FormatDate(local, format);
+}
+
+std::string TodayText() { return FormatDate(std::time(nullptr), "yyyy-mm-dd"); }
+
+bool IsValidDate(int year, int month, int day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    int max = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    return day <= max;
+}
+
+} // namespace veldrin

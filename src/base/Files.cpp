@@ -1,0 +1,110 @@
+#include "base/Files.h"
+
+#include "base/Error.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace veldrin {
+namespace fs = std::filesystem;
+
+std::string SysErrorText(int errnoValue) { return std::strerror(errnoValue); }
+
+std::string WithTrailingSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+std::string ReadFileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Error(fmt::format("Datei \"{}\" kann nicht geöffnet werden. {}", path.string(), SysErrorText(errno)));
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size > 0) {
+        bytes.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) throw Error(fmt::format("Datei \"{}\" kann nicht gelesen werden.", path.string()));
+    return bytes;
+}
+
+namespace {
+
+// Owns a temporary file until it is renamed over its target.
+class TempFile {
+public:
+    explicit TempFile(const fs::path& target) {
+        fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        FPath = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+        FFd = ::mkstemp(FPath.data());
+        if (FFd < 0) Fail(target, errno);
+    }
+    ~TempFile() {
+        if (FFd >= 0) ::close(FFd);
+        if (!FRenamed) ::unlink(FPath.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    void Write(const fs::path& target, std::string_view bytes) {
+        const char* p = bytes.data();
+        size_t left = bytes.size();
+        while (left > 0) {
+            ssize_t n = ::write(FFd, p, left);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                Fail(target, errno);
+            }
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    void Commit(const fs::path& target) {
+        struct stat st {};
+        mode_t mode = 0666 & ~CurrentUmask();
+        if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+        if (::fchmod(FFd, mode) != 0 || ::fsync(FFd) != 0) Fail(target, errno);
+        if (::close(FFd) != 0) {
+            FFd = -1;
+            Fail(target, errno);
+        }
+        FFd = -1;
+        if (::rename(FPath.c_str(), target.c_str()) != 0) Fail(target, errno);
+        FRenamed = true;
+    }
+
+private:
+    [[noreturn]] static void Fail(const fs::path& target, int err) {
+        throw Error(fmt::format("Datei \"{}\" kann nicht erstellt werden. {}", target.string(), SysErrorText(err)));
+    }
+    static mode_t CurrentUmask() {
+        mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }
+    std::string FPath;
+    int FFd = -1;
+    bool FRenamed = false;
+};
+
+} // namespace
+
+void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
+    // A target that exists but may not be written stays protected, as a direct write would be refused.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        throw Error(fmt::format("Datei \"{}\" kann nicht erstellt werden. {}", path.string(), SysErrorText(errno)));
+    TempFile temp(path);
+    temp.Write(path, bytes);
+    temp.Commit(path);
+}
+
+} // namespace veldrin

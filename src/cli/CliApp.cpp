@@ -1,0 +1,7 @@
+#include "cli/CliApp.h"
+
+namespace veldrin {
+
+int RunCli(int, char**) { return 2; }
+
+} // namespace veldrin

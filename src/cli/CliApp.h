@@ -1,0 +1,8 @@
+#pragma once
+
+namespace veldrin {
+
+// veldrin-cli: parses the command line, runs the command, returns the exit code.
+int RunCli(int argc, char** argv);
+
+} // namespace veldrin

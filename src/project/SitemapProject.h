@@ -1,0 +1,129 @@
+#pragma once
+// A project: one web site whose sitemaps the program builds.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/UserInterface.h"
+#include "project/FileOptions.h"
+
+namespace pugi { class xml_document; }
+
+namespace veldrin {
+
+class TSitemapProject;
+class TUrlChecker;
+struct TRunState;
+
+// Sender, AInfo, APos (-1 = unchanged), AMax (-1 = unchanged, 0 = no measurable progress).
+using TSMPProgressNotifyEvent = std::function<void(TSitemapProject& Sender, const std::string& AInfo, int APos, int AMax)>;
+
+class TSitemapProject {
+public:
+    TSitemapProject();
+    virtual ~TSitemapProject();
+    TSitemapProject(const TSitemapProject&) = delete;
+    TSitemapProject& operator=(const TSitemapProject&) = delete;
+
+    void Clear();
+    void ResetToDefault();
+    void LoadFromFile(const std::string& AFileName);
+    void SaveToFile(const std::string& AFileName);
+
+    // The generation run. AXMLFileName / AHTMLFileName are full paths.
+    void CreateSiteMaps(const std::string& AXMLFileName, const std::string& AHTMLFileName);
+    bool ValidateHtmlTemplate(const std::string& AFileName, bool AShowMsg);
+    void CreateExampleHtmlSitemap(const std::string& AFileName);
+
+    bool CancelProgress() const { return FCancelProgress; }
+    void SetCancelProgress(bool v) { FCancelProgress = v; }
+    const TSMPProgressNotifyEvent& OnProgress() const { return FOnProgress; }
+    void SetOnProgress(TSMPProgressNotifyEvent v) { FOnProgress = std::move(v); }
+
+    const std::string& Name() const { return FName; }
+    void SetName(std::string v) { FName = std::move(v); }
+    const std::string& LocalPath() const { return FLocalPath; }
+    void SetLocalPath(const std::string& Value);
+    const std::string& DomainURL() const { return FDomainURL; }
+    void SetDomainURL(std::string v) { FDomainURL = std::move(v); }
+    bool CheckURL() const { return FCheckURL; }
+    void SetCheckURL(bool v) { FCheckURL = v; }
+    const std::string& ServerDefaultFilename() const { return FServerDefaultFilename; }
+    void SetServerDefaultFilename(std::string v) { FServerDefaultFilename = std::move(v); }
+    const std::string& DefaultPriority() const { return FDefaultPriority; }
+    void SetDefaultPriority(const std::string& Value);
+    const std::string& DefaultChangefreq() const { return FDefaultChangefreq; }
+    void SetDefaultChangefreq(const std::string& Value);
+    bool CreateXML() const { return FCreateXML; }
+    void SetCreateXML(bool v) { FCreateXML = v; }
+    bool CreateHTML() const { return FCreateHTML; }
+    void SetCreateHTML(bool v) { FCreateHTML = v; }
+    bool DateInHTML() const { return FDateInHTML; }
+    void SetDateInHTML(bool v) { FDateInHTML = v; }
+    bool DateInHtmlUseMeta() const { return FDateInHtmlUseMeta; }
+    void SetDateInHtmlUseMeta(bool v) { FDateInHtmlUseMeta = v; }
+    bool SpecialSite() const { return FSpecialSite; }
+    void SetSpecialSite(bool Value);
+    std::vector<std::string>& FileInclude() { return FFileInclude; }
+    const std::vector<std::string>& FileInclude() const { return FFileInclude; }
+    std::vector<std::string>& FileExclude() { return FFileExclude; }
+    const std::vector<std::string>& FileExclude() const { return FFileExclude; }
+    bool ExcludeEmptyFiles() const { return FExcludeEmptyFiles; }
+    void SetExcludeEmptyFiles(bool v) { FExcludeEmptyFiles = v; }
+    bool ExcludeNoIndexFiles() const { return FExcludeNoIndexFiles; }
+    void SetExcludeNoIndexFiles(bool v) { FExcludeNoIndexFiles = v; }
+    TFileOptions& FileOptions() { return *FFileOptions; }
+    const TFileOptions& FileOptions() const { return *FFileOptions; }
+    std::vector<std::string>& Notes() { return FNotes; }
+    const std::vector<std::string>& Notes() const { return FNotes; }
+
+    // The counters have no property of their own in the model; the project file, the run and
+    // the front ends that report them read them here.
+    int LastUrlCount() const { return FLastUrlCount; }
+    void SetLastUrlCount(int v) { FLastUrlCount = v; }
+    int UrlCount() const { return FUrlCount; }
+
+    // Who answers the run's questions and sees its notes; not owned. Silent when unset.
+    void SetUserInterface(TUserInterface* ui) { FUserInterface = ui; }
+    TUserInterface& UserInterface();
+    // Time limits and an extra trusted CA file for the URL test; not owned. Defaults when unset.
+    void SetUrlChecker(TUrlChecker* checker) { FUrlChecker = checker; }
+
+    // Whether the file passes the size rule and the masks. Full path below LocalPath.
+    bool IsFileIncluded(const std::string& AFileName) const;
+    // Full path -> path relative to LocalPath with backslashes, no leading backslash.
+    std::string RelativePath(const std::string& AFullPath) const;
+
+private:
+    friend struct TRunState;
+    void DoProgress(const std::string& AInfo, int APos, int AMax);
+
+    std::string FName = "unbenannt";
+    std::unique_ptr<pugi::xml_document> FXMLDoc;
+    bool FCancelProgress = false;
+    int FLastUrlCount = 0;
+    int FUrlCount = 0;
+    std::string FLocalPath;
+    std::string FDomainURL;
+    bool FCheckURL = false;
+    std::string FServerDefaultFilename;
+    std::string FDefaultPriority;
+    std::string FDefaultChangefreq;
+    bool FCreateXML = true;
+    bool FCreateHTML = false;
+    bool FDateInHTML = false;
+    bool FDateInHtmlUseMeta = false;
+    bool FSpecialSite = false;
+    std::vector<std::string> FFileInclude;
+    std::vector<std::string> FFileExclude;
+    bool FExcludeEmptyFiles = true;
+    bool FExcludeNoIndexFiles = true;
+    std::unique_ptr<TFileOptions> FFileOptions;
+    std::vector<std::string> FNotes;
+    TSMPProgressNotifyEvent FOnProgress;
+    TUserInterface* FUserInterface = nullptr;
+    TUrlChecker* FUrlChecker = nullptr;
+};
+
+} // namespace veldrin

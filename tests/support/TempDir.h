@@ -1,0 +1,28 @@
+#pragma once
+// A temporary folder for one test, removed with everything in it.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace veldrin::test {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return FPath; }
+    // Path text with a trailing '/'.
+    std::string Folder() const { return FPath.string() + "/"; }
+    // Writes a file below the folder (creating subfolders) and returns its full path.
+    std::filesystem::path Write(std::string_view relative, std::string_view bytes) const;
+
+private:
+    std::filesystem::path FPath;
+};
+
+std::string ReadAll(const std::filesystem::path& path);
+
+} // namespace veldrin::test
