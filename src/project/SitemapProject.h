@@ -14,7 +14,7 @@ namespace veldrin {
 
 class TSitemapProject;
 class TUrlChecker;
-struct TRunState;
+class TSitemapRun;
 
 // Sender, AInfo, APos (-1 = unchanged), AMax (-1 = unchanged, 0 = no measurable progress).
 using TSMPProgressNotifyEvent = std::function<void(TSitemapProject& Sender, const std::string& AInfo, int APos, int AMax)>;
@@ -96,7 +96,7 @@ public:
     std::string RelativePath(const std::string& AFullPath) const;
 
 private:
-    friend struct TRunState;
+    friend class TSitemapRun;
     void DoProgress(const std::string& AInfo, int APos, int AMax);
 
     std::string FName = "unbenannt";

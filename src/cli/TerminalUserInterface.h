@@ -1,0 +1,35 @@
+#pragma once
+// The run's user for veldrin-cli: questions at a terminal prompt, or answered by their default button
+// with --yes or without a terminal; notes on stderr, the closing count on stdout.
+#include <cstdio>
+#include <string>
+
+#include "base/UserInterface.h"
+
+namespace veldrin {
+
+class TTerminalUserInterface : public TUserInterface {
+public:
+    TTerminalUserInterface(bool AAssumeDefaults, std::FILE* AIn = stdin, std::FILE* AOut = stdout,
+                           std::FILE* AErr = stderr);
+
+    int TaskMessageDlg(const TTaskMessage& message) override;
+    void ShowMessage(const std::string& text, TMsgDlgType type) override;
+    bool TaskDialogAvailable() const override { return true; }
+    bool ExecuteFile(const std::string& operation, const std::string& fileName, const std::string& parameters,
+                     int showCmd, bool showError) override;
+
+    // Links as "text <target>", CR LF as line breaks: readable on a terminal.
+    static std::string PlainText(const std::string& text);
+
+private:
+    bool Interactive() const;
+    int Ask(const TTaskMessage& message);
+
+    bool FAssumeDefaults;
+    std::FILE* FIn;
+    std::FILE* FOut;
+    std::FILE* FErr;
+};
+
+} // namespace veldrin

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+namespace veldrin {
+
+// A project name becomes a file name in the program folder: it must not hold a path separator or a
+// control character, and must not be "." or "..". Raises Error with a German text otherwise.
+void ValidateProjectName(const std::string& AName);
+
+// Program folder + name + ".prj.xml".
+std::string ProjectFileNameOf(const std::string& AFolder, const std::string& AName);
+
+} // namespace veldrin
