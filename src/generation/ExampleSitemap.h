@@ -1,0 +1,10 @@
+#pragma once
+// The example sitemap.html: a page that explains the markers and is itself a working template.
+#include <string>
+
+namespace veldrin {
+
+// The page's bytes (UTF-8, CR LF after every line) for a site at ADomainURL, naming AFileName as the template.
+std::string ExampleHtmlSitemapText(const std::string& ADomainURL, const std::string& AFileName);
+
+} // namespace veldrin

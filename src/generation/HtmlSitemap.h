@@ -1,0 +1,35 @@
+#pragma once
+// sitemap.html: the user's template, whose text between two marker lines each run replaces with the page list.
+// The template check and the example page are members of TSitemapProject (ValidateHtmlTemplate,
+// CreateExampleHtmlSitemap).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generation/HtmlPageList.h"
+
+namespace veldrin {
+
+class TUserInterface;
+
+// How the page list is written into the template.
+enum class THtmlEncoding {
+    Utf8,    // the template holds non-ASCII bytes, all of them well-formed UTF-8
+    Cp1252,  // the template holds other non-ASCII bytes; unmappable characters become &#NNN;
+    Ascii    // the template is pure ASCII; every non-ASCII character becomes &#NNN;
+};
+
+THtmlEncoding DecideHtmlEncoding(std::string_view templateBytes);
+// Reads the file (Error when it cannot be read) and decides.
+THtmlEncoding ReadHtmlEncoding(const std::string& AFileName);
+
+// The warning shown when the marker lines are missing (links written as anchors).
+std::string MarkersMissingText();
+
+// Replaces whatever stands between the markers of AHTMLFileName with ALines, keeping every other byte.
+// Missing markers (or the end marker first): warning through ui, file unchanged, false.
+// Raises Error when the file cannot be read or written.
+bool WriteHtmlPageList(TUserInterface& ui, const std::string& AHTMLFileName, const std::vector<std::string>& ALines,
+                       THtmlEncoding AEncoding);
+
+} // namespace veldrin

@@ -1,0 +1,42 @@
+#pragma once
+// A user for tests: records every question and note, answers from a queue.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "base/UserInterface.h"
+
+namespace veldrin::test {
+
+class ScriptedUserInterface : public TUserInterface {
+public:
+    struct Shown {
+        std::string Text;
+        TMsgDlgType Type;
+    };
+    struct Executed {
+        std::string Operation, FileName, Parameters;
+        int ShowCmd;
+        bool ShowError;
+    };
+
+    // Queues the next answer (a result number such as mrOk); without one the default button answers.
+    void Answer(int result) { FAnswers.push_back(result); }
+
+    int TaskMessageDlg(const TTaskMessage& message) override;
+    void ShowMessage(const std::string& text, TMsgDlgType type) override { Messages.push_back({text, type}); }
+    bool TaskDialogAvailable() const override { return DialogAvailable; }
+    bool ExecuteFile(const std::string& operation, const std::string& fileName, const std::string& parameters,
+                     int showCmd, bool showError) override;
+
+    bool DialogAvailable = true;
+    bool ExecuteResult = true;
+    std::vector<TTaskMessage> Questions;
+    std::vector<Shown> Messages;
+    std::vector<Executed> Executions;
+
+private:
+    std::deque<int> FAnswers;
+};
+
+} // namespace veldrin::test
