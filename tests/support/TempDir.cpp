@@ -22,10 +22,14 @@ TempDir::~TempDir() {
 std::filesystem::path TempDir::Write(std::string_view relative, std::string_view bytes) const {
     auto path = FPath / std::filesystem::path(std::string(relative));
     std::filesystem::create_directories(path.parent_path());
+    WriteFile(path, bytes);
+    return path;
+}
+
+void TempDir::WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
-    return path;
 }
 
 std::string ReadAll(const std::filesystem::path& path) {

@@ -18,6 +18,8 @@ public:
     std::string Folder() const { return FPath.string() + "/"; }
     // Writes a file below the folder (creating subfolders) and returns its full path.
     std::filesystem::path Write(std::string_view relative, std::string_view bytes) const;
+    // Writes a file at an absolute path.
+    static void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 
 private:
     std::filesystem::path FPath;

@@ -1,0 +1,50 @@
+#include "support/RunFixture.h"
+
+#include <ctime>
+#include <regex>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace veldrin::test {
+
+RunFixture::RunFixture() {
+    Project.SetLocalPath(FSite.Folder());
+    Project.SetDomainURL("https://www.example.org/");
+    Project.SetServerDefaultFilename("index.*");
+    Project.SetUserInterface(&Ui);
+    Project.SetOnProgress([this](TSitemapProject&, const std::string& info, int pos, int max) {
+        Progress.push_back({info, pos, max});
+    });
+}
+
+std::string RunFixture::Page(const std::string& relative, const std::string& bytes) {
+    auto path = FSite.Write(relative, bytes);
+    std::tm tm{};
+    tm.tm_year = 116;
+    tm.tm_mon = 10;
+    tm.tm_mday = 12;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    timespec times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    return path.string();
+}
+
+std::string RunFixture::ReadXml() const { return ReadAll(XmlFile()); }
+
+std::vector<std::string> RunFixture::Locs() const {
+    std::vector<std::string> locs;
+    static const std::regex loc("<loc>([^<]*)</loc>");
+    std::string xml = ReadXml();
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), loc); it != std::sregex_iterator(); ++it)
+        locs.push_back((*it)[1]);
+    return locs;
+}
+
+void RunFixture::Run() { Project.CreateSiteMaps(XmlFile(), HtmlFile()); }
+
+std::string HtmlPage(const std::string& title, const std::string& head) {
+    return "<html><head><title>" + title + "</title>" + head + "</head><body>x</body></html>";
+}
+
+} // namespace veldrin::test
