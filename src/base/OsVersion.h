@@ -1,0 +1,13 @@
+#pragma once
+// The running system's version, as the project file's applinfo block records it.
+#include <string>
+#include <string_view>
+
+namespace veldrin {
+
+// "6.1.0-18-amd64" -> "6.1.0": the first three numbers of a kernel release, a missing one read as 0.
+std::string KernelVersionFromRelease(std::string_view release);
+// The running kernel's release as major.minor.patch (uname); "0.0.0" when uname fails.
+const std::string& OsVersionText();
+
+} // namespace veldrin

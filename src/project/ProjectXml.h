@@ -1,0 +1,30 @@
+#pragma once
+// The few DOM operations the project file needs, over pugixml, with the reader's error texts.
+#include <pugixml.hpp>
+
+#include <string>
+#include <vector>
+
+namespace veldrin {
+
+// Parse options: comments and processing instructions stay visible to the reader; whitespace
+// between elements is dropped, while an element whose only content is whitespace keeps it.
+inline constexpr unsigned kProjectXmlParseOptions =
+    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_ws_pcdata_single;
+
+// The node name as a DOM reports it: the element's name, "#text", "#cdata-section", "#comment",
+// or a processing instruction's target.
+std::string DomNodeName(const pugi::xml_node& node);
+// The first child element with exactly this name; a null node when there is none or `parent` is null.
+pugi::xml_node FirstChildElement(const pugi::xml_node& parent, const char* name);
+// The children that carry meaning, in document order: whitespace-only text between elements is left out.
+std::vector<pugi::xml_node> MeaningfulChildren(const pugi::xml_node& parent);
+// The element's text, unchanged; empty for a null node or an empty element.
+// Raises Error "Element \"<name>\" enthält keinen einzelnen Textknoten" when it holds anything else.
+std::string ElementText(const pugi::xml_node& element);
+// Text of the first child element `name` of `parent`; empty when either is missing.
+std::string ChildText(const pugi::xml_node& parent, const char* name);
+// Appends <name>value</name>; an empty value gives an empty element.
+pugi::xml_node AppendTextElement(pugi::xml_node& parent, const char* name, const std::string& value);
+
+} // namespace veldrin
