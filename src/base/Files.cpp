@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -16,6 +17,14 @@ namespace fs = std::filesystem;
 
 std::string SysErrorText(int errnoValue) { return std::strerror(errnoValue); }
 
+std::string FileOpenErrorText(const fs::path& path, int errnoValue) {
+    return fmt::format("Datei \"{}\" kann nicht geöffnet werden. {}", path.string(), SysErrorText(errnoValue));
+}
+
+std::string FileReadErrorText(const fs::path& path, int errnoValue) {
+    return fmt::format("Datei \"{}\" kann nicht gelesen werden. {}", path.string(), SysErrorText(errnoValue));
+}
+
 std::string WithTrailingSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
     return path;
@@ -23,7 +32,7 @@ std::string WithTrailingSlash(std::string path) {
 
 std::string ReadFileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error(fmt::format("Datei \"{}\" kann nicht geöffnet werden. {}", path.string(), SysErrorText(errno)));
+    if (!in) throw Error(FileOpenErrorText(path, errno));
     std::string bytes;
     in.seekg(0, std::ios::end);
     auto size = in.tellg();
@@ -81,6 +90,26 @@ public:
         if (::rename(FPath.c_str(), target.c_str()) != 0) Fail(target, errno);
         FRenamed = true;
     }
+    // Moves the finished file to `target` unless something stands there; false when it does.
+    bool CommitNew(const fs::path& target) {
+        mode_t mode = 0666 & ~CurrentUmask();
+        if (::fchmod(FFd, mode) != 0 || ::fsync(FFd) != 0) Fail(target, errno);
+        int closed = ::close(FFd);
+        FFd = -1;
+        if (closed != 0) Fail(target, errno);
+        if (::renameat2(AT_FDCWD, FPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            FRenamed = true;
+            return true;
+        }
+        if (errno == EEXIST) return false;
+        if (errno != EINVAL && errno != ENOSYS) Fail(target, errno);
+        // File systems without renameat2 flags: a hard link is just as exclusive.
+        if (::link(FPath.c_str(), target.c_str()) != 0) {
+            if (errno == EEXIST) return false;
+            Fail(target, errno);
+        }
+        return true;   // the destructor removes the temporary name
+    }
 
 private:
     [[noreturn]] static void Fail(const fs::path& target, int err) {
@@ -105,6 +134,12 @@ void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
     TempFile temp(path);
     temp.Write(path, bytes);
     temp.Commit(path);
+}
+
+bool CreateFileExclusive(const fs::path& path, std::string_view bytes) {
+    TempFile temp(path);
+    temp.Write(path, bytes);
+    return temp.CommitNew(path);
 }
 
 } // namespace veldrin

@@ -14,6 +14,14 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // Raises Error "Datei \"<path>\" kann nicht erstellt werden. <reason>" on failure.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+// Like WriteFileAtomic, but never replaces anything: the complete file appears under `path` only when
+// nothing stood there. Returns false (nothing written) when `path` exists, also when it appears meanwhile.
+bool CreateFileExclusive(const std::filesystem::path& path, std::string_view bytes);
+
+// "Datei \"<path>\" kann nicht geöffnet werden. <reason>" / "... gelesen werden. <reason>".
+std::string FileOpenErrorText(const std::filesystem::path& path, int errnoValue);
+std::string FileReadErrorText(const std::filesystem::path& path, int errnoValue);
+
 // The system's text for an errno value.
 std::string SysErrorText(int errnoValue);
 

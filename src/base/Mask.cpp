@@ -5,56 +5,62 @@
 
 #include <fmt/format.h>
 
-#include <utf8proc.h>
-
 namespace veldrin {
 namespace {
 
 constexpr int kMaxStars = 30;
+// A byte that is not part of valid UTF-8 stands for itself: it is mapped into the low
+// surrogates, which valid UTF-8 never yields, so two different stray bytes never compare equal.
+constexpr char32_t kStrayByteBase = 0xDC00;
 
-char32_t FoldAscii(char32_t c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+// Decodes the code point at `i` and advances `i`.
+char32_t NextChar(std::string_view s, size_t& i) {
+    auto b = static_cast<unsigned char>(s[i]);
+    size_t n = CodePointLength(s, i);
+    if (b < 0x80) {
+        ++i;
+        return b;
+    }
+    if (n == 1) {
+        ++i;
+        return kStrayByteBase + b;
+    }
+    char32_t cp = b & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+    for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    i += n;
+    return cp;
+}
 
 std::u32string Decode(std::string_view utf8) {
     std::u32string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            out += static_cast<char32_t>(b);
-            ++i;
-            continue;
-        }
-        utf8proc_int32_t cp = 0;
-        auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data() + i),
-                                  static_cast<utf8proc_ssize_t>(utf8.size() - i), &cp);
-        if (n <= 0) {
-            out += static_cast<char32_t>(0xFFFD);
-            ++i;
-        } else {
-            out += static_cast<char32_t>(cp);
-            i += static_cast<size_t>(n);
-        }
-    }
+    for (size_t i = 0; i < utf8.size();) out += NextChar(utf8, i);
     return out;
 }
+
+bool IsAsciiLetter(char32_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char32_t FoldAscii(char32_t c) { return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c; }
+char32_t OtherAsciiCase(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c - 32; }
 
 } // namespace
 
 struct TMask::Element {
     enum Kind { Literal, AnyOne, Set, Star } kind = Literal;
-    char32_t ch = 0;
+    char32_t ch = 0;  // Literal: ASCII letters folded to lower case
     bool negate = false;
-    std::vector<std::pair<char32_t, char32_t>> ranges;
+    std::vector<std::pair<char32_t, char32_t>> ranges;  // Set: as written, single characters as lo == hi
 
+    bool InSet(char32_t c) const {
+        for (auto [lo, hi] : ranges)
+            if (c >= lo && c <= hi) return true;
+        return false;
+    }
     bool MatchesOne(char32_t c) const {
         switch (kind) {
         case Literal: return FoldAscii(c) == ch;
         case AnyOne: return true;
         case Set: {
-            char32_t f = FoldAscii(c);
-            bool in = false;
-            for (auto [lo, hi] : ranges)
-                if ((f >= lo && f <= hi) || (c >= lo && c <= hi)) in = true;
+            bool in = InSet(c) || (IsAsciiLetter(c) && InSet(OtherAsciiCase(c)));
             return in != negate;
         }
         case Star: return false;
@@ -65,8 +71,9 @@ struct TMask::Element {
 
 TMask::TMask(std::string_view mask) {
     std::u32string m = Decode(mask);
-    auto fail = [&](size_t pos) {
-        throw Error(fmt::format("'{}' ist eine ungültige Maske für ({})", std::string(mask), pos + 1));
+    // Positions count characters from 1; an unclosed set is reported where the mask ends.
+    auto fail = [&](size_t index) {
+        throw Error(fmt::format("'{}' ist eine ungültige Maske für ({})", std::string(mask), index + 1));
     };
     int stars = 0;
     for (size_t i = 0; i < m.size(); ++i) {
@@ -79,31 +86,25 @@ TMask::TMask(std::string_view mask) {
         } else if (c == '?') {
             e.kind = Element::AnyOne;
         } else if (c == '[') {
-            size_t start = i++;
             e.kind = Element::Set;
+            ++i;
             if (i < m.size() && m[i] == '!') {
                 e.negate = true;
                 ++i;
             }
-            bool closed = false;
-            for (; i < m.size(); ++i) {
-                if (m[i] == ']') {
-                    closed = true;
-                    break;
+            bool haveLast = false;
+            for (; i < m.size() && m[i] != ']'; ++i) {
+                if (m[i] != '-') {
+                    e.ranges.emplace_back(m[i], m[i]);
+                    haveLast = true;
+                    continue;
                 }
-                if (m[i] == '-') fail(i);  // a range needs its first character
-                char32_t lo = m[i];
-                char32_t hi = lo;
-                if (i + 2 < m.size() && m[i + 1] == '-' && m[i + 2] != ']') {
-                    hi = m[i + 2];
-                    i += 2;
-                } else if (i + 1 < m.size() && m[i + 1] == '-') {
-                    fail(i + 1);  // a range needs its last character
-                }
-                e.ranges.emplace_back(FoldAscii(lo), FoldAscii(hi));
-                if (lo != FoldAscii(lo) || hi != FoldAscii(hi)) e.ranges.emplace_back(lo, hi);
+                if (!haveLast) fail(i);  // a range needs its first character
+                if (++i == m.size()) break;
+                // The character after '-' always ends the range, even a ']'.
+                e.ranges.back().second = m[i];
             }
-            if (!closed) fail(start);
+            if (i >= m.size()) fail(m.size());
         } else {
             e.ch = FoldAscii(c);
         }
@@ -112,19 +113,25 @@ TMask::TMask(std::string_view mask) {
 }
 
 bool TMask::Matches(std::string_view text) const {
-    std::u32string t = Decode(text);
+    // Each element other than '*' takes exactly one character, so remembering the last '*'
+    // is enough to backtrack: a later '*' can always absorb what an earlier one would.
     size_t ti = 0, ei = 0;
     size_t starElement = std::string::npos, starText = 0;
-    while (ti < t.size()) {
+    while (ti < text.size()) {
         if (ei < FElements.size() && FElements[ei].kind == Element::Star) {
             starElement = ei++;
             starText = ti;
-        } else if (ei < FElements.size() && FElements[ei].MatchesOne(t[ti])) {
+            continue;
+        }
+        size_t next = ti;
+        char32_t c = NextChar(text, next);
+        if (ei < FElements.size() && FElements[ei].MatchesOne(c)) {
             ++ei;
-            ++ti;
+            ti = next;
         } else if (starElement != std::string::npos) {
             ei = starElement + 1;
-            ti = ++starText;
+            NextChar(text, starText);
+            ti = starText;
         } else {
             return false;
         }
@@ -132,6 +139,12 @@ bool TMask::Matches(std::string_view text) const {
     while (ei < FElements.size() && FElements[ei].kind == Element::Star) ++ei;
     return ei == FElements.size();
 }
+
+TMask::~TMask() = default;
+TMask::TMask(const TMask&) = default;
+TMask::TMask(TMask&&) noexcept = default;
+TMask& TMask::operator=(const TMask&) = default;
+TMask& TMask::operator=(TMask&&) noexcept = default;
 
 bool MatchesMask(std::string_view text, std::string_view mask) { return TMask(mask).Matches(text); }
 

@@ -12,6 +12,12 @@ class TMask {
 public:
     // Raises Error "'<mask>' ist eine ungültige Maske für (<pos>)" for a malformed mask.
     explicit TMask(std::string_view mask);
+    // Out of line: Element is complete only in Mask.cpp.
+    ~TMask();
+    TMask(const TMask&);
+    TMask(TMask&&) noexcept;
+    TMask& operator=(const TMask&);
+    TMask& operator=(TMask&&) noexcept;
     bool Matches(std::string_view text) const;
 
 private:

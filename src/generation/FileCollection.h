@@ -1,0 +1,20 @@
+#pragma once
+// Lists the files below a site's local folder.
+#include <string>
+#include <vector>
+
+namespace veldrin {
+
+// Appends APath + name for every file of the folder APath (which ends with '/'), then, when
+// ARecursive is set, the trees of its subfolders, each walked the same way. One folder's names
+// are sorted (case-folded, then bytewise) and its files come before its subfolders' trees.
+// Hidden files (name begins with '.') are taken, hidden folders never entered; anything that is
+// neither a regular file nor a folder, and broken links, are skipped. Links are followed, but a
+// folder already on the current walk path is not entered again. A folder that cannot be read
+// contributes nothing.
+void CollectFiles(const std::string& APath, std::vector<std::string>& AList, bool ARecursive);
+
+// Size in bytes of the file (links followed), or -1 when there is no such file.
+long long FileSizeOf(const std::string& AFileName);
+
+} // namespace veldrin

@@ -1,0 +1,209 @@
+#include "base/Error.h"
+#include "generation/FileCollection.h"
+#include "generation/FileFilter.h"
+#include "project/SitemapProject.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace veldrin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using Paths = std::vector<std::string>;
+
+Paths Collect(const std::string& path, bool recursive = true) {
+    Paths list;
+    CollectFiles(path, list, recursive);
+    return list;
+}
+
+// Full paths of the given relative names below `dir`.
+Paths Full(const TempDir& dir, const Paths& names) {
+    Paths out;
+    for (const std::string& name : names) out.push_back(dir.Folder() + name);
+    return out;
+}
+
+TEST(CollectFiles, SortsEachFolderAndListsItsFilesBeforeSubfolderTrees) {
+    TempDir dir;
+    for (const char* name : {"b.htm", "Zeta.htm", "alpha.htm", "c/x.htm", "c/d/y.htm", "c/a.htm", "B/z.htm",
+                             "\xC3\xA4rger.htm", "m.htm"})
+        dir.Write(name, "x");
+    fs::create_directory(dir.Path() / "empty");
+    EXPECT_EQ(Collect(dir.Folder()), Full(dir, {"alpha.htm", "b.htm", "m.htm", "Zeta.htm", "\xC3\xA4rger.htm",
+                                                "B/z.htm", "c/a.htm", "c/x.htm", "c/d/y.htm"}));
+}
+
+TEST(CollectFiles, TakesHiddenFilesButNeverEntersHiddenFolders) {
+    TempDir dir;
+    dir.Write("only-hidden/.htaccess", "x");
+    dir.Write(".git/config", "x");
+    dir.Write(".versteckt/seite.htm", "x");
+    EXPECT_EQ(Collect(dir.Folder()), Full(dir, {"only-hidden/.htaccess"}));
+}
+
+TEST(CollectFiles, SkipsFifosSocketsAndBrokenLinks) {
+    TempDir dir;
+    dir.Write("a.htm", "x");
+    ASSERT_EQ(::mkfifo((dir.Path() / "pipe.htm").c_str(), 0600), 0);
+    fs::create_symlink(dir.Path() / "missing.htm", dir.Path() / "broken.htm");
+    fs::create_directory_symlink(dir.Path() / "missing", dir.Path() / "broken-folder");
+
+    int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string sockPath = (dir.Path() / "socket.htm").string();
+    ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+    sockPath.copy(addr.sun_path, sockPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(sock);
+
+    EXPECT_EQ(Collect(dir.Folder()), Full(dir, {"a.htm"}));
+}
+
+TEST(CollectFiles, FollowsLinksButNeverWalksInCircles) {
+    TempDir dir;
+    TempDir outside;
+    outside.Write("extern.htm", "x");
+    dir.Write("site/a.htm", "x");
+    dir.Write("site/sub/b.htm", "x");
+    fs::create_directory_symlink(dir.Path() / "site", dir.Path() / "site/sub/loop");  // back up to the root
+    fs::create_directory_symlink(dir.Path() / "site/sub", dir.Path() / "site/sub/self");
+    fs::create_directory_symlink(outside.Path(), dir.Path() / "site/link-out");
+    fs::create_symlink(dir.Path() / "site/a.htm", dir.Path() / "site/alias.htm");
+    std::string root = dir.Folder() + "site/";
+    EXPECT_EQ(Collect(root), (Paths{root + "a.htm", root + "alias.htm", root + "link-out/extern.htm", root + "sub/b.htm"}));
+}
+
+TEST(CollectFiles, TheSameFolderTwiceSideBySideIsNoCircle) {
+    TempDir dir;
+    dir.Write("real/a.htm", "x");
+    fs::create_directory_symlink(dir.Path() / "real", dir.Path() / "twin");
+    EXPECT_EQ(Collect(dir.Folder()), Full(dir, {"real/a.htm", "twin/a.htm"}));
+}
+
+TEST(CollectFiles, WithoutRecursionOnlyTheFolderItself) {
+    TempDir dir;
+    dir.Write("a.ini", "x");
+    dir.Write("sub/b.ini", "x");
+    EXPECT_EQ(Collect(dir.Folder(), false), Full(dir, {"a.ini"}));
+}
+
+TEST(CollectFiles, AppendsAndIgnoresWhatIsNoFolder) {
+    TempDir dir;
+    dir.Write("a.htm", "x");
+    Paths list{"already"};
+    CollectFiles(dir.Folder() + "missing/", list, true);
+    CollectFiles(dir.Folder() + "a.htm/", list, true);
+    CollectFiles("", list, true);  // an empty path is not the file system root
+    CollectFiles(dir.Path().string(), list, true);  // a missing final '/' still yields proper paths
+    EXPECT_EQ(list, (Paths{"already", dir.Folder() + "a.htm"}));
+}
+
+TEST(CollectFiles, AnUnreadableFolderContributesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    TempDir dir;
+    dir.Write("a.htm", "x");
+    dir.Write("closed/b.htm", "x");
+    fs::permissions(dir.Path() / "closed", fs::perms::none);
+    EXPECT_EQ(Collect(dir.Folder()), Full(dir, {"a.htm"}));
+    fs::permissions(dir.Path() / "closed", fs::perms::owner_all);
+}
+
+TEST(FileSizeOf, SizesOfFilesAndLinksMinusOneWhenMissing) {
+    TempDir dir;
+    dir.Write("five.txt", "12345");
+    dir.Write("empty.htm", "");
+    fs::create_symlink(dir.Path() / "five.txt", dir.Path() / "link.txt");
+    fs::create_symlink(dir.Path() / "gone.txt", dir.Path() / "broken.txt");
+    EXPECT_EQ(FileSizeOf(dir.Folder() + "five.txt"), 5);
+    EXPECT_EQ(FileSizeOf(dir.Folder() + "empty.htm"), 0);
+    EXPECT_EQ(FileSizeOf(dir.Folder() + "link.txt"), 5);
+    EXPECT_EQ(FileSizeOf(dir.Folder() + "broken.txt"), -1);
+    EXPECT_EQ(FileSizeOf(dir.Folder() + "missing.txt"), -1);
+    EXPECT_EQ(FileSizeOf(""), -1);
+}
+
+// --- the filter -------------------------------------------------------------------------------
+
+struct TFilterCase {
+    const char* name;
+    Paths include;
+    Paths exclude;
+    bool excludeEmpty;
+    const char* file;  // relative, with '/'
+    bool emptyFile;
+    bool expected;
+};
+
+class FileFilterTable : public ::testing::TestWithParam<TFilterCase> {};
+
+TEST_P(FileFilterTable, Decides) {
+    const TFilterCase& c = GetParam();
+    TempDir dir;
+    std::string full = dir.Write(c.file, c.emptyFile ? "" : "<html>").string();
+    TSitemapProject project;
+    project.SetLocalPath(dir.Folder());
+    project.FileInclude() = c.include;
+    project.FileExclude() = c.exclude;
+    project.SetExcludeEmptyFiles(c.excludeEmpty);
+    EXPECT_EQ(TFileFilter(project).Includes(full), c.expected);
+    EXPECT_EQ(project.IsFileIncluded(full), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FileFilterTable,
+    ::testing::Values(
+        TFilterCase{"ExcludeWinsHtml", {"*.htm*"}, {"*.html"}, true, "a.html", false, false},
+        TFilterCase{"IncludedHtm", {"*.htm*"}, {"*.html"}, true, "a.htm", false, true},
+        TFilterCase{"NotIncluded", {"*.htm*"}, {}, true, "a.txt", false, false},
+        TFilterCase{"EmptyListsTakeSitemapXml", {}, {}, true, "sitemap.xml", false, true},
+        TFilterCase{"EmptyListsTakeErrorLog", {}, {}, true, "error.log", false, true},
+        TFilterCase{"OnlyEmptyIncludeLines", {"", ""}, {""}, true, "a.txt", false, true},
+        TFilterCase{"EmptyLinesBetweenMasks", {"", "*.txt", ""}, {}, true, "a.txt", false, true},
+        TFilterCase{"AsciiCaseIgnored", {"*.PDF"}, {}, true, "a.pdf", false, true},
+        TFilterCase{"UmlautCaseKept", {"\xC3\x9C*"}, {}, true, "\xC3\xBC" "bersicht.htm", false, false},
+        TFilterCase{"UmlautSameCase", {"\xC3\x9C*"}, {}, true, "\xC3\x9C" "bersicht.htm", false, true},
+        TFilterCase{"RootRobotsOnly", {"*.txt"}, {"robots.txt"}, true, "robots.txt", false, false},
+        TFilterCase{"SubRobotsKept", {"*.txt"}, {"robots.txt"}, true, "sub/robots.txt", false, true},
+        TFilterCase{"FolderMask", {"beispielverzeichnis\\mit-aufnehmen.txt"}, {}, true,
+                    "beispielverzeichnis/mit-aufnehmen.txt", false, true},
+        TFilterCase{"FragmentInFolder", {}, {"*_vti_*"}, true, "_vti_cnf/a.htm", false, false},
+        TFilterCase{"ZeroBytesExcluded", {"*.htm*"}, {}, true, "leer.htm", true, false},
+        TFilterCase{"ZeroBytesKept", {"*.htm*"}, {}, false, "leer.htm", true, true},
+        TFilterCase{"ZeroBytesStillMasked", {"*.htm*"}, {}, false, "leer.txt", true, false}),
+    [](const ::testing::TestParamInfo<TFilterCase>& info) { return std::string(info.param.name); });
+
+TEST(FileFilter, AMissingFileIsNotTakenForEmpty) {
+    TempDir dir;
+    TSitemapProject project;
+    project.SetLocalPath(dir.Folder());
+    project.SetExcludeEmptyFiles(true);
+    EXPECT_TRUE(TFileFilter(project).Includes(dir.Folder() + "gone.htm"));
+}
+
+TEST(FileFilter, AMalformedMaskRaisesTheMaskError) {
+    TSitemapProject project;
+    project.SetLocalPath("/tmp/");
+    project.FileInclude() = {"*.htm"};
+    project.FileExclude() = {"[abc"};
+    try {
+        TFileFilter filter(project);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "'[abc' ist eine ungültige Maske für (5)");
+    }
+    EXPECT_THROW((void)project.IsFileIncluded("/tmp/a.htm"), Error);
+}
+
+} // namespace
+} // namespace veldrin

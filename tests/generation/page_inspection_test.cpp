@@ -1,0 +1,404 @@
+#include "base/Error.h"
+#include "base/Text.h"
+#include "generation/PageInspection.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <future>
+#include <random>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace veldrin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using namespace std::string_literals;
+
+// --- the head scanner -------------------------------------------------------------------------
+
+struct TScanCase {
+    const char* name;
+    std::string text;
+    std::string title;
+    std::string date;
+    int robots;
+};
+
+std::string Utf16Le(std::string_view ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
+const std::string kRobotsNoindex = R"(<meta name="robots" content="noindex">)";
+
+std::vector<TScanCase> ScanCases() {
+    return {
+        {"PlainTitle", "<html><head><title>Hallo Welt</title></head>", "Hallo Welt", "", -1},
+        {"CapitalTitleTag", "<HEAD><TITLE>Gro\xC3\x9F</TITLE></HEAD>", "Gro\xC3\x9F", "", -1},
+        {"TitleWithAttributeIgnored", R"(<title lang="de">Sprache</title>)", "", "", -1},
+        {"TitleWithSpaceIgnored", "<title >X</title>", "", "", -1},
+        {"ReferenceAndWhiteSpaceKept", "<title> A &amp;\n B </title>", " A &amp;\n B ", "", -1},
+        {"LaterTitleReplaces", "<title>A</title><title>B</title>", "B", "", -1},
+        {"EmptyTitleKeepsEarlier", "<title>A</title><title></title>", "A", "", -1},
+        {"TitleAtEndOfData", "<title>Ende", "Ende", "", -1},
+        {"QuotesInTextAreText", "<title>It's \"so\"</title>", "It's \"so\"", "", -1},
+        {"EightBitTitleRaw", "<title>\xFC" "ber</title>", "\xFC" "ber", "", -1},
+        {"NoindexFollow", R"(<meta name="robots" content="noindex,follow">)", "", "", 0},
+        {"IndexFollow", R"(<meta name="robots" content="index,follow">)", "", "", 1},
+        {"RobotsNone", R"(<meta name="robots" content="none">)", "", "", -1},
+        {"RobotsSingleQuotes", R"(<meta name='robots' content='noindex'>)", "", "", -1},
+        {"RobotsSpacesAndCase", R"(<META NAME = "ROBOTS" CONTENT="NoIndex">)", "", "", 0},
+        {"RobotsTabNotRemoved", "<meta name=\t\"robots\" content=\"noindex\">", "", "", -1},
+        {"LaterRobotsOverrides", kRobotsNoindex + R"(<meta name="robots" content="index">)", "", "", 1},
+        {"RobotsAfterHeadEndUnseen", "<title>T</title></HEAD>" + kRobotsNoindex, "T", "", -1},
+        {"DateWithSpaces", R"(<meta name = "date" content = "2016-11-12">)", "", "2016-11-12", -1},
+        {"DateContentFirst", R"(<meta content="2016-02-30" name="date">)", "", "2016-02-30", -1},
+        {"DateLowerCased", R"(<META NAME="DATE" CONTENT="2016-NOV">)", "", "2016-nov", -1},
+        {"DateSpacesRemoved", R"(<meta name="date" content=" 2016 - 11 - 12 ">)", "", "2016-11-12", -1},
+        {"DateLineBreakAfterMeta", "<meta\nname=\"date\" content=\"2016-11-12\">", "", "", -1},
+        {"DateTabBeforeContent", "<meta name=\"date\"\tcontent=\"2016-11-12\">", "", "", -1},
+        {"DateWithoutQuotesAfterContent", R"(<meta name="date" content=2016-11-12>)", "", "", -1},
+        {"DateTakesFirstQuoteAfterContent", R"(<meta content=2016 name="date">)", "", "date", -1},
+        {"DateEmpty", R"(<meta name="date" content="">)", "", "", -1},
+        {"DateNameOnlyInOtherTag", R"(<meta name="date"><meta content="2016-11-12">)", "", "", -1},
+        {"GreaterThanInDoubleQuotes", R"(<meta name="robots" content="a>b noindex"><title>T</title>)", "T", "", 0},
+        {"GreaterThanInSingleQuotes", R"(<meta content='a>b' name="robots" content="noindex">)", "", "", 0},
+        {"UnclosedTagDropped", "<title>T</title><meta name=\"robots\" content=\"noindex\"", "T", "", -1},
+        {"UnclosedQuoteEndsScan", "<meta content=\"x><title>T</title>", "", "", -1},
+        {"CommentIsATag", "<!-- <title>Kommentar</title> --><title>Echt</title>", "Echt", "", -1},
+        {"TitleInsideCommentIgnored", "<!-- <title>Kommentar</title> -->", "", "", -1},
+        {"ZeroByteEndsTextRun", "<title>A\0B</title>"s, "A", "", -1},
+        {"ZeroByteEndsTag", "<ti\0tle>X</title>"s, "", "", -1},
+        {"TagStartsAtZeroByte", "\0<title>X</title>"s, "", "", -1},
+        {"TwoZeroBytesMakeATag", "\0\0<title>X</title>"s, "X", "", -1},
+        {"StopsWhenAllKnown",
+         "<title>T</title>" + kRobotsNoindex + R"(<meta name="date" content="2016-01-01"><title>Sp&auml;ter</title>)",
+         "T", "2016-01-01", 0},
+        {"GoesOnWhileRobotsUnknown", R"(<title>T</title><meta name="date" content="2016-01-01"><title>Neu</title>)",
+         "Neu", "2016-01-01", -1},
+        {"Utf16PageYieldsNothing",
+         Utf16Le("<html><head><title>Hallo</title>" + kRobotsNoindex +
+                 R"(<meta name="date" content="2016-11-12"></head>)"),
+         "", "", -1},
+        {"Empty", "", "", "", -1},
+    };
+}
+
+class HeadScan : public ::testing::TestWithParam<TScanCase> {};
+
+void ExpectResult(const THeadInfo& info, const TScanCase& c, const std::string& how) {
+    EXPECT_EQ(info.Title, c.title) << how;
+    EXPECT_EQ(info.DateText, c.date) << how;
+    EXPECT_EQ(info.Robots, c.robots) << how;
+}
+
+TEST_P(HeadScan, WholeText) {
+    ExpectResult(ParseHtmlHead(GetParam().text), GetParam(), "whole");
+}
+
+// Any cut into pieces gives the result of the whole text: a tag, a quote or a text run may
+// span the border.
+TEST_P(HeadScan, EverySplitGivesTheWholeResult) {
+    const TScanCase& c = GetParam();
+    THeadScanner bytewise;
+    for (char b : c.text) bytewise.Feed(std::string_view(&b, 1));
+    bytewise.Finish();
+    ExpectResult(bytewise.Result(), c, "byte by byte");
+    for (size_t cut = 0; cut <= c.text.size(); ++cut) {
+        THeadScanner scanner;
+        scanner.Feed(std::string_view(c.text).substr(0, cut));
+        scanner.Feed(std::string_view(c.text).substr(cut));
+        scanner.Finish();
+        ExpectResult(scanner.Result(), c, "cut at " + std::to_string(cut));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeadScan, ::testing::ValuesIn(ScanCases()),
+                         [](const ::testing::TestParamInfo<TScanCase>& info) { return std::string(info.param.name); });
+
+TEST(HeadScanner, RandomPiecesOfAllCasesTogether) {
+    std::string text;
+    for (const TScanCase& c : ScanCases())
+        if (std::string_view(c.name) != "Utf16PageYieldsNothing") text += c.text;
+    THeadInfo whole = ParseHtmlHead(text);
+    std::mt19937 random(42);
+    for (int round = 0; round < 200; ++round) {
+        THeadScanner scanner;
+        for (size_t at = 0; at < text.size();) {
+            size_t n = std::uniform_int_distribution<size_t>(0, 40)(random);
+            scanner.Feed(std::string_view(text).substr(at, n));
+            at += n;
+        }
+        scanner.Finish();
+        EXPECT_EQ(scanner.Result().Title, whole.Title);
+        EXPECT_EQ(scanner.Result().DateText, whole.DateText);
+        EXPECT_EQ(scanner.Result().Robots, whole.Robots);
+    }
+}
+
+// The scan as plainly stated, over the whole text with the whole tag in hand: the streaming
+// scanner must agree with it on any input.
+THeadInfo ReferenceScan(std::string_view t) {
+    auto withoutSpaces = [](std::string s) {
+        std::erase(s, ' ');
+        return s;
+    };
+    auto sameText = [](std::string_view a, std::string_view b) { return LowerAscii(a) == LowerAscii(b); };
+    THeadInfo r;
+    std::string previous;
+    size_t i = 0;
+    const size_t n = t.size();
+    while (true) {
+        size_t start = i;
+        while (i < n && t[i] != '<' && t[i] != '\0') ++i;
+        if (i > start && sameText(previous, "<title>")) r.Title = std::string(t.substr(start, i - start));
+        if (i >= n) break;
+        size_t tagStart = i++;
+        bool closed = false;
+        while (i < n) {
+            char c = t[i];
+            if (c == '"' || c == '\'') {
+                size_t q = t.find(c, i + 1);
+                i = q == std::string_view::npos ? n : q + 1;
+                continue;
+            }
+            ++i;
+            if (c == '>' || c == '\0') {
+                closed = true;
+                break;
+            }
+        }
+        if (!closed) break;
+        std::string tag(t.substr(tagStart, i - tagStart));
+        std::string lower = LowerAscii(tag), upper = UpperAscii(tag), compact = withoutSpaces(lower);
+        if (compact.find("name=\"robots\"") != std::string::npos) {
+            if (upper.find("NOINDEX") != std::string::npos)
+                r.Robots = 0;
+            else if (upper.find("INDEX") != std::string::npos)
+                r.Robots = 1;
+        }
+        if (lower.find("<meta ") != std::string::npos && lower.find(" content") != std::string::npos &&
+            compact.find("name=\"date\"") != std::string::npos) {
+            std::string rest = withoutSpaces(lower.substr(lower.find(" content")));
+            size_t a = rest.find('"');
+            size_t b = a == std::string::npos ? a : rest.find('"', a + 1);
+            if (b != std::string::npos) r.DateText = rest.substr(a + 1, b - a - 1);
+        }
+        if (sameText(tag, "</head>") || (!r.Title.empty() && !r.DateText.empty() && r.Robots >= 0)) break;
+        previous = tag;
+    }
+    return r;
+}
+
+TEST(HeadScanner, AgreesWithThePlainScanOnRandomMarkup) {
+    const std::vector<std::string> tokens = {
+        "<title>", "</title>", "<TITLE>", "</head>", "</HEAD>", "<meta ", "<META ", "name=\"robots\"",
+        "name = \"ROBOTS\"", "name=\"date\"", "name='robots'", " content=", " CONTENT =", "\"", "'", ">", "<",
+        "\0"s, "noindex", "INDEX", "\"2016-11-12\"", "2016-02-30", "Titel", "x", " ", "\n", "<!--", "-->"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        int count = std::uniform_int_distribution<int>(1, 40)(random);
+        for (int k = 0; k < count; ++k) text += tokens[std::uniform_int_distribution<size_t>(0, tokens.size() - 1)(random)];
+        THeadInfo expected = ReferenceScan(text);
+        THeadScanner scanner;
+        for (size_t at = 0; at < text.size();) {
+            size_t piece = std::uniform_int_distribution<size_t>(1, 9)(random);
+            scanner.Feed(std::string_view(text).substr(at, piece));
+            at += piece;
+        }
+        scanner.Finish();
+        const THeadInfo& got = scanner.Result();
+        ASSERT_TRUE(got.Title == expected.Title && got.DateText == expected.DateText && got.Robots == expected.Robots)
+            << "input: " << ::testing::PrintToString(text) << "\ntitle " << ::testing::PrintToString(got.Title)
+            << " / " << ::testing::PrintToString(expected.Title) << ", date " << got.DateText << " / "
+            << expected.DateText << ", robots " << got.Robots << " / " << expected.Robots;
+    }
+}
+
+TEST(HeadScanner, DoneOnceTheHeadEnds) {
+    THeadScanner scanner;
+    scanner.Feed("<title>T</title></he");
+    EXPECT_FALSE(scanner.Done());
+    scanner.Feed("ad><title>Body</title>");
+    EXPECT_TRUE(scanner.Done());
+    scanner.Finish();
+    EXPECT_EQ(scanner.Result().Title, "T");
+}
+
+TEST(IsHtmlFile, ByTheBeginningOfTheExtension) {
+    for (const char* name : {"a.html", "a.htm", "a.php", "a.php5", "a.shtml", "a.htmlx", "/x/A.HTM", "a.txt.htm",
+                             "/x/.html"})
+        EXPECT_TRUE(IsHtmlFile(name)) << name;
+    for (const char* name : {"a.asp", "a.xml", "a", "a.ht", "/x/dir.html/readme", "a.html.bak", "a."})
+        EXPECT_FALSE(IsHtmlFile(name)) << name;
+}
+
+// --- page information from real files -----------------------------------------------------------
+
+// Sets the file's last-write time to noon of the given local day.
+void SetFileDay(const fs::path& path, int year, int month, int day) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+class PageInfo : public ::testing::Test {
+protected:
+    // Writes a page dated 2015-06-15.
+    std::string Page(const std::string& name, const std::string& bytes) {
+        fs::path path = FDir.Write(name, bytes);
+        SetFileDay(path, 2015, 6, 15);
+        return path.string();
+    }
+    TempDir FDir;
+};
+
+TEST_F(PageInfo, PageWithTitleRobotsAndDate) {
+    std::string page = Page("a.html", "<html><head><title>Produkte</title>" + kRobotsNoindex +
+                                          R"(<meta name = "date" content = "2016-11-12"></head>)");
+    TPageInfo withMeta = GetPageInfo(page, true);
+    EXPECT_EQ(withMeta.Title, "Produkte");
+    EXPECT_FALSE(withMeta.IsIndex);
+    EXPECT_EQ(withMeta.FileDate, "2015-06-15");
+    EXPECT_EQ(withMeta.DisplayDate, "2016-11-12");
+    TPageInfo withoutMeta = GetPageInfo(page, false);
+    EXPECT_EQ(withoutMeta.DisplayDate, "2015-06-15");
+}
+
+TEST_F(PageInfo, DisplayDateNeedsARealTenCharacterDate) {
+    struct {
+        const char* content;
+        const char* display;
+    } cases[] = {{"2016-02-29", "2016-02-29"}, {"2016/02/29", "2016/02/29"}, {"2016-02-30", "2015-06-15"},
+                 {"2015-02-29", "2015-06-15"}, {"2016-13-01", "2015-06-15"}, {"2016-1-12", "2015-06-15"},
+                 {"2016-11-123", "2015-06-15"}, {"0000-01-01", "2015-06-15"}, {"20x6-01-01", "2015-06-15"},
+                 {"2016-+1-01", "2015-06-15"}, {"", "2015-06-15"}};
+    for (const auto& c : cases) {
+        std::string page = Page("d.htm", std::string(R"(<meta content=")") + c.content + R"(" name="date">)");
+        EXPECT_EQ(GetPageInfo(page, true).DisplayDate, c.display) << c.content;
+    }
+}
+
+TEST_F(PageInfo, FileNameIsTheTitleOfPagesWithoutTitleAndOfOtherFiles) {
+    TPageInfo page = GetPageInfo(Page("\xC3\xBC" "bersicht.htm", "<html><body>x</body></html>"), true);
+    EXPECT_EQ(page.Title, "\xC3\xBC" "bersicht.htm");
+    EXPECT_TRUE(page.IsIndex);
+    TPageInfo pdf = GetPageInfo(Page("preise.pdf", "%PDF-1.4 <title>Nein</title>"), true);
+    EXPECT_EQ(pdf.Title, "preise.pdf");
+    EXPECT_TRUE(pdf.IsIndex);
+    EXPECT_EQ(pdf.FileDate, "2015-06-15");
+    EXPECT_EQ(pdf.DisplayDate, "2015-06-15");
+}
+
+TEST_F(PageInfo, OtherFilesAreNeverOpened) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens every file";
+    std::string pdf = Page("geheim.pdf", "x");
+    fs::permissions(pdf, fs::perms::none);
+    EXPECT_EQ(GetPageInfo(pdf, true).Title, "geheim.pdf");
+}
+
+TEST_F(PageInfo, EightBitTitleGetsReplacementCharacters) {
+    TPageInfo info = GetPageInfo(Page("alt.htm", "<title>\xFC" "ber uns</title>"), false);
+    EXPECT_EQ(info.Title, "\xEF\xBF\xBD" "ber uns");
+}
+
+TEST_F(PageInfo, Utf16PageFallsBackToNameAndFileDate) {
+    std::string page = Page("utf16.html", Utf16Le("<title>Hallo</title>" + kRobotsNoindex +
+                                                  R"(<meta name="date" content="2016-11-12">)"));
+    TPageInfo info = GetPageInfo(page, true);
+    EXPECT_EQ(info.Title, "utf16.html");
+    EXPECT_TRUE(info.IsIndex);
+    EXPECT_EQ(info.DisplayDate, "2015-06-15");
+}
+
+TEST_F(PageInfo, TitleFarIntoABigPageAcrossChunkBorders) {
+    // The title text starts 5 bytes before the 64 KiB border at 320 KiB.
+    std::string head = "<head><!-- " + std::string(5 * 65536 - 5 - 22, 'x') + " --><title>";
+    ASSERT_EQ(head.size(), 5 * 65536 - 5);
+    std::string page = Page("gross.html", head + "Weit hinten</title>" + kRobotsNoindex);
+    for (size_t chunk : {kPageReadChunkSize, size_t(1), size_t(7), size_t(4096)}) {
+        TPageInfo info = GetPageInfo(page, false, chunk);
+        EXPECT_EQ(info.Title, "Weit hinten") << chunk;
+        EXPECT_FALSE(info.IsIndex) << chunk;
+    }
+}
+
+TEST_F(PageInfo, ReadingStopsAtTheEndOfTheHead) {
+    // A pipe that stays open after the head: reading to the end would wait for the writer.
+    std::signal(SIGPIPE, SIG_IGN);
+    fs::path pipe = FDir.Path() / "endlos.html";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::promise<void> readerDone;
+    std::future<void> done = readerDone.get_future();
+    std::atomic<bool> closedByWriter{false};
+    std::thread writer([&] {
+        int fd = ::open(pipe.c_str(), O_WRONLY);
+        std::string head = "<html><head><title>Kopf</title></head><body>";
+        (void)!::write(fd, head.data(), head.size());
+        // Safety net only: a reader that waits for the end is released after a while.
+        if (done.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) closedByWriter = true;
+        ::close(fd);
+    });
+    TPageInfo info = GetPageInfo(pipe.string(), false);
+    bool stoppedEarly = !closedByWriter;
+    readerDone.set_value();
+    writer.join();
+    EXPECT_EQ(info.Title, "Kopf");
+    EXPECT_TRUE(stoppedEarly);
+}
+
+TEST_F(PageInfo, AMissingPageRaisesTheOpenError) {
+    std::string missing = FDir.Folder() + "fehlt.html";
+    try {
+        GetPageInfo(missing, false);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Datei \"" + missing + "\" kann nicht geöffnet werden. " + std::strerror(ENOENT));
+    }
+}
+
+TEST_F(PageInfo, AnUnreadablePageRaisesTheOpenError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens every file";
+    std::string page = Page("gesperrt.html", "<title>T</title>");
+    fs::permissions(page, fs::perms::none);
+    EXPECT_THROW(GetPageInfo(page, false), Error);
+}
+
+TEST_F(PageInfo, AMissingFileRaisesFileAge) {
+    std::string missing = FDir.Folder() + "fehlt.pdf";
+    try {
+        GetPageInfo(missing, false);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "FileAge:" + missing);
+    }
+}
+
+TEST_F(PageInfo, FileDateTextFormats) {
+    std::string file = Page("daten.ini", "x");
+    SetFileDay(file, 2009, 1, 2);
+    EXPECT_EQ(GetFileDateText(file, "yyyy-mm-dd"), "2009-01-02");
+    EXPECT_EQ(GetFileDateText(file, "dd.mm.yyyy"), "02.01.2009");
+    EXPECT_THROW(GetFileDateText(FDir.Folder() + "nichts", "yyyy"), Error);
+}
+
+} // namespace
+} // namespace veldrin
