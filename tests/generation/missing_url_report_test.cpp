@@ -1,0 +1,130 @@
+#include "generation/MissingUrlReport.h"
+
+#include "base/Error.h"
+#include "base/ProgramFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace veldrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records what the report asked of its user, and what error.log held at each moment.
+class TRecordingUserInterface : public TUserInterface {
+public:
+    struct TCall {
+        std::string What;        // "ShowMessage" or "ExecuteFile"
+        std::string Text;        // the message, or "operation|file|parameters|showCmd|showError"
+        bool LogExisted = false; // error.log present when the call came
+    };
+    explicit TRecordingUserInterface(fs::path log) : FLog(std::move(log)) {}
+
+    int TaskMessageDlg(const TTaskMessage&) override {
+        Calls.push_back({"TaskMessageDlg", "", fs::exists(FLog)});
+        return mrOk;
+    }
+    void ShowMessage(const std::string& text, TMsgDlgType type) override {
+        Calls.push_back({"ShowMessage", text, fs::exists(FLog)});
+        Types.push_back(type);
+    }
+    bool TaskDialogAvailable() const override { return true; }
+    bool ExecuteFile(const std::string& operation, const std::string& fileName, const std::string& parameters,
+                     int showCmd, bool showError) override {
+        Calls.push_back({"ExecuteFile",
+                         operation + "|" + fileName + "|" + parameters + "|" + std::to_string(showCmd) + "|" +
+                             (showError ? "1" : "0"),
+                         fs::exists(FLog)});
+        return ExecuteResult;
+    }
+
+    std::vector<TCall> Calls;
+    std::vector<TMsgDlgType> Types;
+    bool ExecuteResult = true;
+
+private:
+    fs::path FLog;
+};
+
+class MissingUrlReportTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetProgramFolder(Dir.Folder()); }
+    void TearDown() override { SetProgramFolder(Saved); }
+
+    fs::path LogPath() const { return Dir.Path() / "error.log"; }
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(Dir.Path())) names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    std::string Saved = ProgramFolder();
+    test::TempDir Dir;
+};
+
+TEST_F(MissingUrlReportTest, WritesHeaderAndUrlsWithCrLfWarnsFirstThenOpens) {
+    TRecordingUserInterface ui(LogPath());
+    std::vector<std::string> missing = {"https://www.example.org/fehlt.html",
+                                        "http://www.example.org/%C3%BCber%20uns.html", "https://www.example.org/ä"};
+    std::string path = ReportMissingUrls(ui, missing);
+
+    EXPECT_EQ(path, Dir.Folder() + "error.log");
+    const std::string expected =
+        "Nicht vorhandene URL\r\n"
+        "Diese Dateien wurden nicht in die sitemaps aufgenommen.\r\n"
+        "Sie k\xC3\xB6nnen die Dateien auf den Server laden und den Vorgang wiederholen.\r\n"
+        "--------------------------------------------------\r\n"
+        "https://www.example.org/fehlt.html\r\n"
+        "http://www.example.org/%C3%BCber%20uns.html\r\n"
+        "https://www.example.org/\xC3\xA4\r\n";
+    EXPECT_EQ(test::ReadAll(LogPath()), expected);
+    EXPECT_EQ(MissingUrlLog(missing), expected);
+
+    ASSERT_EQ(ui.Calls.size(), 2u);
+    EXPECT_EQ(ui.Calls[0].What, "ShowMessage");
+    EXPECT_EQ(ui.Calls[0].Text, "Ungültige URL(s), die Liste wird jetzt geöffnet");
+    EXPECT_EQ(ui.Types[0], TMsgDlgType::mtWarning);
+    EXPECT_FALSE(ui.Calls[0].LogExisted);
+    EXPECT_EQ(ui.Calls[1].What, "ExecuteFile");
+    EXPECT_EQ(ui.Calls[1].Text, "open|" + path + "||5|1");
+    EXPECT_TRUE(ui.Calls[1].LogExisted);
+    // Written in one step: no temporary file stays behind.
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"error.log"});
+}
+
+TEST_F(MissingUrlReportTest, ReplacesAnOlderLogAndKeepsItsPermissions) {
+    Dir.Write("error.log", "alte Liste mit viel mehr Inhalt als die neue\r\nzweite Zeile\r\n");
+    fs::permissions(LogPath(), fs::perms(0640));
+    TRecordingUserInterface ui(LogPath());
+    ReportMissingUrls(ui, {"http://a.example/x"});
+    EXPECT_EQ(test::ReadAll(LogPath()), MissingUrlLog({"http://a.example/x"}));
+    EXPECT_EQ(fs::status(LogPath()).permissions(), fs::perms(0640));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"error.log"});
+}
+
+TEST_F(MissingUrlReportTest, FailedOpeningRaisesAfterTheLogIsWritten) {
+    TRecordingUserInterface ui(LogPath());
+    ui.ExecuteResult = false;
+    try {
+        ReportMissingUrls(ui, {"http://a.example/x"});
+        FAIL() << "no error raised";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(LogPath().string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::ReadAll(LogPath()), MissingUrlLog({"http://a.example/x"}));
+}
+
+TEST_F(MissingUrlReportTest, UnwritableFolderRaisesAndOpensNothing) {
+    SetProgramFolder(Dir.Folder() + "gibt-es-nicht/");
+    TRecordingUserInterface ui(LogPath());
+    EXPECT_THROW(ReportMissingUrls(ui, {"http://a.example/x"}), Error);
+    ASSERT_EQ(ui.Calls.size(), 1u);
+    EXPECT_EQ(ui.Calls[0].What, "ShowMessage");
+    EXPECT_TRUE(FolderEntries().empty());
+}
+
+} // namespace
+} // namespace veldrin

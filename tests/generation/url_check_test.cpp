@@ -1,0 +1,290 @@
+#include "generation/UrlCheck.h"
+
+#include "base/Error.h"
+#include "support/WebServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace veldrin {
+namespace {
+
+using test::TLoggedRequest;
+using test::WebServer;
+
+class UrlCheckTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Requests to the local server never go through a proxy of the environment.
+        ::setenv("no_proxy", "*", 1);
+        ::setenv("NO_PROXY", "*", 1);
+        if (WebServer::Available()) Server = std::make_unique<WebServer>();
+    }
+    static void TearDownTestSuite() { Server.reset(); }
+    void SetUp() override {
+        if (!Server) GTEST_SKIP() << "nginx or openssl not installed (scripts/install-deps)";
+    }
+
+    static TUrlCheckSettings TrustingSettings() {
+        TUrlCheckSettings s;
+        s.ExtraCaFile = Server->CaFile().string();
+        s.ConnectTimeoutSeconds = 5;
+        s.RequestTimeoutSeconds = 10;
+        return s;
+    }
+
+    // The requests the server logged while `action` ran.
+    template <typename Action>
+    static std::vector<TLoggedRequest> Logged(size_t expected, Action action) {
+        size_t before = Server->RequestCount();
+        action();
+        return Server->Requests(before, expected);
+    }
+
+    static inline std::unique_ptr<WebServer> Server;
+};
+
+struct TCase {
+    const char* Path;
+    bool Found;
+};
+
+TEST_F(UrlCheckTest, PlainHttpAcceptsOnly200ToHeadAndFollowsNoRedirect) {
+    const TCase cases[] = {
+        {"/seite.html", true},
+        {"/", true},
+        {"/unterordner/", true},
+        {"/leer.html", true},                   // 200 with an empty body
+        {"/%C3%BCber%20uns.html", true},        // encoded name reaches the file
+        {"/fehlt.html", false},                 // 404
+        {"/weiter.html", false},                // 301 to an existing page, not followed
+        {"/ohne-inhalt", false},                // 204
+        {"/unveraendert", false},               // 304
+    };
+    TUrlChecker checker(TrustingSettings());
+    for (const auto& c : cases) {
+        auto log = Logged(1, [&] { EXPECT_EQ(checker.UrlExists(Server->HttpUrl(c.Path), false), c.Found) << c.Path; });
+        ASSERT_EQ(log.size(), 1u) << c.Path;
+        EXPECT_EQ(log[0].Method, "HEAD") << c.Path;
+        EXPECT_EQ(log[0].Scheme, "http");
+        EXPECT_EQ(log[0].BodyBytes, 0) << c.Path;
+    }
+}
+
+TEST_F(UrlCheckTest, PlainHttpFollowsRedirectsOnlyWhenAsked) {
+    TUrlChecker checker(TrustingSettings());
+    EXPECT_FALSE(checker.UrlExists(Server->HttpUrl("/weiter.html"), false));
+    EXPECT_TRUE(checker.UrlExists(Server->HttpUrl("/weiter.html"), true));
+    EXPECT_FALSE(checker.UrlExists(Server->HttpUrl("/weiter-fehlt.html"), true));
+    EXPECT_FALSE(checker.UrlExists(Server->HttpUrl("/schleife.html"), true));
+}
+
+TEST_F(UrlCheckTest, HeadRefusedWith405Or501IsAskedAgainWithGet) {
+    TUrlChecker checker(TrustingSettings());
+    for (const char* path : {"/ohne-head.html", "/ohne-head-501.html"}) {
+        auto log = Logged(2, [&] { EXPECT_TRUE(checker.UrlExists(Server->HttpUrl(path), false)) << path; });
+        ASSERT_EQ(log.size(), 2u) << path;
+        EXPECT_EQ(log[0].Method, "HEAD");
+        EXPECT_EQ(log[1].Method, "GET");
+        EXPECT_EQ(log[1].Status, 200);
+    }
+    // Only the answer to GET counts: a page missing there stays missing.
+    auto log = Logged(1, [&] { EXPECT_FALSE(checker.UrlExists(Server->HttpUrl("/fehlt.html"), false)); });
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(UrlCheckTest, HttpsUsesGetFollowsRedirectsAndAcceptsOnly200) {
+    const TCase cases[] = {
+        {"/seite.html", true},
+        {"/leer.html", true},
+        {"/ohne-head.html", true},
+        {"/weiter.html", true},                 // 301 to an existing page, followed
+        {"/weiter-leer.html", true},            // redirect to an empty body
+        {"/kette/xxxxxxxxx", true},             // 10 redirects
+        {"/kette/xxxxxxxxxx", false},           // 11 redirects
+        {"/schleife.html", false},
+        {"/weiter-fehlt.html", false},
+        {"/fehlt.html", false},
+        {"/ohne-inhalt", false},
+        {"/unveraendert", false},
+        {"/weiter-http.html", false},           // leaves https
+        {"/weiter-datei.html", false},          // to a local file
+    };
+    TUrlChecker checker(TrustingSettings());
+    for (const auto& c : cases) {
+        EXPECT_EQ(checker.UrlExists(Server->HttpsUrl(c.Path), false), c.Found) << c.Path;
+        EXPECT_EQ(checker.HttpsUrlExists(Server->HttpsUrl(c.Path)), c.Found) << c.Path;
+        // A server without HTTP/2 ends the connection of every stopped transfer: same answers.
+        EXPECT_EQ(checker.HttpsUrlExists(Server->Https1Url(c.Path)), c.Found) << c.Path << " (HTTP/1.1)";
+    }
+    auto log = Logged(2, [&] {
+        checker.UrlExists(Server->HttpsUrl("/seite.html"), false);
+        checker.UrlExists(Server->Https1Url("/seite.html"), false);
+    });
+    ASSERT_EQ(log.size(), 2u);
+    for (const auto& r : log) {
+        EXPECT_EQ(r.Method, "GET");
+        EXPECT_EQ(r.Scheme, "https");
+    }
+}
+
+TEST_F(UrlCheckTest, RedirectLeavingHttpsIsNotFollowed) {
+    TUrlChecker checker(TrustingSettings());
+    size_t before = Server->RequestCount();
+    EXPECT_FALSE(checker.UrlExists(Server->HttpsUrl("/weiter-http.html"), false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Only the redirect itself was asked; its http target never was.
+    auto log = Server->Requests(before);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].Uri, "/weiter-http.html");
+}
+
+TEST_F(UrlCheckTest, SchemeIsMatchedWithoutRegardToLetterCase) {
+    TUrlChecker checker(TrustingSettings());
+    std::string https = Server->HttpsUrl("/seite.html");
+    std::string http = Server->HttpUrl("/seite.html");
+    auto log = Logged(2, [&] {
+        EXPECT_TRUE(checker.UrlExists("HTTPS" + https.substr(5), false));
+        EXPECT_TRUE(checker.UrlExists("Http" + http.substr(4), false));
+    });
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].Scheme, "https");
+    EXPECT_EQ(log[0].Method, "GET");
+    EXPECT_EQ(log[1].Scheme, "http");
+    EXPECT_EQ(log[1].Method, "HEAD");
+}
+
+TEST_F(UrlCheckTest, OnlyWebUrlsAreRequested) {
+    TUrlChecker checker(TrustingSettings());
+    std::string hostPort = "127.0.0.1:" + std::to_string(Server->HttpPort());
+    size_t before = Server->RequestCount();
+    for (const std::string& url : {std::string("file:///etc/hostname"), "ftp://" + hostPort + "/seite.html",
+                                   hostPort + "/seite.html", std::string(""), "gopher://" + hostPort + "/"}) {
+        EXPECT_FALSE(checker.UrlExists(url, true)) << url;
+    }
+    // A plain http URL never reaches the https test, and the https test asks for nothing but https.
+    EXPECT_FALSE(checker.HttpsUrlExists(Server->HttpUrl("/seite.html")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Server->RequestCount(), before);
+}
+
+TEST_F(UrlCheckTest, EveryFailureMeansMissing) {
+    TUrlCheckSettings settings = TrustingSettings();
+    settings.RequestTimeoutSeconds = 1;
+    TUrlChecker checker(settings);
+    std::string refused = "127.0.0.1:" + std::to_string(test::RefusedPort());
+    test::SilentServer silent;
+    std::string mute = "127.0.0.1:" + std::to_string(silent.Port());
+    for (const char* scheme : {"http://", "https://"}) {
+        EXPECT_FALSE(checker.UrlExists(std::string(scheme) + "nirgendwo.invalid/seite.html", false)) << scheme;
+        EXPECT_FALSE(checker.UrlExists(scheme + refused + "/seite.html", false)) << scheme;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(checker.UrlExists(scheme + mute + "/seite.html", false)) << scheme;
+        // The time limit ends the wait (generous bound: this checks the limit is applied, not speed).
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << scheme;
+    }
+    // The checker still works after its failures.
+    EXPECT_TRUE(checker.UrlExists(Server->HttpsUrl("/seite.html"), false));
+    EXPECT_TRUE(checker.UrlExists(Server->HttpUrl("/seite.html"), false));
+}
+
+TEST_F(UrlCheckTest, CertificateOfAnUnknownCaIsNotTrusted) {
+    TUrlChecker checker;  // system CAs only
+    EXPECT_FALSE(checker.UrlExists(Server->HttpsUrl("/seite.html"), false));
+    EXPECT_TRUE(checker.UrlExists(Server->HttpUrl("/seite.html"), false));
+    // Trusting the throw-away CA; the certificate names both 127.0.0.1 and localhost.
+    TUrlChecker trusting(TrustingSettings());
+    EXPECT_TRUE(trusting.UrlExists("https://localhost:" + std::to_string(Server->HttpsPort()) + "/seite.html", false));
+}
+
+TEST_F(UrlCheckTest, UnreadableExtraCaFileRaises) {
+    TUrlCheckSettings settings;
+    settings.ExtraCaFile = (Server->SiteRoot() / "gibt-es-nicht.pem").string();
+    EXPECT_THROW(TUrlChecker{settings}, Error);
+}
+
+// The temporary files holding the system's CAs together with an extra one.
+std::set<std::string> CombinedCaFiles() {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+        if (e.path().filename().string().starts_with("veldrin-ca-")) names.insert(e.path().string());
+    return names;
+}
+
+TEST_F(UrlCheckTest, CombinedCaFileLivesAsLongAsTheChecker) {
+    std::set<std::string> before = CombinedCaFiles(), own;
+    {
+        TUrlChecker checker(TrustingSettings());
+        for (const auto& name : CombinedCaFiles())
+            if (!before.count(name)) own.insert(name);
+        ASSERT_EQ(own.size(), 1u);
+        std::string bundle = test::ReadAll(*own.begin());
+        // The extra CA comes after the system's own.
+        EXPECT_TRUE(bundle.ends_with(test::ReadAll(Server->CaFile())));
+        EXPECT_TRUE(checker.UrlExists(Server->HttpsUrl("/seite.html"), false));
+    }
+    for (const auto& name : own) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+}
+
+TEST_F(UrlCheckTest, ConnectionsAreReusedWithinEachScheme) {
+    TUrlChecker checker(TrustingSettings());
+    const char* paths[] = {"/seite.html", "/fehlt.html", "/", "/weiter.html", "/leer.html", "/ohne-inhalt"};
+    auto httpLog = Logged(6, [&] {
+        for (const char* p : paths) checker.UrlExists(Server->HttpUrl(p), false);
+    });
+    EXPECT_EQ(checker.ConnectionsOpened(), 1);
+    auto httpsLog = Logged(7, [&] {
+        for (const char* p : paths) checker.UrlExists(Server->HttpsUrl(p), false);
+    });
+    EXPECT_EQ(checker.ConnectionsOpened(), 2);
+    for (const auto* log : {&httpLog, &httpsLog}) {
+        std::set<long long> connections;
+        for (const auto& r : *log) connections.insert(r.Connection);
+        EXPECT_EQ(connections.size(), 1u);
+    }
+}
+
+TEST_F(UrlCheckTest, HttpsGetDoesNotReadTheBody) {
+    constexpr long long kSize = 50LL * 1024 * 1024;
+    std::filesystem::path big = Server->SiteRoot() / "gross.bin";
+    {
+        std::ofstream out(big, std::ios::binary);
+        out.seekp(kSize - 1);
+        out.put('x');
+    }
+    // nginx logs an HTTP/2 stream once the client resets it, which curl does when the connection is next used or
+    // closed: hence the checker's end inside the logged action.
+    for (const auto& url : {Server->HttpsUrl("/gross.bin"), Server->Https1Url("/gross.bin")}) {
+        auto log = Logged(1, [&] {
+            TUrlChecker checker(TrustingSettings());
+            EXPECT_TRUE(checker.UrlExists(url, false));
+        });
+        ASSERT_EQ(log.size(), 1u) << url;
+        EXPECT_EQ(log[0].Status, 200);
+        // What was sent at all is what the socket buffers took before the stop (a few MB on loopback).
+        EXPECT_LT(log[0].BodyBytes, kSize / 4) << url << ": body bytes sent " << log[0].BodyBytes;
+    }
+    TUrlChecker checker(TrustingSettings());
+    auto log = Logged(1, [&] { EXPECT_TRUE(checker.UrlExists(Server->HttpUrl("/gross.bin"), false)); });
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].BodyBytes, 0);
+    std::filesystem::remove(big);
+}
+
+TEST_F(UrlCheckTest, DefaultCheckerLivesForTheWholeProgram) {
+    EXPECT_EQ(&DefaultUrlChecker(), &DefaultUrlChecker());
+    long before = DefaultUrlChecker().ConnectionsOpened();
+    EXPECT_TRUE(UrlExists(Server->HttpUrl("/seite.html"), false));
+    EXPECT_FALSE(UrlExists(Server->HttpUrl("/fehlt.html"), false));
+    EXPECT_EQ(DefaultUrlChecker().ConnectionsOpened(), before + 1);
+}
+
+} // namespace
+} // namespace veldrin
