@@ -1,0 +1,32 @@
+#pragma once
+// The program's settings file beside the executable.
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace veldrin {
+
+struct TAppSettings {
+    bool AllowSpecial = false;
+    std::string LastProject;
+    std::string FileSearchText;
+    bool EnhancedOptions = false;
+    bool HasLeft = false;                 // key Form/Left exists
+    std::optional<int> Left, Top, Width, Height;
+    int WindowState = 0;
+};
+std::string SettingsFilePath();           // running executable's path + ".ini" (ProgramFolder()+exe name+".ini")
+class TSettingsFile {
+public:
+    explicit TSettingsFile(std::string path = SettingsFilePath());
+    TAppSettings Read() const;            // missing file = no entries
+    void Write(const TAppSettings& s);    // keeps other sections/keys; atomic; raises veldrin::Error on failure
+private:
+    std::string Path;
+};
+// Window placement rules (Left > primary screen width - 40 -> 50; state 2 maximised).
+void ApplyWindowPlacement(QWidget& window, const TAppSettings& s);
+void CaptureWindowPlacement(const QWidget& window, TAppSettings& s);
+
+} // namespace veldrin

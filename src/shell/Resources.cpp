@@ -1,0 +1,15 @@
+#include "shell/Resources.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void InitVeldrinQrc() { Q_INIT_RESOURCE(veldrin); }
+
+namespace veldrin {
+
+void EnsureResources() {
+    static const bool done = (InitVeldrinQrc(), true);
+    (void)done;
+}
+
+} // namespace veldrin

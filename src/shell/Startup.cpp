@@ -1,0 +1,149 @@
+#include "shell/Startup.h"
+
+#include "base/Constants.h"
+#include "base/Files.h"
+#include "base/Text.h"
+#include "shell/ApiTools.h"
+#include "shell/Resources.h"
+#include "ui/MainWindowFactory.h"
+#include "ui/TaskMessageDlg.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLocale>
+#include <QStringList>
+#include <QWidget>
+
+#include <clocale>
+#include <filesystem>
+#include <fmt/format.h>
+
+namespace fs = std::filesystem;
+
+namespace veldrin {
+namespace {
+
+constexpr const char* kNoCopySwitch = "/nocopy";
+constexpr const char* kShortcutName = "Veldrin.desktop";
+constexpr const char* kShortcutDescription = "Erstellt XML- und HTML-Sitemap einer Webseite";
+constexpr const char* kInstallHelpPage = "installation.html";
+constexpr int kShowNormal = 5;
+
+// Reports an error that escaped an event handler in the error box and keeps the program running.
+class TApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& e) {
+            StandardMessageBox(e.what(), TMsgDlgType::mtError, mbOK, mbOK);
+        } catch (...) {
+            StandardMessageBox("Unbekannter Fehler", TMsgDlgType::mtError, mbOK, mbOK);
+        }
+        return false;
+    }
+};
+
+void SetGermanLocale() {
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) std::setlocale(LC_ALL, "C.UTF-8");
+    std::setlocale(LC_NUMERIC, "C");   // numbers in files stay with a decimal point
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+std::string FolderOf(const std::string& path) {
+    return WithTrailingSlash(fs::path(path).parent_path().string());
+}
+
+// Letter case is ignored, so that "veldrin/" in the documents folder counts as the target too.
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code ec1, ec2;
+    std::string ca = WithTrailingSlash(fs::weakly_canonical(fs::path(a), ec1).string());
+    std::string cb = WithTrailingSlash(fs::weakly_canonical(fs::path(b), ec2).string());
+    return SameTextIgnoreCase(ec1 ? a : ca, ec2 ? b : cb);
+}
+
+int AskInstall(const std::string& exeName, const std::string& targetFolder) {
+    std::string text = fmt::format(
+        "{0} muss in einem <a href=\"{1}\">eigenen Unterverzeichnis</a> mit Schreibrechten gespeichert sein.\r\n"
+        "Jetzt nach \"{2}\" kopieren?",
+        exeName, std::string(ProductHomePage) + kInstallHelpPage, targetFolder);
+    return TaskMessageDlgExpanded(ProductName, text,
+                                  "Ja: Kopieren\r\nNein: Im derzeitigen Ordner belassen\r\nAbbrechen: Programm beenden",
+                                  TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, mbYes, "Hilfe");
+}
+
+// Copies the program into the target folder and starts the copy; the running instance then ends.
+void InstallCopy(const TInstallEnvironment& env, const std::string& targetFolder) {
+    std::error_code ec;
+    fs::create_directories(fs::path(targetFolder), ec);   // a failure shows up in the copy
+    std::string target = targetFolder + fs::path(env.ExePath).filename().string();
+    if (fs::exists(fs::path(target), ec) && ConfirmOverwrite(target) != mrYes) return;
+    if (CopyFileWithCursor(env.ExePath, target, true, true))
+        ExecuteFile("open", target, kNoCopySwitch, kShowNormal, true);
+}
+
+void OfferShortcut(const TInstallEnvironment& env) {
+    if (TaskMessageDlgTitled(ProductName, "Soll eine Verknüpfung auf Ihrem Desktop erstellt werden?",
+                             TMsgDlgType::mtConfirmation, mbYes | mbNo, mbYes) == mrYes)
+        CreateShortcut(env.ExePath, env.DesktopFolder + kShortcutName, kShortcutDescription, "", "");
+}
+
+TStartDecision Terminate() {
+    QCoreApplication::processEvents();
+    return TStartDecision::Terminate;
+}
+
+} // namespace
+
+TInstallEnvironment TInstallEnvironment::FromSystem(const QStringList& arguments) {
+    TInstallEnvironment env;
+    env.ExePath = QCoreApplication::applicationFilePath().toStdString();
+    for (qsizetype i = 1; i < arguments.size(); ++i) env.Arguments.push_back(arguments[i].toStdString());
+    env.DocumentsFolder = ShellFolderPath(CSIDL_PERSONAL);
+    env.DesktopFolder = ShellFolderPath(CSIDL_DESKTOP);
+    return env;
+}
+
+std::string SettingsFileOf(const std::string& exePath) { return exePath + ".ini"; }
+
+TStartDecision CheckInstallation(const TInstallEnvironment& env) {
+    std::error_code ec;
+    if (fs::exists(fs::path(SettingsFileOf(env.ExePath)), ec)) return TStartDecision::Continue;
+    try {
+        const std::string exeFolder = FolderOf(env.ExePath);
+        const std::string targetFolder = env.DocumentsFolder + ProductName + "/";
+        bool noCopy = !env.Arguments.empty() && env.Arguments.front() == kNoCopySwitch;
+        // Without a documents folder there is nowhere to copy to.
+        if (!noCopy && !env.DocumentsFolder.empty() && !SameFolder(exeFolder, targetFolder)) {
+            switch (AskInstall(fs::path(env.ExePath).filename().string(), targetFolder)) {
+            case mrYes:
+                InstallCopy(env, targetFolder);
+                return Terminate();
+            case mrNo: break;
+            default: return Terminate();   // Cancel, Escape or the close box
+            }
+        }
+        OfferShortcut(env);
+    } catch (...) {
+        // The offers are a convenience: whatever fails, the program starts normally.
+    }
+    return TStartDecision::Continue;
+}
+
+int RunApplication(int argc, char** argv) {
+    TApplication app(argc, argv);
+    SetGermanLocale();
+    EnsureResources();
+    QApplication::setApplicationName(QString::fromUtf8(ProductName));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/veldrin/veldrin.svg")));
+
+    if (CheckInstallation(TInstallEnvironment::FromSystem(QApplication::arguments())) == TStartDecision::Terminate)
+        return 0;
+
+    std::unique_ptr<QWidget> mainWindow = CreateMainWindow();
+    mainWindow->show();
+    return QApplication::exec();
+}
+
+} // namespace veldrin

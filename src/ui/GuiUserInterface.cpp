@@ -1,0 +1,24 @@
+#include "ui/GuiUserInterface.h"
+
+#include "shell/ApiTools.h"
+#include "ui/TaskMessageDlg.h"
+
+namespace veldrin {
+
+int TGuiUserInterface::TaskMessageDlg(const TTaskMessage& m) {
+    return TaskMessageDlgFull(m.Title, m.Text, m.ExpandedText, m.DlgType, m.Buttons, m.Captions, m.DefaultButton,
+                              m.ExpandButtonCaption);
+}
+
+void TGuiUserInterface::ShowMessage(const std::string& text, TMsgDlgType type) {
+    StandardMessageBox(text, type, mbOK, mbOK);
+}
+
+bool TGuiUserInterface::TaskDialogAvailable() const { return veldrin::TaskDialogAvailable(); }
+
+bool TGuiUserInterface::ExecuteFile(const std::string& operation, const std::string& fileName,
+                                    const std::string& parameters, int showCmd, bool showError) {
+    return veldrin::ExecuteFile(operation, fileName, parameters, showCmd, showError);
+}
+
+} // namespace veldrin

@@ -1,0 +1,268 @@
+// The settings file: keys, defaults, corrections and what survives a rewrite.
+#include "base/Error.h"
+#include "base/Files.h"
+#include "shell/AppSettings.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace veldrin;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TIniFile {
+    QTemporaryDir Dir;
+    std::string Path = Dir.path().toStdString() + "/veldrin.ini";
+    void Put(const std::string& bytes) const { std::ofstream(Path, std::ios::binary) << bytes; }
+    std::string Text() const { return ReadFileBytes(Path); }
+    TAppSettings Read() const { return TSettingsFile(Path).Read(); }
+};
+
+int ScreenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
+
+} // namespace
+
+class AppSettingsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void missingFileGivesTheDefaults() {
+        TIniFile ini;
+        TAppSettings s = ini.Read();
+        QVERIFY(!s.AllowSpecial);
+        QVERIFY(!s.EnhancedOptions);
+        QVERIFY(s.LastProject.empty());
+        QVERIFY(s.FileSearchText.empty());
+        QVERIFY(!s.HasLeft);
+        QVERIFY(!s.Left && !s.Top && !s.Width && !s.Height);
+        QCOMPARE(s.WindowState, 0);
+    }
+
+    void booleansAreIntegers_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("-3") << "-3" << true;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("true") << "true" << false;
+        QTest::newRow("1x") << "1x" << false;
+        QTest::newRow("leer") << "" << false;
+    }
+    void booleansAreIntegers() {
+        QFETCH(QString, value);
+        QFETCH(bool, allowed);
+        TIniFile ini;
+        ini.Put("[Options]\nAllowSpecial=" + value.toStdString() + "\nEnhancedOptions=" + value.toStdString() + "\n");
+        QCOMPARE(ini.Read().AllowSpecial, allowed);
+        QCOMPARE(ini.Read().EnhancedOptions, allowed);
+    }
+
+    void valuesAreReadWhateverTheKeyCase() {
+        TIniFile ini;
+        ini.Put("[options]\nlastproject=Meine Seite\nFILESEARCHTEXT=über\n[form]\nleft=12\nWindowState=2\n");
+        TAppSettings s = ini.Read();
+        QCOMPARE(s.LastProject, std::string("Meine Seite"));
+        QCOMPARE(s.FileSearchText, std::string("über"));
+        QVERIFY(s.HasLeft);
+        QCOMPARE(s.Left, std::optional<int>(12));
+        QCOMPARE(s.WindowState, 2);
+    }
+
+    void nonIntegerFormValuesCountAsMissing() {
+        TIniFile ini;
+        ini.Put("[Form]\nLeft=links\nTop=5\nWidth=breit\nWindowState=max\n");
+        TAppSettings s = ini.Read();
+        QVERIFY(s.HasLeft);   // the key exists, so the saved placement is used …
+        QVERIFY(!s.Left);     // … with the window's own value for what cannot be read
+        QCOMPARE(s.Top, std::optional<int>(5));
+        QVERIFY(!s.Width);
+        QCOMPARE(s.WindowState, 0);
+    }
+
+    void writeKeepsHandMadeEntriesAndOtherSections() {
+        TIniFile ini;
+        ini.Put("; von Hand\n[Options]\nAllowSpecial=1\nLastProject=alt\nEigenes=bleibt\n\n"
+                "[Fremd]\nSchluessel=Wert\n");
+        TAppSettings s = ini.Read();
+        s.LastProject = "neu";
+        s.FileSearchText = "index";
+        s.EnhancedOptions = true;
+        s.Left = -20;
+        s.Top = 30;
+        s.Width = 800;
+        s.Height = 500;
+        s.WindowState = 2;
+        TSettingsFile(ini.Path).Write(s);
+
+        std::string text = ini.Text();
+        QVERIFY(text.find("; von Hand") != std::string::npos);
+        QVERIFY(text.find("AllowSpecial=1") != std::string::npos);
+        QVERIFY(text.find("Eigenes=bleibt") != std::string::npos);
+        QVERIFY(text.find("[Fremd]") != std::string::npos && text.find("Schluessel=Wert") != std::string::npos);
+        QVERIFY(text.find("EnhancedOptions=1") != std::string::npos);
+        QVERIFY(text.find("LastProject=alt") == std::string::npos);
+
+        TAppSettings back = ini.Read();
+        QVERIFY(back.AllowSpecial);
+        QCOMPARE(back.LastProject, std::string("neu"));
+        QCOMPARE(back.FileSearchText, std::string("index"));
+        QVERIFY(back.EnhancedOptions);
+        QCOMPARE(back.Left, std::optional<int>(-20));
+        QCOMPARE(back.Top, std::optional<int>(30));
+        QCOMPARE(back.Width, std::optional<int>(800));
+        QCOMPARE(back.Height, std::optional<int>(500));
+        QCOMPARE(back.WindowState, 2);
+    }
+
+    void newFileListsTheKeysInTheirOrder() {
+        TIniFile ini;
+        TAppSettings s;
+        s.Left = 1;
+        s.Top = 2;
+        s.Width = 3;
+        s.Height = 4;
+        TSettingsFile(ini.Path).Write(s);
+        QCOMPARE(QString::fromStdString(ini.Text()),
+                 QStringLiteral("[Options]\nLastProject=\nFileSearchText=\nEnhancedOptions=0\n\n\n"
+                                "[Form]\nLeft=1\nTop=2\nWidth=3\nHeight=4\nWindowState=0\n"));
+        // Every program end rewrites the file; the rewrite of an unchanged file is the same file.
+        std::string first = ini.Text();
+        TSettingsFile(ini.Path).Write(ini.Read());
+        QCOMPARE(QString::fromStdString(ini.Text()), QString::fromStdString(first));
+    }
+
+    void encodingsAreReadAndWrittenAsUtf8_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("UTF-8 mit BOM") << QByteArray("\xEF\xBB\xBF[Options]\nLastProject=\xC3\x9C" "bung\n");
+        QTest::newRow("UTF-8") << QByteArray("[Options]\nLastProject=\xC3\x9C" "bung\n");
+        QTest::newRow("Windows-1252") << QByteArray("[Options]\nLastProject=\xDC" "bung\n");
+        QTest::newRow("CR LF") << QByteArray("[Options]\r\nLastProject=\xC3\x9C" "bung\r\n");
+    }
+    void encodingsAreReadAndWrittenAsUtf8() {
+        QFETCH(QByteArray, bytes);
+        TIniFile ini;
+        ini.Put(bytes.toStdString());
+        TAppSettings s = ini.Read();
+        QCOMPARE(QString::fromStdString(s.LastProject), QStringLiteral("Übung"));
+        TSettingsFile(ini.Path).Write(s);
+        std::string text = ini.Text();
+        QVERIFY(text.starts_with("[Options]"));   // no byte-order mark
+        QVERIFY(text.find("LastProject=\xC3\x9C" "bung\n") != std::string::npos);
+    }
+
+    void unwritableFileRaises() {
+        TIniFile ini;
+        TSettingsFile file(ini.Dir.path().toStdString() + "/fehlt/veldrin.ini");
+        QVERIFY_THROWS_EXCEPTION(Error, file.Write(TAppSettings{}));
+    }
+
+    void placementNeedsTheLeftKey() {
+        TIniFile ini;
+        ini.Put("[Form]\nTop=300\nWidth=400\nHeight=300\nWindowState=2\n");
+        QWidget w;
+        w.resize(792, 469);
+        ApplyWindowPlacement(w, ini.Read());
+        QVERIFY(!w.testAttribute(Qt::WA_Moved));
+        QCOMPARE(w.size(), QSize(792, 469));
+        QVERIFY(!(w.windowState() & Qt::WindowMaximized));
+    }
+
+    void leftEdgeCorrection_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("rechts daneben") << ScreenWidth() - 39 << 50;
+        QTest::newRow("gerade noch") << ScreenWidth() - 40 << ScreenWidth() - 40;
+        QTest::newRow("negativ") << -200 << -200;
+    }
+    void leftEdgeCorrection() {
+        QFETCH(int, left);
+        QFETCH(int, expected);
+        TAppSettings s;
+        s.HasLeft = true;
+        s.Left = left;
+        s.Top = -10;   // the top edge is never corrected
+        s.Width = 500;
+        s.Height = 300;
+        QWidget w;
+        ApplyWindowPlacement(w, s);
+        QCOMPARE(w.pos(), QPoint(expected, -10));
+        QCOMPARE(w.size(), QSize(500, 300));
+    }
+
+    void missingPlacementKeysKeepTheWindowsValues() {
+        TAppSettings s;
+        s.HasLeft = true;
+        s.Left = 70;
+        QWidget w;
+        w.resize(792, 469);
+        w.move(5, 6);
+        ApplyWindowPlacement(w, s);
+        QCOMPARE(w.pos(), QPoint(70, 6));
+        QCOMPARE(w.size(), QSize(792, 469));
+    }
+
+    void windowStateTwoMaximisesOthersDoNot_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("0") << 0 << false;
+        QTest::newRow("1 (minimiert)") << 1 << false;
+        QTest::newRow("2") << 2 << true;
+    }
+    void windowStateTwoMaximisesOthersDoNot() {
+        QFETCH(int, state);
+        QFETCH(bool, maximised);
+        TAppSettings s;
+        s.HasLeft = true;
+        s.Left = 10;
+        s.WindowState = state;
+        QWidget w;
+        ApplyWindowPlacement(w, s);
+        QCOMPARE(bool(w.windowState() & Qt::WindowMaximized), maximised);
+        QVERIFY(!(w.windowState() & Qt::WindowMinimized));
+    }
+
+    void placementSurvivesARoundTrip() {
+        TIniFile ini;
+        QWidget w;
+        w.resize(640, 400);
+        w.move(33, 44);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        TAppSettings s;
+        CaptureWindowPlacement(w, s);
+        TSettingsFile(ini.Path).Write(s);
+
+        QWidget again;
+        ApplyWindowPlacement(again, ini.Read());
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.pos(), w.pos());
+        QCOMPARE(again.size(), w.size());
+        QCOMPARE(ini.Read().WindowState, 0);
+    }
+
+    void maximisedWindowStoresItsNormalBounds() {
+        QWidget w;
+        w.resize(640, 400);
+        w.move(33, 44);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.showMaximized();
+        QTRY_VERIFY(w.windowState() & Qt::WindowMaximized);
+        TAppSettings s;
+        CaptureWindowPlacement(w, s);
+        QCOMPARE(s.WindowState, 2);
+        QCOMPARE(s.Width, std::optional<int>(640));
+        QCOMPARE(s.Height, std::optional<int>(400));
+    }
+};
+
+QTEST_MAIN(AppSettingsTest)
+#include "app_settings_test.moc"

@@ -1,0 +1,376 @@
+// The task message dialog and its fallback, driven through the real widgets.
+#include "shell/ApiTools.h"
+#include "ui/GuiUserInterface.h"
+#include "ui/TaskMessageDlg.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+using namespace veldrin;
+
+namespace {
+
+// Runs `ask` (which opens a modal dialog) while `drive` works on that dialog once it is up.
+// `drive` must end the dialog.
+int WithDialog(const std::function<int()>& ask, const std::function<void(QWidget*)>& drive) {
+    bool driven = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible() || driven) return;
+        driven = true;
+        poll.stop();
+        drive(dialog);
+    });
+    poll.start();
+    int result = ask();
+    if (!driven) qWarning("dialog was never shown");
+    return result;
+}
+
+QStringList ButtonTexts(QWidget* dialog) {
+    QStringList texts;
+    for (int r : {mrYes, mrNo, mrOk, mrCancel})
+        if (auto* b = dialog->findChild<QAbstractButton*>(QStringLiteral("Button%1").arg(r))) texts << b->text();
+    return texts;
+}
+
+// The buttons as laid out from left to right.
+QStringList ButtonTextsInOrder(QWidget* dialog) {
+    QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+    QStringList texts;
+    for (auto* b : buttons)
+        if (b->objectName().startsWith(QStringLiteral("Button"))) texts << b->text();
+    return texts;
+}
+
+QAbstractButton* Button(QWidget* dialog, int result) {
+    return dialog->findChild<QAbstractButton*>(QStringLiteral("Button%1").arg(result));
+}
+
+void PressEscape(QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }
+
+void SaveScreenshot(QWidget* dialog, const QString& name) {
+    QDir dir(QStringLiteral(VELDRIN_BIN_DIR "/../screenshots"));
+    dir.mkpath(QStringLiteral("."));
+    dialog->grab().save(dir.filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+class TaskMessageDlgTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        SetTaskDialogAvailable(true);
+        TaskDialogTestHook::Reset();
+        ApiToolsTestHook::Reset();
+        ApiToolsTestHook::SetRecording(true);
+    }
+    void cleanup() {
+        SetTaskDialogAvailable(true);
+        ApiToolsTestHook::Reset();
+    }
+
+    void saveChangesShowsItsCaptionsInOrderAndEscapeCancels() {
+        QStringList order;
+        bool yesIsDefault = false;
+        QString caption, instruction, text;
+        int result = WithDialog(ConfirmSaveChanges, [&](QWidget* d) {
+            SaveScreenshot(d, QStringLiteral("confirm-save-changes"));
+            order = ButtonTextsInOrder(d);
+            yesIsDefault = static_cast<QPushButton*>(Button(d, mrYes))->isDefault();
+            caption = d->windowTitle();
+            instruction = d->findChild<QLabel*>(QStringLiteral("MainInstruction"))->text();
+            text = d->findChild<QLabel*>(QStringLiteral("ContentText"))->text();
+            PressEscape(d);
+        });
+        QCOMPARE(result, mrCancel);
+        QCOMPARE(order, (QStringList{"&Speichern", "&Nicht speichern", "Abbrechen"}));
+        QVERIFY(yesIsDefault);
+        QCOMPARE(caption, QStringLiteral("Bestätigen"));
+        QCOMPARE(instruction, QStringLiteral("Speichern?"));
+        QCOMPARE(text, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+    }
+
+    void eachButtonReturnsItsResult_data() {
+        QTest::addColumn<int>("button");
+        QTest::newRow("Ja") << mrYes;
+        QTest::newRow("Nein") << mrNo;
+        QTest::newRow("OK") << mrOk;
+        QTest::newRow("Abbrechen") << mrCancel;
+    }
+    void eachButtonReturnsItsResult() {
+        QFETCH(int, button);
+        QStringList texts;
+        int result = WithDialog(
+            [] { return TaskMessageDlgPlain("Alle?", TMsgDlgType::mtWarning, mbYes | mbNo | mbOK | mbCancel, mbOK); },
+            [&](QWidget* d) {
+                texts = ButtonTextsInOrder(d);
+                Button(d, button)->click();
+            });
+        QCOMPARE(result, button);
+        QCOMPARE(texts, (QStringList{"&Ja", "&Nein", "OK", "Abbrechen"}));
+    }
+
+    void missingCaptionsFallBackToTheDefaultOnes() {
+        QStringList texts;
+        WithDialog(
+            [] {
+                return TaskMessageDlgFull("T", "x", "", TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel,
+                                          {"&Eins"}, mbNo, "");
+            },
+            [&](QWidget* d) {
+                texts = ButtonTexts(d);
+                QVERIFY(static_cast<QPushButton*>(Button(d, mrNo))->isDefault());
+                Button(d, mrNo)->click();
+            });
+        QCOMPARE(texts, (QStringList{"&Eins", "&Nein", "Abbrechen"}));
+    }
+
+    void returnKeyPressesTheDefaultButton() {
+        int result = WithDialog(
+            [] { return TaskMessageDlgTitled("T", "x", TMsgDlgType::mtWarning, mbOK | mbCancel, mbCancel); },
+            [](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); });
+        QCOMPARE(result, mrCancel);
+    }
+
+    void yesNoDialogIgnoresEscapeAndTheCloseBox() {
+        bool stillOpen = false;
+        bool result = WithDialog([] { return int(ConfirmDelete("a.html")); },
+                                 [&](QWidget* d) {
+                                     SaveScreenshot(d, QStringLiteral("confirm-delete"));
+                                     PressEscape(d);
+                                     d->close();
+                                     QTest::qWait(20);
+                                     stillOpen = d->isVisible();
+                                     Button(d, mrYes)->click();
+                                 });
+        QVERIFY(stillOpen);
+        QVERIFY(result);
+    }
+
+    void onlyOkClosesWithEscapeAndTheCloseBox_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Escape") << false;
+        QTest::newRow("Schließfeld") << true;
+    }
+    void onlyOkClosesWithEscapeAndTheCloseBox() {
+        QFETCH(bool, closeBox);
+        int result = WithDialog(
+            [] { return TaskMessageDlgTitled("Nicht gefunden", "x", TMsgDlgType::mtInformation, mbOK, mbOK); },
+            [&](QWidget* d) {
+                if (closeBox)
+                    d->close();
+                else
+                    PressEscape(d);
+            });
+        QCOMPARE(result, mrCancel);
+    }
+
+    void captionAndIconFollowTheType_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Warnung") << int(TMsgDlgType::mtWarning) << QStringLiteral("Warnung");
+        QTest::newRow("Information") << int(TMsgDlgType::mtInformation) << QStringLiteral("Informationen");
+        QTest::newRow("Frage") << int(TMsgDlgType::mtConfirmation) << QStringLiteral("Bestätigen");
+        QTest::newRow("Fehler") << int(TMsgDlgType::mtError) << QStringLiteral("Fehler");
+    }
+    void captionAndIconFollowTheType() {
+        QFETCH(int, type);
+        QFETCH(QString, caption);
+        QString seen;
+        bool hasIcon = false;
+        WithDialog([&] { return TaskMessageDlgPlain("x", TMsgDlgType(type), mbOK, mbOK); },
+                   [&](QWidget* d) {
+                       seen = d->windowTitle();
+                       auto* icon = d->findChild<QLabel*>(QStringLiteral("MainIcon"));
+                       hasIcon = icon && !icon->pixmap().isNull();
+                       Button(d, mrOk)->click();
+                   });
+        QCOMPARE(seen, caption);
+        QVERIFY(hasIcon);
+        // The standard message box has the same captions.
+        WithDialog([&] { return StandardMessageBox("x", TMsgDlgType(type), mbOK, mbOK); },
+                   [&](QWidget* d) {
+                       seen = d->windowTitle();
+                       Button(d, mrOk)->click();
+                   });
+        QCOMPARE(seen, caption);
+    }
+
+    void linkOpensTheTargetAndLeavesTheDialogOpen() {
+        QString html;
+        bool openAfterClick = false, expandedHiddenFirst = false, expandedShownAfter = false;
+        QString expandCaption;
+        int result = WithDialog(
+            [] {
+                return TaskMessageDlgExpanded(
+                    "Veldrin", "Erst <a href=\"https://www.veldrin.example/sitemap/installation.html\">hier</a>\r\n"
+                               "dann \"a<b&c\"",
+                    "Ja: Kopieren\r\nNein: Bleiben", TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, mbYes,
+                    "Hilfe");
+            },
+            [&](QWidget* d) {
+                auto* content = d->findChild<QLabel*>(QStringLiteral("ContentText"));
+                auto* expanded = d->findChild<QLabel*>(QStringLiteral("ExpandedText"));
+                auto* expand = d->findChild<QToolButton*>(QStringLiteral("ExpandButton"));
+                html = content->text();
+                emit content->linkActivated(QStringLiteral("https://www.veldrin.example/sitemap/installation.html"));
+                QTest::qWait(20);
+                openAfterClick = d->isVisible();
+                expandCaption = expand->text();
+                expandedHiddenFirst = !expanded->isVisible();
+                expand->click();
+                expandedShownAfter = expanded->isVisible();
+                SaveScreenshot(d, QStringLiteral("install-question-expanded"));
+                Button(d, mrNo)->click();
+            });
+        QCOMPARE(result, mrNo);
+        QVERIFY(openAfterClick);
+        QCOMPARE(ApiToolsTestHook::Launched(),
+                 (std::vector<std::string>{"https://www.veldrin.example/sitemap/installation.html"}));
+        QCOMPARE(html, QStringLiteral("Erst <a href=\"https://www.veldrin.example/sitemap/installation.html\">hier</a>"
+                                      "<br>dann &quot;a&lt;b&amp;c&quot;"));
+        QCOMPARE(expandCaption, QStringLiteral("Hilfe"));
+        QVERIFY(expandedHiddenFirst);
+        QVERIFY(expandedShownAfter);
+    }
+
+    void expandButtonDefaultsToEinblenden() {
+        QString caption;
+        bool instructionHidden = false;
+        WithDialog([] { return TaskMessageDlgFull("", "x", "mehr", TMsgDlgType::mtInformation, mbOK, {}, mbOK, ""); },
+                   [&](QWidget* d) {
+                       caption = d->findChild<QToolButton*>(QStringLiteral("ExpandButton"))->text();
+                       instructionHidden = !d->findChild<QLabel*>(QStringLiteral("MainInstruction"))->isVisible();
+                       Button(d, mrOk)->click();
+                   });
+        QCOMPARE(caption, QStringLiteral("Einblenden"));
+        QVERIFY(instructionHidden);
+    }
+
+    void fallbackUsesTheStandardBoxWithPlainTextAndDefaultCaptions() {
+        SetTaskDialogAvailable(false);
+        QStringList texts;
+        QString text, caption;
+        bool isMessageBox = false;
+        int result = WithDialog(ConfirmSaveChanges, [&](QWidget* d) {
+            SaveScreenshot(d, QStringLiteral("fallback-save-changes"));
+            isMessageBox = qobject_cast<QMessageBox*>(d) != nullptr;
+            texts = ButtonTextsInOrder(d);
+            caption = d->windowTitle();
+            text = static_cast<QMessageBox*>(d)->text();
+            Button(d, mrNo)->click();
+        });
+        QVERIFY(isMessageBox);
+        QCOMPARE(result, mrNo);
+        QCOMPARE(texts, (QStringList{"&Ja", "&Nein", "Abbrechen"}));
+        QCOMPARE(caption, QStringLiteral("Bestätigen"));
+        QCOMPARE(text, QStringLiteral("Möchten Sie die Änderungen speichern?"));
+
+        result = WithDialog(ConfirmSaveChanges, [](QWidget* d) { PressEscape(d); });
+        QCOMPARE(result, mrCancel);
+    }
+
+    void fallbackYesNoIgnoresEscape() {
+        SetTaskDialogAvailable(false);
+        bool stillOpen = false;
+        int result = WithDialog([] { return ConfirmOverwrite("/tmp/x"); },
+                                [&](QWidget* d) {
+                                    PressEscape(d);
+                                    d->close();
+                                    QTest::qWait(20);
+                                    stillOpen = d->isVisible();
+                                    Button(d, mrYes)->click();
+                                });
+        QVERIFY(stillOpen);
+        QCOMPARE(result, mrYes);
+    }
+
+    void fallbackTextLosesLinksAndGetsTheExpandedText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expanded");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Link") << "a <A HREF=x>b</A> c" << "" << "a b c";
+        QTest::newRow("zwei Links") << "<a href=\"1\">x</a> und <a href='2'>y</a>" << "" << "x und y";
+        QTest::newRow("offen") << "a <a href=x b" << "" << "a <a href=x b";
+        QTest::newRow("erweitert") << "Text\r\nZeile <a href=\"u\">L</a>" << "Ja: A\r\nNein: B"
+                                   << "Text\nZeile L\nJa: A\nNein: B";
+    }
+    void fallbackTextLosesLinksAndGetsTheExpandedText() {
+        QFETCH(QString, text);
+        QFETCH(QString, expanded);
+        QFETCH(QString, shown);
+        SetTaskDialogAvailable(false);
+        QString seen;
+        WithDialog(
+            [&] {
+                return TaskMessageDlgFull("Titel", text.toStdString(), expanded.toStdString(),
+                                          TMsgDlgType::mtInformation, mbOK, {"Anders"}, mbOK, "Hilfe");
+            },
+            [&](QWidget* d) {
+                seen = static_cast<QMessageBox*>(d)->text();
+                QCOMPARE(ButtonTexts(d), QStringList{"OK"});
+                Button(d, mrOk)->click();
+            });
+        QCOMPARE(seen, shown);
+    }
+
+    void scriptedAnswersAreRecordedAndNotShown() {
+        TaskDialogTestHook::PushAnswer(mrCancel);
+        TaskDialogTestHook::PushAnswer(mrYes);
+        QCOMPARE(ConfirmOverwrite("f.txt"), mrNo);   // Cancel counts as No here
+        QVERIFY(ConfirmCancel());
+        const auto& asked = TaskDialogTestHook::Asked();
+        QCOMPARE(asked.size(), size_t(2));
+        QCOMPARE(QString::fromStdString(asked[0].Message.Title), QStringLiteral("Überschreiben?"));
+        QCOMPARE(QString::fromStdString(asked[0].Message.Text),
+                 QStringLiteral("Soll die Datei \"f.txt\" überschrieben werden?"));
+        QCOMPARE(asked[1].Message.Title, std::string());
+        QCOMPARE(QString::fromStdString(asked[1].Message.Text), QStringLiteral("Möchten Sie wirklich abbrechen?"));
+        QCOMPARE(asked[1].Message.Buttons, TMsgDlgButtons(mbYes | mbNo));
+        QVERIFY(!asked[1].Fallback);
+
+        SetTaskDialogAvailable(false);
+        TaskDialogTestHook::PushAnswer(mrOk);
+        TaskMessageDlgPlain("a <a href=\"u\">b</a>", TMsgDlgType::mtWarning, mbOK, mbOK);
+        QVERIFY(TaskDialogTestHook::Asked().back().Fallback);
+        QCOMPARE(TaskDialogTestHook::Asked().back().Message.Text, std::string("a b"));
+    }
+
+    void guiUserInterfaceRoutesToTheDialogs() {
+        TGuiUserInterface ui;
+        QVERIFY(ui.TaskDialogAvailable());
+        TaskDialogTestHook::PushAnswer(mrCancel);
+        TaskDialogTestHook::PushAnswer(mrOk);
+        TTaskMessage m;
+        m.Title = "Vorlage";
+        m.Text = "fehlt";
+        m.Buttons = mbOK | mbCancel;
+        QCOMPARE(ui.TaskMessageDlg(m), mrCancel);
+        ui.ShowMessage("Hinweis", TMsgDlgType::mtInformation);
+        const auto& asked = TaskDialogTestHook::Asked();
+        QCOMPARE(asked.size(), size_t(2));
+        QCOMPARE(asked[0].Message.Title, std::string("Vorlage"));
+        QVERIFY(asked[1].Fallback);
+        QCOMPARE(asked[1].Message.Buttons, TMsgDlgButtons(mbOK));
+        SetTaskDialogAvailable(false);
+        QVERIFY(!ui.TaskDialogAvailable());
+    }
+};
+
+QTEST_MAIN(TaskMessageDlgTest)
+#include "task_message_dlg_test.moc"
