@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,19 +29,41 @@ std::string WithTrailingSlash(std::string path) {
     return path;
 }
 
-std::string ReadFileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error(FileOpenErrorText(path, errno));
-    std::string bytes;
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    if (size > 0) {
-        bytes.resize(static_cast<size_t>(size));
-        in.seekg(0);
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<size_t>(in.gcount()));
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : FFd(fd) {}
+    ~FileDescriptor() {
+        if (FFd >= 0) ::close(FFd);
     }
-    if (in.bad()) throw Error(fmt::format("Datei \"{}\" kann nicht gelesen werden.", path.string()));
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+} // namespace
+
+std::string ReadFileBytes(const fs::path& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) throw Error(FileOpenErrorText(path, errno));
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) throw Error(FileOpenErrorText(path, errno));
+    if (S_ISDIR(st.st_mode)) throw Error(FileOpenErrorText(path, EISDIR));
+    std::string bytes;
+    if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw Error(FileReadErrorText(path, errno));
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
     return bytes;
 }
 
