@@ -1,0 +1,184 @@
+#include "ui/FileOptionDialog.h"
+
+#include "base/Constants.h"
+#include "project/Vocabularies.h"
+#include "shell/ApiTools.h"
+#include "ui/FormHelpers.h"
+#include "ui/OptionalDateEdit.h"
+#include "ui/RelativeFileName.h"
+#include "ui/UiDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <filesystem>
+
+namespace veldrin {
+
+namespace {
+
+constexpr int kFieldWidth = 416;
+constexpr int kLeftMargin = 26;
+
+QStringList Items(const std::vector<std::string>& tags) {
+    QStringList items;
+    for (const std::string& tag : tags) items << Q(tag);
+    return items;
+}
+
+QComboBox* NewPickList(const std::vector<std::string>& tags, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(false);
+    combo->addItems(Items(tags));
+    combo->setPlaceholderText(QStringLiteral("(leer = Standard)"));
+    combo->setCurrentIndex(-1);
+    combo->setFixedWidth(kFieldWidth);
+    return combo;
+}
+
+QLabel* NewLabel(const char* text, const char* hint, QWidget* buddy, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    if (hint) label->setToolTip(QString::fromUtf8(hint));
+    label->setBuddy(buddy);
+    return label;
+}
+
+std::string ItemText(const QComboBox* combo) {
+    return combo->currentIndex() >= 0 ? S(combo->currentText()) : std::string();
+}
+
+} // namespace
+
+TFormFileOption::TFormFileOption(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Besondere Attribute für ausgewählte Datei"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(468, 347);
+    setModal(true);
+
+    PanelFile = new QFrame(this);
+    PanelFile->setFixedHeight(73);
+    EditFileName = new QLineEdit(PanelFile);
+    EditFileName->setFixedWidth(kFieldWidth);
+    EditFileNameButton = EditFileName->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    EditFileNameButton->setToolTip(QStringLiteral("Datei wählen"));
+    LabelFileName = NewLabel("Dateiname", "Dateiname relativ zum lokalen Pfad", EditFileName, PanelFile);
+    auto* fileLayout = new QVBoxLayout(PanelFile);
+    fileLayout->setContentsMargins(kLeftMargin, 12, 8, 8);
+    fileLayout->addWidget(LabelFileName);
+    fileLayout->addWidget(EditFileName);
+    fileLayout->addStretch();
+
+    PanelAttribs = new QFrame(this);
+    PanelAttribs->setFixedHeight(232);
+    EditPageTitle = new QLineEdit(PanelAttribs);
+    EditPageTitle->setPlaceholderText(QStringLiteral("(leer = aus Datei lesen)"));
+    EditPageTitle->setFixedWidth(kFieldWidth);
+    LabelPageTitle = NewLabel("Titel für HTML-Sitemap", "Beispielsweise für PDF-Dokumente", EditPageTitle, PanelAttribs);
+    CoboxPriority = NewPickList(PriorityTags(), PanelAttribs);
+    CoboxPriority->setMaxVisibleItems(12);
+    LabelPriority = NewLabel("Priorität (priority)",
+                             "Wenn leer, dann wird die Standard-Priorität in die Sitemap geschrieben", CoboxPriority,
+                             PanelAttribs);
+    CoboxChangefreq = NewPickList(ChangefreqTags(), PanelAttribs);
+    LabelChangefreq = NewLabel("Intervall der Bearbeitung (changefreq)",
+                               "Wenn leer, dann wird der Standard-Intervall in die Sitemap geschrieben",
+                               CoboxChangefreq, PanelAttribs);
+    EditLastMod = new TOptionalDateEdit(PanelAttribs);
+    EditLastMod->setFixedWidth(kFieldWidth);
+    LabelLastmod = NewLabel("Änderungsdatum (lastmod) ",
+                            "Wenn kein Datum gewählt ist, dann wird das Dateidatum in die Sitemap geschrieben",
+                            EditLastMod, PanelAttribs);
+    auto* attribLayout = new QVBoxLayout(PanelAttribs);
+    attribLayout->setContentsMargins(kLeftMargin, 4, 8, 4);
+    attribLayout->setSpacing(2);
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelPageTitle, EditPageTitle, LabelPriority, CoboxPriority,
+                                                     LabelChangefreq, CoboxChangefreq, LabelLastmod, EditLastMod}) {
+        attribLayout->addWidget(w);
+        if (qobject_cast<QLabel*>(w) == nullptr) attribLayout->addSpacing(8);
+    }
+    attribLayout->addStretch();
+
+    BtnOk = new QPushButton(QStringLiteral("OK"), this);
+    BtnOk->setDefault(true);
+    BtnOk->setAutoDefault(true);
+    BtnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    BtnCancel->setAutoDefault(false);
+    LinkLabelHelp = NewLinkLabel(QStringLiteral("Hilfeseite öffnen"),
+                                 Q(std::string(ProductHomePage) + "erweiterte-einstellungen.html#besondere-attribute"),
+                                 this);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(kLeftMargin, 0, 12, 8);
+    buttons->addWidget(BtnOk);
+    buttons->addWidget(BtnCancel);
+    buttons->addStretch();
+    buttons->addWidget(LinkLabelHelp);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PanelFile);
+    layout->addWidget(PanelAttribs);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    setTabOrder(EditFileName, EditPageTitle);
+    setTabOrder(EditPageTitle, CoboxPriority);
+    setTabOrder(CoboxPriority, CoboxChangefreq);
+    setTabOrder(CoboxChangefreq, EditLastMod);
+    setTabOrder(EditLastMod, BtnOk);
+    setTabOrder(BtnOk, BtnCancel);
+    setTabOrder(BtnCancel, LinkLabelHelp);
+
+    connect(EditFileName, &QLineEdit::textChanged, this, [this] { EditFileNameChange(); });
+    connect(EditFileNameButton, &QAction::triggered, this, [this] { EditFileNameRightButtonClick(); });
+    connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(LinkLabelHelp, &QLabel::linkActivated, this, [this](const QString& link) { LinkLabelHelpLinkClick(link); });
+}
+
+void TFormFileOption::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormFileOption::FormShow() {
+    // Flat panels on the window background (the modern look).
+    for (QFrame* panel : {PanelFile, PanelAttribs}) {
+        panel->setFrameShape(QFrame::NoFrame);
+        panel->setAutoFillBackground(true);
+        panel->setBackgroundRole(QPalette::Base);
+    }
+    // Day numbers below 10 stand for "no date": the caller passes 0 for an entry without a date.
+    if (EditLastMod->DateValue() < 10) EditLastMod->Clear();
+    EditFileNameChange();
+}
+
+void TFormFileOption::EditFileNameChange() { BtnOk->setEnabled(!EditFileName->text().isEmpty()); }
+
+void TFormFileOption::EditFileNameRightButtonClick() {
+    std::string full = NativeFileName(LocalPath, S(EditFileName->text()));
+    std::string preset;
+    std::error_code ec;
+    if (!EditFileName->text().isEmpty() && std::filesystem::is_regular_file(full, ec)) {
+        preset = full;
+        FOpenDlgFolder = std::filesystem::path(full).parent_path().string();
+    }
+    std::string chosen;
+    if (!ChooseExistingFile(this, "Datei wählen", FOpenDlgFolder, preset, chosen)) return;
+    FOpenDlgFolder = std::filesystem::path(chosen).parent_path().string();
+    EditFileName->setText(Q(RelativeFileName(LocalPath, chosen)));
+}
+
+void TFormFileOption::LinkLabelHelpLinkClick(const QString& link) { OpenDocument(S(link), true); }
+
+std::string TFormFileOption::PriorityText() const { return ItemText(CoboxPriority); }
+std::string TFormFileOption::ChangefreqText() const { return ItemText(CoboxChangefreq); }
+
+} // namespace veldrin

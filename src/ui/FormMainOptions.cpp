@@ -1,0 +1,66 @@
+// The "Optionen" and "Notizen" pages, and the switch that shows or hides the page tabs.
+#include "ui/FormHelpers.h"
+#include "ui/FormMain.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace veldrin {
+
+void TFormMain::CreateOptionsPages() {
+    CBDateInHTML = new QCheckBox(QStringLiteral("Änderungsdatum in sitemap.html aufnehmen"), TabShOptions);
+    CBDateInHTML->setToolTip(QStringLiteral("Vor jedem Seitenlink wird das Änderungsdatum eingefügt."));
+    CBDateInHtmlUseMeta =
+        new QCheckBox(QStringLiteral("Wenn vorhanden, meta-date für sitemap.html verwenden (yyyy-mm-dd)"), TabShOptions);
+    CBDateInHtmlUseMeta->setToolTip(QStringLiteral("Statt Dateidatum Meta-Tag \"date\" aus der HTML-Datei lesen"));
+    CBDateInHtmlUseMeta->setEnabled(false);
+    auto* options = new QVBoxLayout(TabShOptions);
+    options->setContentsMargins(12, 12, 12, 12);
+    options->addWidget(CBDateInHTML);
+    options->addWidget(CBDateInHtmlUseMeta);
+    options->addStretch();
+    for (QCheckBox* box : {CBDateInHTML, CBDateInHtmlUseMeta})
+        connect(box, &QCheckBox::toggled, this, [this] { ProjectOptionChange(); });
+
+    MemoNote = new QPlainTextEdit(TabShNote);
+    auto* notes = new QVBoxLayout(TabShNote);
+    notes->setContentsMargins(4, 4, 4, 4);
+    notes->addWidget(MemoNote);
+    connect(MemoNote, &QPlainTextEdit::textChanged, this, [this] { ProjectOptionChange(); });
+}
+
+void TFormMain::ShowEnhancedOptions(bool show) {
+    FEnhancedShown = show;
+    SetLink(LinkLabelEnhanced,
+            show ? QStringLiteral("Weitere Optionen ausblenden") : QStringLiteral("Weitere Optionen einblenden"),
+            QStringLiteral("enhanced"));
+    PageControl->tabBar()->setVisible(show);
+    SetVisibleIfChanged(LinkLabelStart, !show);
+    SetVisibleIfChanged(LinkLabelInfo, !show);
+    if (!show) PageChanged(PageControl->currentIndex());
+    if (isVisible()) UpdateMinimumSize();
+    update();
+}
+
+void TFormMain::PageChanged(int index) {
+    // With the tabs hidden only Start and Info can be reached, also through Ctrl+Tab.
+    const QWidget* page = PageControl->widget(index);
+    if (!FEnhancedShown && page != TabShStart && page != TabShAbout) {
+        PageControl->setCurrentIndex(FLastAllowedPage);
+        return;
+    }
+    FLastAllowedPage = index;
+    if (page == TabShAttributes) TabShAttributesShow();
+}
+
+void TFormMain::LinkLabelEnhancedLinkClick() { ShowEnhancedOptions(!FEnhancedShown); }
+
+void TFormMain::LinkLabelInfoLinkClick() { PageControl->setCurrentWidget(TabShAbout); }
+
+void TFormMain::LinkLabelStartLinkClick() { PageControl->setCurrentWidget(TabShStart); }
+
+} // namespace veldrin

@@ -1,0 +1,266 @@
+// Projects in the main window: the list, opening, creating, switching, copying and saving.
+#include "base/Constants.h"
+#include "base/Error.h"
+#include "base/Files.h"
+#include "base/Text.h"
+#include "project/SitemapProject.h"
+#include "shell/ApiTools.h"
+#include "ui/FileTagsModel.h"
+#include "ui/FileTagsView.h"
+#include "ui/FormHelpers.h"
+#include "ui/FormMain.h"
+#include "ui/TaskMessageDlg.h"
+#include "ui/UiDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <filesystem>
+#include <fmt/format.h>
+
+namespace veldrin {
+
+namespace {
+
+constexpr const char* kProjectExtension = ".prj.xml";
+constexpr const char* kNoProjectOpen = "Es ist kein Projekt geöffnet";
+
+bool PathExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+std::vector<std::string> Lines(const QPlainTextEdit* memo) {
+    if (memo->document()->isEmpty()) return {};
+    std::vector<std::string> lines;
+    for (const QString& line : memo->toPlainText().split(QLatin1Char('\n'))) lines.push_back(S(line));
+    return lines;
+}
+
+QString Text(const std::vector<std::string>& lines) {
+    QStringList list;
+    for (const std::string& line : lines) list << Q(line);
+    return list.join(QLatin1Char('\n'));
+}
+
+void SelectItem(QComboBox* combo, const std::string& text) {
+    combo->setCurrentIndex(combo->findText(Q(text), Qt::MatchExactly));
+}
+
+// A name that would leave the program folder or cannot be a file name is refused before anything is written.
+void CheckProjectName(const std::string& name) {
+    bool bad = name == "." || name == "..";
+    for (unsigned char c : name)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) bad = true;
+    if (bad)
+        throw Error(fmt::format("Der Projektname \"{}\" ist ungültig: Schrägstriche, Steuerzeichen sowie \".\" "
+                                "und \"..\" sind nicht erlaubt.",
+                                name));
+}
+
+// Shows the hourglass until the end of the scope.
+struct TBusyCursor {
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+} // namespace
+
+std::string TFormMain::ProjectFileName(const std::string& name) const { return FApplPath + name + kProjectExtension; }
+
+std::string TFormMain::ProjectNameFromFile(const std::string& fileName) {
+    std::string name = std::filesystem::path(fileName).filename().string();
+    const size_t suffix = std::char_traits<char>::length(kProjectExtension);
+    return name.size() >= suffix ? name.substr(0, name.size() - suffix) : std::string();
+}
+
+void TFormMain::FillProjectList() {
+    std::vector<std::string> files;
+    FindFiles(FApplPath, std::string("*") + kProjectExtension, files);
+    QSignalBlocker block(CoboxProject);
+    CoboxProject->clear();
+    for (const std::string& file : files) CoboxProject->addItem(Q(ProjectNameFromFile(file)));
+    CoboxProject->setCurrentIndex(-1);
+}
+
+void TFormMain::SelectProjectEntry(const std::string& name) {
+    QSignalBlocker block(CoboxProject);
+    int index = CoboxProject->findText(Q(name), Qt::MatchExactly);
+    if (index < 0) {
+        CoboxProject->addItem(Q(name));
+        index = CoboxProject->count() - 1;
+    }
+    CoboxProject->setCurrentIndex(index);
+}
+
+void TFormMain::CloseProject() {
+    {
+        QSignalBlocker block(CoboxProject);
+        CoboxProject->setCurrentIndex(-1);
+    }
+    FProject.reset();
+}
+
+void TFormMain::LoadProject(const std::string& name) {
+    CloseProject();
+    const std::string file = ProjectFileName(name);
+    if (!PathExists(file)) throw Error(fmt::format("Die Datei \"{}\" wurde nicht gefunden.", file));
+    FProject = std::make_unique<TSitemapProject>();
+    FProject->SetUserInterface(&FUserInterface);
+    FProject->SetOnProgress([this](TSitemapProject& sender, const std::string& info, int pos, int max) {
+        ProjectProgress(sender, info, pos, max);
+    });
+    try {
+        FProject->LoadFromFile(file);
+        // The open project answers to the name of its file: a new project's file still says "unbenannt",
+        // and saving under that stored name would write another project's file.
+        FProject->SetName(name);
+        FillControls();
+        FProjectModified = false;
+        setWindowTitle(FFormCaption.arg(Q(name)));
+        if (S(CoboxProject->currentText()) != name) SelectProjectEntry(name);
+    } catch (const std::exception& error) {
+        CloseProject();
+        throw Error(fmt::format("Ungültige Projektdatei \"{}\"\r\n{}", file, error.what()));
+    }
+}
+
+void TFormMain::FillControls() {
+    const TSitemapProject& p = *FProject;
+    EditLocalPath->setText(Q(p.LocalPath()));
+    CoboxDomainURL->setEditText(Q(p.DomainURL()));
+    CoboxServerDefaultFilename->setEditText(Q(p.ServerDefaultFilename()));
+    CBCheckURL->setChecked(p.CheckURL());
+    CBCreateSitemapXML->setChecked(p.CreateXML());
+    CBCreateSitemapHTML->setChecked(p.CreateHTML());
+    SelectItem(CoboxDefaultPriority, p.DefaultPriority());
+    SelectItem(CoboxDefaultChangefreq, p.DefaultChangefreq());
+    MemoIncludeFiles->setPlainText(Text(p.FileInclude()));
+    MemoExcludeFiles->setPlainText(Text(p.FileExclude()));
+    CBExcludeEmptyFiles->setChecked(p.ExcludeEmptyFiles());
+    CBExcludeNoindexFiles->setChecked(p.ExcludeNoIndexFiles());
+    CBDateInHTML->setChecked(p.DateInHTML());
+    CBDateInHtmlUseMeta->setChecked(p.DateInHtmlUseMeta());
+    MemoNote->setPlainText(Text(p.Notes()));
+
+    std::vector<TFileTagRecord> records;
+    records.reserve(static_cast<size_t>(p.FileOptions().Count()));
+    for (int i = 0; i < p.FileOptions().Count(); ++i) {
+        const TFileOption& o = p.FileOptions().Get(i);
+        records.push_back({o.FileName, o.Priority, o.Changefreq, o.Lastmod, o.PageTitle});
+    }
+    FileTags->SetRecords(std::move(records));
+    tvFileTags->FitColumns(FFileNameColumnMaxWidth);
+}
+
+void TFormMain::WindowToProject() {
+    if (!FProject) throw Error(kNoProjectOpen);
+    TBusyCursor busy;
+    TSitemapProject& p = *FProject;
+    p.Clear();
+    // An empty folder stays empty: it must never stand for the file-system root.
+    const QString folder = Q(WithTrailingSlash(S(EditLocalPath->text())));
+    if (EditLocalPath->text() != folder) EditLocalPath->setText(folder);
+    QString url = CoboxDomainURL->currentText();
+    if (!url.isEmpty() && !url.endsWith(QLatin1Char('/'))) CoboxDomainURL->setEditText(url + QLatin1Char('/'));
+
+    p.SetName(S(CoboxProject->currentText()));
+    p.SetLocalPath(S(EditLocalPath->text()));
+    p.SetDomainURL(S(CoboxDomainURL->currentText()));
+    p.SetServerDefaultFilename(S(CoboxServerDefaultFilename->currentText()));
+    p.SetCheckURL(CBCheckURL->isChecked());
+    p.SetCreateXML(CBCreateSitemapXML->isChecked());
+    p.SetCreateHTML(CBCreateSitemapHTML->isChecked());
+    p.SetSpecialSite(FSpecialSite);
+    p.SetDefaultPriority(S(CoboxDefaultPriority->currentText()));
+    p.SetDefaultChangefreq(S(CoboxDefaultChangefreq->currentText()));
+    p.FileInclude() = Lines(MemoIncludeFiles);
+    p.FileExclude() = Lines(MemoExcludeFiles);
+    p.SetExcludeEmptyFiles(CBExcludeEmptyFiles->isChecked());
+    p.SetExcludeNoIndexFiles(CBExcludeNoindexFiles->isChecked());
+    p.SetDateInHTML(CBDateInHTML->isChecked());
+    p.SetDateInHtmlUseMeta(CBDateInHtmlUseMeta->isChecked());
+    p.Notes() = Lines(MemoNote);
+    // Record order, not the displayed order.
+    for (const TFileTagRecord& r : FileTags->Records())
+        p.FileOptions().Add(r.FileName, r.Priority, r.Changefreq, r.Lastmod, r.PageTitle);
+}
+
+void TFormMain::SaveProject(std::string name) {
+    if (!FProject) throw Error(kNoProjectOpen);
+    WindowToProject();
+    FProject->SetName(name);
+    FProject->SaveToFile(ProjectFileName(name));
+    FProjectModified = false;
+}
+
+void TFormMain::ActSaveProjectExecute() {
+    const std::string name = S(CoboxProject->currentText());
+    if (name.empty()) throw Error("Das Projekt hat keinen Namen.");
+    SaveProject(name);
+}
+
+void TFormMain::ActSaveProjectUpdate() { SetEnabledIfChanged(ActSaveProject, FProject && FProjectModified); }
+
+void TFormMain::CoboxProjectChange() {
+    if (FProjectModified && FProject) {
+        switch (ConfirmSaveChanges()) {
+        case mrYes: SaveProject(FProject->Name()); break;
+        case mrNo: break;
+        default: {
+            QSignalBlocker block(CoboxProject);
+            CoboxProject->setCurrentIndex(CoboxProject->findText(Q(FProject->Name()), Qt::MatchExactly));
+            return;
+        }
+        }
+    }
+    if (CoboxProject->currentIndex() >= 0) LoadProject(S(CoboxProject->currentText()));
+    DecideSpecialSite();
+    std::error_code ec;
+    if (std::filesystem::is_directory(S(EditLocalPath->text()), ec)) FOpenDlgFileFolder = S(EditLocalPath->text());
+}
+
+void TFormMain::DecideSpecialSite() {
+    FSpecialSite = FAllowSpecial && SameTextIgnoreCase(S(CoboxProject->currentText()), SpecialSiteDomain);
+    if (!FSpecialSite) {
+        LabelSpecialSite->clear();
+        return;
+    }
+    std::string history = SpecialSiteHistoryFolder;
+    std::erase(history, '\\');
+    std::erase(history, '/');
+    LabelSpecialSite->setText(Q(fmt::format("Spezielle Funktionen für {} sind aktiv: {}.xml + {}.xml + {}.xml, "
+                                            "Attribute in /{}/",
+                                            SpecialSiteDomain, "sitemap", SpecialSiteManualSitemapName,
+                                            SpecialSiteMenuSitemapName, history)));
+}
+
+void TFormMain::BtnNewProjectClick() {
+    std::string name;
+    if (!InputQuery(this, "Neues Projekt", "Projektname", name)) return;
+    name = S(Q(name).trimmed());
+    if (name.empty()) return;
+    CheckProjectName(name);
+    if (PathExists(ProjectFileName(name))) throw Error(fmt::format("\"{}\" ist bereits vorhanden.", name));
+    CloseProject();
+    try {
+        FProject = std::make_unique<TSitemapProject>();
+        FProject->SetUserInterface(&FUserInterface);
+        FProject->SetOnProgress([this](TSitemapProject& sender, const std::string& info, int pos, int max) {
+            ProjectProgress(sender, info, pos, max);
+        });
+        FProject->ResetToDefault();
+        FProject->SaveToFile(ProjectFileName(name));
+    } catch (...) {
+        CloseProject();
+        throw;
+    }
+    LoadProject(name);
+}
+
+} // namespace veldrin

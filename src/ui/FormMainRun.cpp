@@ -1,0 +1,163 @@
+// Step 6 of the Start page: starting a run, its progress display, cancelling it and tidying up.
+#include "base/Constants.h"
+#include "base/Error.h"
+#include "project/SitemapProject.h"
+#include "shell/TaskbarProgress.h"
+#include "ui/FormHelpers.h"
+#include "ui/FormMain.h"
+#include "ui/TaskMessageDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+namespace veldrin {
+
+namespace {
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+void AddIfExists(std::string& list, const std::string& file) {
+    if (Exists(file)) list += "\r\n" + file;
+}
+
+} // namespace
+
+void TFormMain::ActExecuteUpdate() {
+    std::error_code ec;
+    const bool enabled = FProject && (CBCreateSitemapXML->isChecked() || CBCreateSitemapHTML->isChecked()) &&
+                         !CoboxDomainURL->currentText().isEmpty() &&
+                         !CoboxServerDefaultFilename->currentText().isEmpty() &&
+                         !EditLocalPath->text().isEmpty() &&
+                         std::filesystem::is_directory(S(EditLocalPath->text()), ec);
+    SetEnabledIfChanged(ActExecute, enabled);
+}
+
+void TFormMain::ActExecuteExecute() {
+    if (FExecuting) return;   // one run at a time, also when re-entered from the progress handler
+    if (!FProject) throw Error("Es ist kein Projekt geöffnet");
+    const std::string folder = S(EditLocalPath->text());
+    const std::string xmlFile = folder + "sitemap" + ".xml";
+    const std::string manualFile = folder + SpecialSiteManualSitemapName + ".xml";
+    const std::string menuFile = folder + SpecialSiteMenuSitemapName + ".xml";
+    const std::string htmlFile = folder + "sitemap" + ".html";
+
+    if (FProjectModified)
+        SaveProject(S(CoboxProject->currentText()));
+    else
+        WindowToProject();
+
+    std::string existing;
+    if (FProject->CreateXML()) {
+        AddIfExists(existing, xmlFile);
+        if (FSpecialSite) {
+            AddIfExists(existing, manualFile);
+            AddIfExists(existing, menuFile);
+        }
+    }
+    if (FProject->CreateHTML()) {
+        const bool htmlExisted = Exists(htmlFile);
+        if (!FProject->ValidateHtmlTemplate(htmlFile, true)) FProject->SetCreateHTML(false);
+        if (htmlExisted && FProject->CreateHTML()) existing += "\r\n" + htmlFile;
+    }
+    if (!FProject->CreateXML() && !FProject->CreateHTML()) return;
+    if (!existing.empty() &&
+        StandardMessageBox("Überschreiben?" + existing, TMsgDlgType::mtConfirmation, mbYes | mbNo, mbYes) != mrYes)
+        return;
+    RunSiteMaps(xmlFile, htmlFile);
+}
+
+void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlFile) {
+    BtnExecute->hide();
+    BtnCancel->show();
+    BtnCancel->setEnabled(true);
+    BevelBottom->hide();
+    LabelProgress->setEnabled(true);
+    TaskbarProgressCreate(FTaskProgress);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FExecuting = true;
+
+    std::string runError;
+    try {
+        // The actions too: their idle updates do not run while the run pumps events.
+        ApplicationIdle();
+        FProject->CreateSiteMaps(xmlFile, htmlFile);
+    } catch (const std::exception& error) {
+        runError = error.what();
+    }
+
+    FExecuting = false;
+    BtnExecute->show();
+    BtnCancel->hide();
+    QApplication::restoreOverrideCursor();
+    ProgressBar->hide();
+    BevelBottom->show();
+    ApplicationIdle();
+    TaskbarProgressFree(FTaskProgress);
+    LabelProgress->clear();
+    std::string saveError;
+    try {
+        SaveProject(S(CoboxProject->currentText()));
+    } catch (const std::exception& error) {
+        saveError = error.what();
+    }
+    if (!runError.empty()) ReportError(runError);
+    if (!saveError.empty()) ReportError(saveError);
+    // A close asked for during the run takes effect now, from the main loop.
+    if (FCloseAfterRun) {
+        FCloseAfterRun = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+void TFormMain::ProjectProgress(TSitemapProject& Sender, const std::string& AInfo, int APos, int AMax) {
+    QString info = Q(AInfo);
+    const int right = LabelProgress->mapTo(this, QPoint(0, 0)).x() + LabelProgress->fontMetrics().horizontalAdvance(info);
+    if (right > width() && !Sender.DomainURL().empty()) {
+        const qsizetype at = info.indexOf(Q(Sender.DomainURL()), 0, Qt::CaseSensitive);
+        if (at >= 0) info.replace(at, Q(Sender.DomainURL()).size(), QStringLiteral("/.."));
+    }
+    SetTextIfChanged(LabelProgress, info);
+    // The maximum first, so that a position reported with it is inside the range.
+    if (AMax >= 0 && ProgressBar->maximum() != AMax) ProgressBar->setRange(0, AMax);
+    if (APos >= 0 && ProgressBar->value() != APos) ProgressBar->setValue(APos);
+    if (AMax >= 0) SetVisibleIfChanged(ProgressBar, AMax > 0);
+    if ((APos >= 0 || AMax >= 0) && FTaskProgress)
+        TaskbarProgressSetValue(FTaskProgress.get(), std::max(ProgressBar->value(), 0), ProgressBar->maximum());
+    QCoreApplication::processEvents();
+}
+
+void TFormMain::SetProgressPaused(bool paused) {
+    FProgressPaused = paused;
+    // The bar's paused look: the highlight of a warning instead of the normal one.
+    QPalette colours = ProgressBar->palette();
+    colours.setColor(QPalette::Highlight, paused ? QColor(218, 165, 32) : QApplication::palette().color(QPalette::Highlight));
+    ProgressBar->setPalette(colours);
+    ProgressBar->repaint();
+}
+
+void TFormMain::BtnCancelClick() {
+    TaskbarProgressSetState(FTaskProgress.get(), TBPF_PAUSED);
+    SetProgressPaused(true);
+    try {
+        if (FProject && ConfirmCancel()) FProject->SetCancelProgress(true);
+    } catch (...) {
+        SetProgressPaused(false);
+        TaskbarProgressSetState(FTaskProgress.get(), TBPF_NORMAL);
+        throw;
+    }
+    SetProgressPaused(false);
+    TaskbarProgressSetState(FTaskProgress.get(), TBPF_NORMAL);
+}
+
+} // namespace veldrin

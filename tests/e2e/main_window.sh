@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Drives the real desktop program as a person would, under Xvfb: creates a project, enters the
+# site's folder and URL, ticks both sitemaps, runs, and checks sitemap.xml and sitemap.html.
+# Usage: main_window.sh <bin-dir> <source-dir>
+set -euo pipefail
+bin_dir=$1
+
+if [ -z "${E2E_INSIDE_X:-}" ]; then
+  for tool in xvfb-run xdotool; do
+    command -v "$tool" >/dev/null || { echo "$tool fehlt (scripts/install-deps)" >&2; exit 1; }
+  done
+  export E2E_INSIDE_X=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A program folder of its own: the binary, a settings file (so no installation questions), a site.
+cp "$bin_dir/veldrin" "$work/veldrin"
+printf '[Options]\r\nEnhancedOptions=0\r\n' > "$work/veldrin.ini"
+mkdir -p "$work/site/info"
+printf '<html><head><title>Startseite</title></head><body>Start</body></html>\n' > "$work/site/index.html"
+printf '<html><head><title>Unsere Seite</title></head><body>Text</body></html>\n' > "$work/site/seite.html"
+printf '<html><head><title>Kontakt</title></head><body>Kontakt</body></html>\n' > "$work/site/info/kontakt.html"
+
+export LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb
+unset DBUS_SESSION_BUS_ADDRESS
+"$work/veldrin" /nocopy >"$work/app.log" 2>&1 &
+app_pid=$!
+
+fail() {
+  echo "FEHLER: $*" >&2
+  echo "--- Programmausgabe ---" >&2
+  cat "$work/app.log" >&2 || true
+  exit 1
+}
+
+# Waits (up to $2 seconds) until a visible window of the program has a title matching $1.
+wait_window() {
+  local pattern=$1 limit=${2:-30} id
+  for _ in $(seq 1 $((limit * 10))); do
+    kill -0 "$app_pid" 2>/dev/null || fail "Programm beendet"
+    id=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "$pattern" 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "kein Fenster \"$pattern\""
+}
+
+focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  sleep 0.3
+}
+
+keys() {
+  xdotool key --delay 60 "$@"
+  sleep 0.4
+}
+
+typed() {
+  xdotool type --delay 30 "$1"
+  sleep 0.3
+}
+
+main=$(wait_window "kein Projekt - Veldrin")
+focus "$main"
+
+# 1. A new project.
+keys alt+n
+dialog=$(wait_window "Neues Projekt")
+focus "$dialog"
+typed "E2E"
+keys Return
+main=$(wait_window "E2E - Veldrin")
+focus "$main"
+[ -f "$work/E2E.prj.xml" ] || { ls -la "$work"; xdotool getwindowname "$main"; fail "Projektdatei fehlt"; }
+
+# 2. and 3. Folder and URL; leaving the folder guesses the index file.
+keys alt+2 ctrl+a
+typed "$work/site"
+keys alt+3 ctrl+a
+typed "https://www.e2e.example"
+# 5. Both sitemaps (sitemap.xml is ticked in a new project); leaving the URL tidies it.
+keys alt+h
+# 6. The run; answer its notes (example template, closing message) with their default button.
+keys alt+s
+
+for _ in $(seq 1 300); do
+  kill -0 "$app_pid" 2>/dev/null || fail "Programm während des Laufs beendet"
+  for id in $(xdotool search --all --onlyvisible --pid "$app_pid" --name "." 2>/dev/null || true); do
+    name=$(xdotool getwindowname "$id" 2>/dev/null || true)
+    case "$name" in
+      *" - Veldrin"*) ;;
+      "") ;;
+      *) focus "$id"; keys Return ;;
+    esac
+  done
+  if [ -s "$work/site/sitemap.xml" ] && grep -q "seite.html" "$work/site/sitemap.html" 2>/dev/null; then
+    break
+  fi
+  sleep 0.2
+done
+
+[ -s "$work/site/sitemap.xml" ] || fail "sitemap.xml wurde nicht geschrieben"
+grep -q "<loc>https://www.e2e.example/</loc>" "$work/site/sitemap.xml" || fail "Startseite fehlt in sitemap.xml"
+grep -q "<loc>https://www.e2e.example/seite.html</loc>" "$work/site/sitemap.xml" || fail "seite.html fehlt in sitemap.xml"
+grep -q "<loc>https://www.e2e.example/info/kontakt.html</loc>" "$work/site/sitemap.xml" || fail "kontakt.html fehlt"
+grep -q "Unsere Seite" "$work/site/sitemap.html" || fail "Seitentitel fehlt in sitemap.html"
+grep -q "www.veldrin.example/sitemap/ begin" "$work/site/sitemap.html" || fail "Marke fehlt in sitemap.html"
+if command -v xmllint >/dev/null && [ -f "$2/tests/fixtures/schemas/sitemap.xsd" ]; then
+  xmllint --noout --schema "$2/tests/fixtures/schemas/sitemap.xsd" "$work/site/sitemap.xml" 2>/dev/null ||
+    fail "sitemap.xml ist nicht schemagültig"
+fi
+grep -q "<url>https://www.e2e.example/</url>" "$work/E2E.prj.xml" || fail "Projekt wurde nicht gespeichert"
+echo "Ende-zu-Ende-Test des Hauptfensters bestanden."

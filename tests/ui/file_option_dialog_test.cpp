@@ -1,0 +1,133 @@
+// The per-file attribute dialog and the two date conversions.
+#include "FormMainTestSupport.h"
+
+#include "base/DateText.h"
+#include "ui/FileOptionDialog.h"
+#include "ui/OptionalDateEdit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace veldrin;
+using namespace veldrin::test;
+
+class FileOptionDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetHooks(); }
+
+    void dateTextConversions_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("31 May 2016") << "2016-05-31" << 42521.0;
+        QTest::newRow("30 Feb") << "2016-02-30" << 0.0;
+        QTest::newRow("letters") << "abcd-ef-gh" << 0.0;
+        QTest::newRow("other separators") << "2016/05/31" << 42521.0;
+        QTest::newRow("short") << "2016-5-3" << 0.0;
+        QTest::newRow("leap day") << "2000-02-29" << 36585.0;
+        QTest::newRow("day one") << "1899-12-31" << 1.0;
+    }
+    void dateTextConversions() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(DateTextToDate(text.toStdString()), value);
+        if (value >= 1.0 && text.contains('-')) QCOMPARE(QString::fromStdString(DateToDateText(value)), text);
+    }
+
+    void dateToTextOfSmallValuesIsEmpty() {
+        QCOMPARE(DateToDateText(0.99), std::string());
+        QCOMPARE(DateToDateText(-1.0), std::string());
+        QCOMPARE(DateToDateText(42521.75), std::string("2016-05-31"));
+        QCOMPARE(TOptionalDateEdit::DateOf(42521.0), QDate(2016, 5, 31));
+    }
+
+    void okFollowsTheFileName() {
+        TFormFileOption dialog;
+        dialog.show();
+        QVERIFY(!dialog.BtnOk->isEnabled());
+        QTest::keyClicks(dialog.EditFileName, QStringLiteral("a"));
+        QVERIFY(dialog.BtnOk->isEnabled());
+        QTest::keyClick(dialog.EditFileName, Qt::Key_Backspace);
+        QVERIFY(!dialog.BtnOk->isEnabled());
+        QTest::keyClick(dialog.EditFileName, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());   // Enter does nothing while OK is disabled
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    void controlsAndPlaceholders() {
+        TFormFileOption dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Besondere Attribute für ausgewählte Datei"));
+        QCOMPARE(dialog.size(), QSize(468, 347));
+        QCOMPARE(dialog.CoboxPriority->count(), 11);
+        QCOMPARE(dialog.CoboxChangefreq->count(), 8);
+        QCOMPARE(dialog.CoboxPriority->placeholderText(), QStringLiteral("(leer = Standard)"));
+        QCOMPARE(dialog.EditPageTitle->placeholderText(), QStringLiteral("(leer = aus Datei lesen)"));
+        QCOMPARE(dialog.EditFileName->width(), 416);
+        QCOMPARE(dialog.PriorityText(), std::string());
+        dialog.CoboxChangefreq->setCurrentIndex(3);
+        QCOMPARE(dialog.ChangefreqText(), std::string("daily"));
+    }
+
+    void dayValuesBelowTenShowNoDate() {
+        TFormFileOption dialog;
+        dialog.EditLastMod->setDate(TOptionalDateEdit::DateOf(5));
+        dialog.show();
+        QVERIFY(dialog.EditLastMod->IsEmpty());
+        QCOMPARE(DateToDateText(dialog.EditLastMod->DateValue()), std::string());
+        dialog.hide();
+        dialog.EditLastMod->SetDateValue(DateTextToDate("2016-05-31"));
+        dialog.show();
+        QCOMPARE(DateToDateText(dialog.EditLastMod->DateValue()), std::string("2016-05-31"));
+        // The user can empty the field again.
+        dialog.EditLastMod->setFocus();
+        dialog.EditLastMod->selectAll();
+        QTest::keyClick(dialog.EditLastMod, Qt::Key_Delete);
+        QVERIFY(dialog.EditLastMod->IsEmpty());
+        // Typing into an empty field starts from a real date.
+        QTest::keyClicks(dialog.EditLastMod, QStringLiteral("1"));
+        QVERIFY(!dialog.EditLastMod->IsEmpty());
+    }
+
+    void browseGivesPathsRelativeToTheLocalFolder() {
+        TProgramFolder pf;
+        const std::string inside = pf.Write("site/docs/Seite.html", "x");
+        const std::string above = pf.Write("oben.pdf", "x");
+        TFormFileOption dialog;
+        dialog.LocalPath = pf.Site();
+        UiDialogTestHook::PushAnswer(inside);
+        dialog.EditFileNameButton->trigger();
+        QCOMPARE(dialog.EditFileName->text(), QStringLiteral("docs\\Seite.html"));
+        QCOMPARE(UiDialogTestHook::Requests()[0].Title, std::string("Datei wählen"));
+        QCOMPARE(UiDialogTestHook::Requests()[0].Value, std::string());
+        // With the name of an existing file: its folder and the file itself preselected.
+        UiDialogTestHook::PushAnswer(above);
+        dialog.EditFileNameButton->trigger();
+        QCOMPARE(UiDialogTestHook::Requests()[1].Value, inside);
+        QCOMPARE(UiDialogTestHook::Requests()[1].Folder, pf.Site() + "docs");
+        QCOMPARE(dialog.EditFileName->text(), QStringLiteral("..\\oben.pdf"));
+        // Empty name: no preset, the previous start folder.
+        dialog.EditFileName->clear();
+        UiDialogTestHook::PushAnswer(std::nullopt);
+        dialog.EditFileNameButton->trigger();
+        QCOMPARE(UiDialogTestHook::Requests()[2].Value, std::string());
+        QCOMPARE(UiDialogTestHook::Requests()[2].Folder, pf.Folder().substr(0, pf.Folder().size() - 1));
+        QCOMPARE(dialog.EditFileName->text(), QString());
+    }
+
+    void helpLinkOpensThePage() {
+        TFormFileOption dialog;
+        emit dialog.LinkLabelHelp->linkActivated(
+            QStringLiteral("https://www.veldrin.example/sitemap/erweiterte-einstellungen.html#besondere-attribute"));
+        QCOMPARE(ApiToolsTestHook::Launched().size(), size_t(1));
+        QVERIFY(dialog.LinkLabelHelp->text().contains(QStringLiteral("erweiterte-einstellungen.html#besondere-attribute")));
+    }
+};
+
+VELDRIN_UI_TEST_MAIN(FileOptionDialogTest)
+#include "file_option_dialog_test.moc"

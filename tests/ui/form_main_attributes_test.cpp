@@ -1,0 +1,299 @@
+// The filter and attribute pages: "Neu..." buttons of the mask lists, default lists and the
+// per-file attribute table with its actions New, Edit, Delete and Search.
+#include "FormMainTestSupport.h"
+
+#include "ui/FileOptionDialog.h"
+#include "ui/FileTagsModel.h"
+#include "ui/FileTagsView.h"
+#include "ui/OptionalDateEdit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace veldrin;
+using namespace veldrin::test;
+
+namespace {
+
+std::unique_ptr<TFormMain> OpenForm(TProgramFolder& pf, const std::function<void(TSitemapProject&)>& fill = {}) {
+    pf.WriteProject("A", fill);
+    std::ofstream(SettingsFilePath(), std::ios::binary) << "[Options]\r\nLastProject=A\r\nEnhancedOptions=1\r\n";
+    return NewForm();
+}
+
+QStringList DisplayedNames(TFormMain& form) {
+    QStringList names;
+    for (int row = 0; row < form.tvFileTags->DisplayedRowCount(); ++row)
+        names << QString::fromStdString(form.FileTags->Record(form.tvFileTags->RecordAtRow(row)).FileName);
+    return names;
+}
+
+// Fills the attribute dialog as a user would and presses OK (or Cancel).
+std::function<void(QWidget*)> FillDialog(QString fileName, int priority, QDate date, bool ok = true) {
+    return [=](QWidget* modal) {
+        auto* dialog = dynamic_cast<TFormFileOption*>(modal);
+        QVERIFY(dialog);
+        if (!fileName.isNull()) {
+            dialog->EditFileName->clear();
+            QTest::keyClicks(dialog->EditFileName, fileName);
+        }
+        if (priority >= 0) dialog->CoboxPriority->setCurrentIndex(priority);
+        if (date.isValid()) dialog->EditLastMod->setDate(date);
+        QTest::mouseClick(ok ? dialog->BtnOk : dialog->BtnCancel, Qt::LeftButton);
+    };
+}
+
+std::string Cell(TFormMain& form, int record, int column) {
+    return form.FileTags->data(form.FileTags->index(record, column), Qt::DisplayRole).toString().toStdString();
+}
+
+} // namespace
+
+class FormMainAttributesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetHooks(); }
+
+    void maskButtonsAddRelativePathsOnce() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        const std::string inside = pf.Write("site/docs/Datei.html", "x");
+        const std::string above = pf.Write("oben.txt", "x");
+        UiDialogTestHook::PushAnswer(inside);
+        QTest::mouseClick(form->BtnIncludeFiles, Qt::LeftButton);
+        QCOMPARE(UiDialogTestHook::Requests().at(0).Title, std::string("Datei wählen"));
+        QCOMPARE(UiDialogTestHook::Requests().at(0).Folder, pf.Site());
+        QVERIFY(form->MemoIncludeFiles->toPlainText().endsWith(QStringLiteral("\ndocs\\Datei.html")));
+        // The same file again, also in other letter case: a note, no second line.
+        const QString before = form->MemoIncludeFiles->toPlainText();
+        UiDialogTestHook::PushAnswer(pf.Site() + "DOCS/datei.html");
+        TaskDialogTestHook::PushAnswer(mrOk);
+        QTest::mouseClick(form->BtnIncludeFiles, Qt::LeftButton);
+        QCOMPARE(form->MemoIncludeFiles->toPlainText(), before);
+        QCOMPARE(AskedTexts(), QStringList{QStringLiteral("\"DOCS\\datei.html\" ist bereits in der Liste enthalten.")});
+        QVERIFY(TaskDialogTestHook::Asked()[0].Message.DlgType == TMsgDlgType::mtInformation);
+        UiDialogTestHook::PushAnswer(above);
+        QTest::mouseClick(form->BtnExcludeFiles, Qt::LeftButton);
+        QVERIFY(form->MemoExcludeFiles->toPlainText().endsWith(QStringLiteral("\n..\\oben.txt")));
+        UiDialogTestHook::PushAnswer(std::nullopt);
+        const QString excluded = form->MemoExcludeFiles->toPlainText();
+        QTest::mouseClick(form->BtnExcludeFiles, Qt::LeftButton);
+        QCOMPARE(form->MemoExcludeFiles->toPlainText(), excluded);
+        QVERIFY(form->ProjectModified());
+    }
+
+    void defaultListsOfferTheVocabulariesWithPlaceholder() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, [](TSitemapProject& p) { p.SetDefaultChangefreq("weekly"); });
+        QCOMPARE(form->CoboxDefaultPriority->count(), 11);
+        QCOMPARE(form->CoboxDefaultPriority->itemText(0), QString());
+        QCOMPARE(form->CoboxDefaultPriority->placeholderText(), QStringLiteral("(leer)"));
+        QCOMPARE(form->CoboxDefaultPriority->currentIndex(), 0);   // empty value: the empty choice
+        QCOMPARE(form->CoboxDefaultChangefreq->currentText(), QStringLiteral("weekly"));
+        form->CoboxDefaultPriority->setCurrentIndex(5);
+        QVERIFY(form->ProjectModified());
+        form->WindowToProject();
+        QCOMPARE(form->Project()->DefaultPriority(), std::string("0.5"));
+    }
+
+    void tableShowsRowsSortedAndSavesInRecordOrder() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, [](TSitemapProject& p) {
+            p.FileOptions().Add("zebra.html", "0.1", "", "", "");
+            p.FileOptions().Add("Äpfel.html", "", "daily", "2016-05-31", "Obst");
+            p.FileOptions().Add("apfel.html", "", "", "", "");
+            p.FileOptions().Add("Birne.html", "", "", "", "");
+        });
+        QCOMPARE(DisplayedNames(*form), (QStringList{"apfel.html", "Äpfel.html", "Birne.html", "zebra.html"}));
+        QVERIFY(!(form->FileTags->flags(form->FileTags->index(0, TFileTagsModel::colFileName)) & Qt::ItemIsEditable));
+        QVERIFY(form->FileTags->flags(form->FileTags->index(0, TFileTagsModel::colLastmod)) & Qt::ItemIsEditable);
+        QCOMPARE(form->tvFileTags->palette().color(QPalette::AlternateBase), QColor(255, 248, 220));
+        // An edit in the table counts as a change; lastmod is taken as typed.
+        form->FileTags->setData(form->FileTags->index(0, TFileTagsModel::colLastmod), QStringLiteral("kein Datum"),
+                                Qt::EditRole);
+        QVERIFY(form->ProjectModified());
+        form->WindowToProject();
+        const TFileOptions& saved = form->Project()->FileOptions();
+        QCOMPARE(saved.Count(), 4);
+        QCOMPARE(saved.Get(0).FileName, std::string("zebra.html"));
+        QCOMPARE(saved.Get(0).Lastmod, std::string("kein Datum"));
+        QCOMPARE(saved.Get(1).PageTitle, std::string("Obst"));
+        QCOMPARE(saved.Get(3).FileName, std::string("Birne.html"));
+    }
+
+    void pickListColumnsOfferOnlyListValues() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, [](TSitemapProject& p) { p.FileOptions().Add("a.html", "0.3", "", "", ""); });
+        form->PageControl->setCurrentWidget(form->TabShAttributes);
+        const QModelIndex cell = form->tvFileTags->model()->index(0, TFileTagsModel::colPriority);
+        form->tvFileTags->setCurrentIndex(cell);
+        form->tvFileTags->edit(cell);
+        auto* combo = form->tvFileTags->findChild<QComboBox*>();
+        QVERIFY(combo);
+        QVERIFY(!combo->isEditable());
+        QCOMPARE(combo->count(), 11);
+        QCOMPARE(combo->currentText(), QStringLiteral("0.3"));
+        combo->setCurrentIndex(combo->findText("0.9"));
+        emit combo->activated(combo->currentIndex());
+        QCOMPARE(Cell(*form, 0, TFileTagsModel::colPriority), std::string("0.9"));
+        QVERIFY(form->ProjectModified());
+    }
+
+    void newEntryThroughTheDialog() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, [](TSitemapProject& p) { p.SetDefaultPriority("0.7"); });
+        TModalDriver driver;
+        driver.Expect([](QWidget* modal) {
+            auto* dialog = dynamic_cast<TFormFileOption*>(modal);
+            QVERIFY(dialog);
+            QCOMPARE(dialog->CoboxPriority->currentText(), QStringLiteral("0.7"));   // from the default list
+            QVERIFY(dialog->EditLastMod->IsEmpty());
+            QVERIFY(!dialog->BtnOk->isEnabled());
+            FillDialog("docs\\a.html", -1, QDate(2016, 5, 31))(modal);
+        });
+        driver.Expect(FillDialog("b.html", 0, {}));
+        QTest::mouseClick(form->BtnFileOptNew, Qt::LeftButton);
+        QTest::mouseClick(form->BtnFileOptNew, Qt::LeftButton);
+        QCOMPARE(driver.Unexpected(), 0);
+        QCOMPARE(form->FileTags->rowCount(), 2);
+        QCOMPARE(Cell(*form, 0, TFileTagsModel::colFileName), std::string("docs\\a.html"));
+        QCOMPARE(Cell(*form, 0, TFileTagsModel::colPriority), std::string("0.7"));
+        QCOMPARE(Cell(*form, 0, TFileTagsModel::colLastmod), std::string("2016-05-31"));
+        QCOMPARE(Cell(*form, 1, TFileTagsModel::colLastmod), std::string());
+        QCOMPARE(Cell(*form, 1, TFileTagsModel::colPriority), std::string());
+        QCOMPARE(form->tvFileTags->FocusedRecord(), 1);
+        QVERIFY(form->ProjectModified());
+    }
+
+    void newEntryWithAnExistingNameAsksToOverwrite_data() {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("reopenCancelled");
+        QTest::addColumn<QString>("expectedName");
+        QTest::newRow("Yes overwrites") << QList<int>{mrYes} << false << "A.HTML";
+        QTest::newRow("No, then Cancel") << QList<int>{mrNo} << true << "a.html";
+        QTest::newRow("No, new name") << QList<int>{mrNo} << false << "a.html";
+    }
+    void newEntryWithAnExistingNameAsksToOverwrite() {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, reopenCancelled);
+        QFETCH(QString, expectedName);
+        TProgramFolder pf;
+        auto form = OpenForm(pf, [](TSitemapProject& p) {
+            p.FileOptions().Add("a.html", "0.1", "", "", "alt");
+            p.FileOptions().Add("b.html", "", "", "", "");
+        });
+        TModalDriver driver;
+        driver.Expect(FillDialog("A.HTML", 9, {}));
+        for (int a : answers) TaskDialogTestHook::PushAnswer(a);
+        const bool renamed = answers == QList<int>{mrNo} && !reopenCancelled;
+        if (answers == QList<int>{mrNo})
+            driver.Expect(renamed ? FillDialog("c.html", -1, {}) : FillDialog({}, -1, {}, false));
+        QTest::mouseClick(form->BtnFileOptNew, Qt::LeftButton);
+        QCOMPARE(driver.Unexpected(), 0);
+        QVERIFY(driver.AllUsed());
+        QCOMPARE(AskedTexts().at(0),
+                 QStringLiteral("\"A.HTML\" ist bereits vorhanden. Mit neuen Attributen überschreiben?"));
+        QCOMPARE(QString::fromStdString(Cell(*form, 0, TFileTagsModel::colFileName)), expectedName);
+        QCOMPARE(form->FileTags->rowCount(), renamed ? 3 : 2);
+        if (answers == QList<int>{mrYes}) {
+            QCOMPARE(Cell(*form, 0, TFileTagsModel::colPriority), std::string("0.9"));
+            QCOMPARE(Cell(*form, 0, TFileTagsModel::colPageTitle), std::string());
+        }
+        if (reopenCancelled) QVERIFY(!form->ProjectModified());
+    }
+
+    void editingFillsTheDialogAndMayDuplicateNames() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, [](TSitemapProject& p) {
+            p.FileOptions().Add("a.html", "0.4", "monthly", "", "Titel A");
+            p.FileOptions().Add("b.html", "1.5", "", "2016-02-30", "");
+        });
+        form->ApplicationIdle();
+        QVERIFY(!form->ActFileOptEdit->isEnabled());
+        QVERIFY(!form->ActFileOptDelete->isEnabled());
+        form->tvFileTags->FocusRecord(1);
+        form->ApplicationIdle();
+        QVERIFY(form->ActFileOptEdit->isEnabled());
+        TModalDriver driver;
+        driver.Expect([](QWidget* modal) {
+            auto* dialog = dynamic_cast<TFormFileOption*>(modal);
+            QCOMPARE(dialog->EditFileName->text(), QStringLiteral("b.html"));
+            QCOMPARE(dialog->CoboxPriority->currentIndex(), -1);   // not among the items
+            QVERIFY(dialog->EditLastMod->IsEmpty());               // invalid date text
+            FillDialog("a.html", -1, {})(modal);
+        });
+        QTest::mouseClick(form->BtnFileOptEdit, Qt::LeftButton);
+        QCOMPARE(driver.Unexpected(), 0);
+        QCOMPARE(DisplayedNames(*form), (QStringList{"a.html", "a.html"}));
+        QCOMPARE(Cell(*form, 1, TFileTagsModel::colPriority), std::string());
+        QCOMPARE(Cell(*form, 1, TFileTagsModel::colLastmod), std::string());
+        QVERIFY(TaskDialogTestHook::Asked().empty());
+    }
+
+    void deletingAsksFirst() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, [](TSitemapProject& p) {
+            p.FileOptions().Add("a.html", "", "", "", "");
+            p.FileOptions().Add("b.html", "", "", "", "");
+        });
+        form->tvFileTags->FocusRecord(1);
+        form->ApplicationIdle();
+        TaskDialogTestHook::PushAnswer(mrNo);
+        form->ActFileOptDelete->trigger();
+        QCOMPARE(form->FileTags->rowCount(), 2);
+        QVERIFY(!form->ProjectModified());
+        TaskDialogTestHook::PushAnswer(mrYes);
+        form->ActFileOptDelete->trigger();
+        QCOMPARE(form->FileTags->rowCount(), 1);
+        QCOMPARE(Cell(*form, 0, TFileTagsModel::colFileName), std::string("a.html"));
+        QCOMPARE(QString::fromStdString(TaskDialogTestHook::Asked()[0].Message.Title), QStringLiteral("Löschen?"));
+        QCOMPARE(AskedTexts()[0], QStringLiteral("Möchten Sie \"b.html\" aus der Liste entfernen?"));
+        QVERIFY(form->ProjectModified());
+    }
+
+    void searchStartsAtTheFocusedRowAndWrapsAround() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, [](TSitemapProject& p) {
+            for (const char* name : {"Doc.html", "index.html", "x-doc.html", "y-doc.html", "zz.html"})
+                p.FileOptions().Add(name, "", "", "", "");
+        });
+        auto search = [&](std::optional<std::string> text) {
+            UiDialogTestHook::PushAnswer(std::move(text));
+            form->ActFileOptSearch->trigger();
+            return QString::fromStdString(form->FileTags->Record(form->tvFileTags->FocusedRecord()).FileName);
+        };
+        QCOMPARE(search("doc"), QStringLiteral("x-doc.html"));       // no focus: from the first row; case matters
+        QCOMPARE(UiDialogTestHook::Requests().back().Title, std::string("Suchen"));
+        QCOMPARE(UiDialogTestHook::Requests().back().Prompt, std::string("Dateiname enthält"));
+        QCOMPARE(search("doc"), QStringLiteral("x-doc.html"));       // the focused row itself first
+        form->tvFileTags->FocusRecord(4);
+        QCOMPARE(search("doc"), QStringLiteral("x-doc.html"));       // wraps around after the last row
+        QCOMPARE(UiDialogTestHook::Requests().back().Value, std::string("doc"));   // pre-filled
+        QCOMPARE(search(std::nullopt), QStringLiteral("x-doc.html"));
+        QCOMPARE(form->LastFileOptSearch(), std::string("doc"));
+        TaskDialogTestHook::PushAnswer(mrOk);
+        QCOMPARE(search("DOC"), QStringLiteral("x-doc.html"));        // not found: focus stays
+        QCOMPARE(QString::fromStdString(TaskDialogTestHook::Asked().at(0).Message.Title), QStringLiteral("Nicht gefunden"));
+        QCOMPARE(AskedTexts().at(0), QStringLiteral("Es wurde keine Datei gefunden, die \"DOC\" enthält."));
+        TaskDialogTestHook::PushAnswer(mrOk);
+        search("");                                                     // the empty text is in no name
+        QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(2));
+    }
+
+    void searchIsDisabledForAnEmptyTable() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        form->ApplicationIdle();
+        QVERIFY(!form->ActFileOptSearch->isEnabled());
+        QVERIFY(form->ActFileOptNew->isEnabled());
+        QCOMPARE(TFileTagsView::EmptyText(), QStringLiteral("<Liste der Dateien mit besonderen Attributen>"));
+        form->ActFileOptSearchExecute();
+        QVERIFY(UiDialogTestHook::Requests().empty());
+    }
+};
+
+VELDRIN_UI_TEST_MAIN(FormMainAttributesTest)
+#include "form_main_attributes_test.moc"

@@ -1,0 +1,344 @@
+// The main window's project workflow: creation, opening, creating, switching, saving, closing.
+#include "FormMainTestSupport.h"
+#include "ui/FileTagsModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+
+using namespace veldrin;
+using namespace veldrin::test;
+
+namespace {
+
+void WriteSettings(const std::string& text) {
+    std::ofstream(SettingsFilePath(), std::ios::binary) << text;
+}
+
+std::unique_ptr<TSitemapProject> ReadProject(const std::string& file) {
+    auto project = std::make_unique<TSitemapProject>();
+    project->LoadFromFile(file);
+    return project;
+}
+
+std::string Notes(const std::string& file) {
+    TSitemapProject project;
+    project.LoadFromFile(file);
+    std::string text;
+    for (const auto& line : project.Notes()) text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+class FormMainProjectTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetHooks(); }
+
+    void creationListsProjectFilesAndOpensTheLastOne() {
+        TProgramFolder pf;
+        pf.WriteProject("a.b");
+        pf.WriteProject("Zweites");
+        pf.Write("unter/x.prj.xml", "<project/>");
+        pf.Write("kein-projekt.xml", "<project/>");
+        WriteSettings("[Options]\r\nLastProject=zweites\r\n");
+        auto form = NewForm();
+        QStringList names;
+        for (int i = 0; i < form->CoboxProject->count(); ++i) names << form->CoboxProject->itemText(i);
+        names.sort();
+        QCOMPARE(names, QStringList({"Zweites", "a.b"}));
+        QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("Zweites"));
+        QVERIFY(form->Project() != nullptr);
+        QVERIFY(form->windowTitle().startsWith(QStringLiteral("Zweites - Veldrin")));
+        QCOMPARE(form->EditLocalPath->text().toStdString(), pf.Site());
+        QCOMPARE(form->CoboxDomainURL->currentText(), QStringLiteral("https://www.beispiel.example/"));
+        QCOMPARE(form->MemoIncludeFiles->toPlainText().split('\n').size(), 7);
+        QVERIFY(!form->ProjectModified());
+        QVERIFY(TaskDialogTestHook::Asked().empty());
+        QCOMPARE(form->PageControl->currentWidget(), form->TabShStart);
+    }
+
+    void firstStartShowsNoProjectAtDesignSize() {
+        TProgramFolder pf;
+        pf.WriteProject("Eins");
+        auto form = NewForm();
+        QCOMPARE(form->CoboxProject->currentIndex(), -1);
+        QVERIFY(form->Project() == nullptr);
+        QVERIFY(form->windowTitle().startsWith(QStringLiteral("kein Projekt - Veldrin")));
+        QCOMPARE(form->width(), 792);
+        QVERIFY(form->height() >= 469);
+        QVERIFY(!form->EnhancedOptionsShown());
+        form->ApplicationIdle();
+        QVERIFY(!form->EditLocalPath->isEnabled());
+        QVERIFY(!form->LinkLabelEnhanced->isVisibleTo(form.get()));
+        QVERIFY(form->LinkLabelInfo->isVisibleTo(form.get()));
+    }
+
+    void lastProjectThatNoLongerExistsOpensNothingSilently() {
+        TProgramFolder pf;
+        pf.WriteProject("Eins");
+        WriteSettings("[Options]\r\nLastProject=Weg\r\n");
+        auto form = NewForm();
+        QCOMPARE(form->CoboxProject->currentIndex(), -1);
+        QVERIFY(form->Project() == nullptr);
+        QVERIFY(TaskDialogTestHook::Asked().empty());
+    }
+
+    void invalidProjectFileIsReportedWithPathAndReason() {
+        TProgramFolder pf;
+        const std::string file = pf.Write("kaputt.prj.xml", "<project><name>kaputt</name");
+        WriteSettings("[Options]\r\nLastProject=kaputt\r\n");
+        TaskDialogTestHook::PushAnswer(mrOk);
+        auto form = NewForm();
+        QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(1));
+        const std::string text = TaskDialogTestHook::Asked()[0].Message.Text;
+        const std::string head = "Ungültige Projektdatei \"" + file + "\"\r\n";
+        QCOMPARE(QString::fromStdString(text.substr(0, head.size())), QString::fromStdString(head));
+        QVERIFY(text.size() > head.size());   // the reader's own message follows on its own line
+        QVERIFY(form->Project() == nullptr);
+        QCOMPARE(form->CoboxProject->currentIndex(), -1);
+        form->ApplicationIdle();
+        QVERIFY(!form->EditLocalPath->isEnabled());
+    }
+
+    void missingProjectFileWhenSwitching() {
+        TProgramFolder pf;
+        pf.WriteProject("Eins");
+        const std::string gone = pf.WriteProject("Weg");
+        auto form = NewForm();
+        std::filesystem::remove(gone);
+        TaskDialogTestHook::PushAnswer(mrOk);
+        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("Weg"));
+        QCOMPARE(AskedTexts(), QStringList({QString::fromStdString("Die Datei \"" + gone + "\" wurde nicht gefunden.")}));
+        QVERIFY(form->Project() == nullptr);
+        QCOMPARE(form->CoboxProject->currentIndex(), -1);
+    }
+
+    void switchingAsksToSaveChanges_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Abbrechen") << mrCancel;
+        QTest::newRow("Speichern") << mrYes;
+        QTest::newRow("Nicht speichern") << mrNo;
+    }
+    void switchingAsksToSaveChanges() {
+        QFETCH(int, answer);
+        TProgramFolder pf;
+        const std::string fileA = pf.WriteProject("A");
+        pf.WriteProject("B", [](TSitemapProject& p) { p.SetDomainURL("https://b.example/"); });
+        WriteSettings("[Options]\r\nLastProject=A\r\n");
+        auto form = NewForm();
+        form->MemoNote->setPlainText(QStringLiteral("geändert"));
+        QVERIFY(form->ProjectModified());
+        TaskDialogTestHook::PushAnswer(answer);
+        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("B"));
+        QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(1));
+        QCOMPARE(QString::fromStdString(TaskDialogTestHook::Asked()[0].Message.Title), QStringLiteral("Speichern?"));
+        if (answer == mrCancel) {
+            QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("A"));
+            QCOMPARE(form->Project()->Name(), std::string("A"));
+            QVERIFY(form->ProjectModified());
+            QCOMPARE(form->MemoNote->toPlainText(), QStringLiteral("geändert"));
+            QVERIFY(Notes(fileA).find("geändert") == std::string::npos);
+            return;
+        }
+        QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("B"));
+        QCOMPARE(QString::fromStdString(form->Project()->Name()), QStringLiteral("B"));
+        QCOMPARE(form->CoboxDomainURL->currentText(), QStringLiteral("https://b.example/"));
+        QVERIFY(!form->ProjectModified());
+        QCOMPARE(Notes(fileA).find("geändert") != std::string::npos, answer == mrYes);
+        if (answer == mrYes) QCOMPARE(ReadProject(fileA)->Name(), std::string("A"));
+    }
+
+    void newProjectIsWrittenWithDefaultsAndOpened() {
+        TProgramFolder pf;
+        pf.WriteProject("A");
+        WriteSettings("[Options]\r\nLastProject=A\r\n");
+        auto form = NewForm();
+        form->MemoNote->setPlainText(QStringLiteral("verworfen"));
+        UiDialogTestHook::PushAnswer(std::string("  Neu  "));
+        QTest::mouseClick(form->BtnNewProject, Qt::LeftButton);
+        QCOMPARE(UiDialogTestHook::Requests().size(), size_t(1));
+        QCOMPARE(UiDialogTestHook::Requests()[0].Title, std::string("Neues Projekt"));
+        QCOMPARE(UiDialogTestHook::Requests()[0].Prompt, std::string("Projektname"));
+        QVERIFY(TaskDialogTestHook::Asked().empty());   // unsaved changes are dropped without a question
+        QVERIFY(std::filesystem::exists(pf.Folder() + "Neu.prj.xml"));
+        QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("Neu"));
+        QCOMPARE(form->CoboxProject->currentIndex(), form->CoboxProject->count() - 1);
+        QCOMPARE(form->Project()->Name(), std::string("Neu"));
+        QCOMPARE(form->MemoExcludeFiles->toPlainText().split('\n').size(), 6);
+        QCOMPARE(form->MemoNote->toPlainText(), QStringLiteral("(Hier können Sie beliebige Notizen zum Projekt hinterlegen)"));
+        QVERIFY(form->windowTitle().startsWith(QStringLiteral("Neu - Veldrin")));
+        QVERIFY(Notes(pf.Folder() + "A.prj.xml").find("verworfen") == std::string::npos);
+        // Saving the new project's changes (switching away) writes its own file, not "unbenannt".
+        form->MemoNote->setPlainText(QStringLiteral("Notiz"));
+        TaskDialogTestHook::PushAnswer(mrYes);
+        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("A"));
+        QVERIFY(Notes(pf.Folder() + "Neu.prj.xml").find("Notiz") != std::string::npos);
+        QVERIFY(!std::filesystem::exists(pf.Folder() + "unbenannt.prj.xml"));
+    }
+
+    void newProjectNamesThatAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("exists") << "A" << "\"A\" ist bereits vorhanden.";
+        QTest::newRow("slash") << "a/b" << "ungültig";
+        QTest::newRow("backslash") << "a\\b" << "ungültig";
+        QTest::newRow("dot") << "." << "ungültig";
+        QTest::newRow("dotdot") << ".." << "ungültig";
+        QTest::newRow("control") << "a\tb" << "ungültig";
+    }
+    void newProjectNamesThatAreRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        TProgramFolder pf;
+        pf.WriteProject("A");
+        WriteSettings("[Options]\r\nLastProject=A\r\n");
+        auto form = NewForm();
+        const auto before = std::distance(std::filesystem::directory_iterator(pf.Folder()), {});
+        UiDialogTestHook::PushAnswer(name.toStdString());
+        TaskDialogTestHook::PushAnswer(mrOk);
+        QTest::mouseClick(form->BtnNewProject, Qt::LeftButton);
+        QCOMPARE(AskedTexts().size(), 1);
+        QVERIFY2(AskedTexts()[0].contains(error), qPrintable(AskedTexts()[0]));
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(pf.Folder()), {}), before);
+        QCOMPARE(form->Project()->Name(), std::string("A"));
+        QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("A"));
+    }
+
+    void newProjectCancelOrBlankDoesNothing() {
+        TProgramFolder pf;
+        auto form = NewForm();
+        UiDialogTestHook::PushAnswer(std::nullopt);
+        UiDialogTestHook::PushAnswer(std::string("   "));
+        form->BtnNewProjectClick();
+        form->BtnNewProjectClick();
+        QVERIFY(form->Project() == nullptr);
+        QCOMPARE(form->CoboxProject->count(), 0);
+        QVERIFY(TaskDialogTestHook::Asked().empty());
+    }
+
+    void saveActionFollowsChangesAndTidiesFolderAndUrl() {
+        TProgramFolder pf;
+        const std::string file = pf.WriteProject("A");
+        WriteSettings("[Options]\r\nLastProject=A\r\n");
+        auto form = NewForm();
+        form->ApplicationIdle();
+        QVERIFY(!form->ActSaveProject->isEnabled());
+        form->EditLocalPath->setText(QString::fromStdString(pf.Folder() + "site"));
+        form->CoboxDomainURL->setEditText(QStringLiteral("https://neu.example"));
+        form->ApplicationIdle();
+        QVERIFY(form->ActSaveProject->isEnabled());
+        QVERIFY(form->BtnSaveProject->isEnabled());
+        QTest::mouseClick(form->BtnSaveProject, Qt::LeftButton);
+        QVERIFY(!form->ProjectModified());
+        QCOMPARE(form->EditLocalPath->text().toStdString(), pf.Site());
+        QCOMPARE(form->CoboxDomainURL->currentText(), QStringLiteral("https://neu.example/"));
+        auto saved = ReadProject(file);
+        QCOMPARE(saved->LocalPath(), pf.Site());
+        QCOMPARE(saved->DomainURL(), std::string("https://neu.example/"));
+        QVERIFY(std::filesystem::exists(pf.Folder() + "A.prj.bak"));
+        // An empty folder stays empty rather than becoming the file-system root.
+        form->EditLocalPath->clear();
+        form->ActSaveProjectExecute();
+        QCOMPARE(form->EditLocalPath->text(), QString());
+        QCOMPARE(ReadProject(file)->LocalPath(), std::string());
+    }
+
+    void savingWithoutNameOrProjectRaises() {
+        TProgramFolder pf;
+        auto form = NewForm();
+        auto message = [](auto&& call) {
+            try {
+                call();
+            } catch (const std::exception& e) {
+                return QString::fromUtf8(e.what());
+            }
+            return QString();
+        };
+        QCOMPARE(message([&] { form->ActSaveProjectExecute(); }), QStringLiteral("Das Projekt hat keinen Namen."));
+        QCOMPARE(message([&] { form->SaveProject("X"); }), QStringLiteral("Es ist kein Projekt geöffnet"));
+        QCOMPARE(message([&] { form->WindowToProject(); }), QStringLiteral("Es ist kein Projekt geöffnet"));
+        QVERIFY(!std::filesystem::exists(pf.Folder() + "X.prj.xml"));
+    }
+
+    void closingAsksToSaveChanges_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("Abbrechen") << mrCancel << false << false;
+        QTest::newRow("Speichern") << mrYes << true << true;
+        QTest::newRow("Nicht speichern") << mrNo << true << false;
+    }
+    void closingAsksToSaveChanges() {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        TProgramFolder pf;
+        const std::string file = pf.WriteProject("A");
+        WriteSettings("[Options]\r\nLastProject=A\r\n");
+        auto form = NewForm();
+        QVERIFY(form->close());   // unmodified: no question
+        QVERIFY(TaskDialogTestHook::Asked().empty());
+        form->show();
+        form->MemoNote->setPlainText(QStringLiteral("beim Schließen"));
+        TaskDialogTestHook::PushAnswer(answer);
+        QCOMPARE(form->close(), closed);
+        QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(1));
+        QCOMPARE(Notes(file).find("beim Schließen") != std::string::npos, saved);
+    }
+
+    void settingsAreWrittenAtDestruction() {
+        TProgramFolder pf;
+        pf.WriteProject("A");
+        WriteSettings("[Options]\r\nLastProject=A\r\nAllowSpecial=1\r\n[Eigenes]\r\nSchluessel=Wert\r\n");
+        {
+            auto form = NewForm();
+            form->ShowEnhancedOptions(true);
+            UiDialogTestHook::PushAnswer(std::string("suche"));
+            form->FileTags->Append({"x.html", "", "", "", ""});
+            TaskDialogTestHook::PushAnswer(mrOk);
+            form->ActFileOptSearchExecute();
+            form->MemoNote->setPlainText("x");
+            TaskDialogTestHook::PushAnswer(mrNo);
+            form->close();
+        }
+        TAppSettings settings = TSettingsFile().Read();
+        QCOMPARE(settings.LastProject, std::string("A"));
+        QCOMPARE(settings.FileSearchText, std::string("suche"));
+        QVERIFY(settings.EnhancedOptions);
+        QVERIFY(settings.AllowSpecial);
+        QVERIFY(settings.HasLeft);
+        QVERIFY(ReadText(SettingsFilePath()).find("Schluessel=Wert") != std::string::npos);
+    }
+
+    void specialSiteFollowsProjectNameAndSetting_data() {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<bool>("special");
+        QTest::newRow("allowed") << "AllowSpecial=1" << true;
+        QTest::newRow("not allowed") << "AllowSpecial=0" << false;
+        QTest::newRow("not an integer") << "AllowSpecial=true" << false;
+    }
+    void specialSiteFollowsProjectNameAndSetting() {
+        QFETCH(QString, settings);
+        QFETCH(bool, special);
+        TProgramFolder pf;
+        pf.WriteProject("Sonderseite.EXAMPLE");
+        WriteSettings("[Options]\r\nLastProject=Sonderseite.EXAMPLE\r\n" + settings.toStdString() + "\r\n");
+        auto form = NewForm();
+        QCOMPARE(form->SpecialSite(), special);
+        QCOMPARE(form->LabelSpecialSite->text(),
+                 special ? QStringLiteral("Spezielle Funktionen für sonderseite.example sind aktiv: sitemap.xml + "
+                                          "sitemap-handbuch.xml + sitemap-recherche.xml, Attribute in /historie/")
+                         : QString());
+        form->WindowToProject();
+        QCOMPARE(form->Project()->SpecialSite(), special);
+    }
+};
+
+VELDRIN_UI_TEST_MAIN(FormMainProjectTest)
+#include "form_main_project_test.moc"

@@ -1,0 +1,219 @@
+// The run from the main window: run mode, progress display, overwrite question, cancel, failure,
+// and a close request during a run.
+#include "FormMainTestSupport.h"
+
+#include "base/Constants.h"
+#include "base/Error.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <filesystem>
+
+using namespace veldrin;
+using namespace veldrin::test;
+
+namespace {
+
+const std::string kTemplate = std::string("<html><body>\r\n") + SitemapBeginMarker + "\r\n" + SitemapEndMarker +
+                              "\r\n</body></html>\r\n";
+
+std::unique_ptr<TFormMain> OpenForm(TProgramFolder& pf, bool xml, bool html) {
+    for (const char* name : {"index.html", "a.html", "b.html", "c.html", "d.html"})
+        pf.Write(std::string("site/") + name,
+                 std::string("<html><head><title>Seite ") + name + "</title></head><body>x</body></html>");
+    pf.WriteProject("A", [&](TSitemapProject& p) {
+        p.SetCreateXML(xml);
+        p.SetCreateHTML(html);
+    });
+    std::ofstream(SettingsFilePath(), std::ios::binary) << "[Options]\r\nLastProject=A\r\n";
+    return NewForm();
+}
+
+void QueueOks(int count) {
+    for (int i = 0; i < count; ++i) TaskDialogTestHook::PushAnswer(mrOk);
+}
+
+// What the window looks like when no run is going on.
+void VerifyReady(TFormMain& form) {
+    QVERIFY(!form.Executing());
+    QVERIFY(form.BtnExecute->isVisibleTo(&form));
+    QVERIFY(!form.BtnCancel->isVisibleTo(&form));
+    QVERIFY(!form.ProgressBar->isVisibleTo(&form));
+    QVERIFY(form.BevelBottom->isVisibleTo(&form));
+    QCOMPARE(form.LabelProgress->text(), QString());
+    QVERIFY(!form.TaskProgressActive());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!form.ProjectModified());
+    QVERIFY(form.CoboxProject->isEnabled());
+    QVERIFY(form.EditLocalPath->isEnabled());
+}
+
+} // namespace
+
+class FormMainRunTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetHooks(); }
+
+    void runWritesBothSitemapsInRunMode() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, true, true);
+        form->MemoNote->setPlainText(QStringLiteral("vor dem Lauf"));
+        form->ApplicationIdle();
+        QVERIFY(form->ActExecute->isEnabled());
+        QueueOks(4);   // the example-template note, then the closing message
+        bool seen = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            seen = true;
+            QVERIFY(form->Executing());
+            QVERIFY(!form->BtnExecute->isVisibleTo(form.get()));
+            QVERIFY(form->BtnCancel->isVisibleTo(form.get()) && form->BtnCancel->isEnabled());
+            QVERIFY(!form->BevelBottom->isVisibleTo(form.get()));
+            QVERIFY(!form->CoboxProject->isEnabled());
+            QVERIFY(!form->BtnNewProject->isEnabled());
+            QVERIFY(!form->ActSaveProject->isEnabled());   // the project was saved when the run began
+            QVERIFY(!form->EditLocalPath->isEnabled());
+            QVERIFY(!form->PageControl->isTabEnabled(form->PageControl->indexOf(form->TabShFilter)));
+            QVERIFY(QApplication::overrideCursor() != nullptr);
+        });
+        QTest::mouseClick(form->BtnExecute, Qt::LeftButton);
+        QVERIFY(seen);
+        VerifyReady(*form);
+        const std::string xml = ReadText(pf.Site() + "sitemap.xml");
+        QVERIFY(xml.find("<loc>https://www.beispiel.example/a.html</loc>") != std::string::npos);
+        QVERIFY(xml.find("<loc>https://www.beispiel.example/</loc>") != std::string::npos);
+        const std::string html = ReadText(pf.Site() + "sitemap.html");
+        QVERIFY(html.find("Seite b.html") != std::string::npos);
+        QVERIFY(ReadText(pf.Folder() + "A.prj.xml").find("vor dem Lauf") != std::string::npos);
+        form->ApplicationIdle();
+        QVERIFY(form->LinkLabelOpenSitemapXML->isVisibleTo(form.get()));
+        QVERIFY(form->LinkLabelOpenSitemapHTML->isVisibleTo(form.get()));
+    }
+
+    void overwriteQuestionAnsweredNoWritesNothing() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, true, true);
+        const std::string xmlFile = pf.Write("site/sitemap.xml", "alt");
+        const std::string htmlFile = pf.Write("site/sitemap.html", kTemplate);
+        form->MemoNote->setPlainText(QStringLiteral("gespeichert"));
+        TaskDialogTestHook::PushAnswer(mrNo);
+        form->ActExecuteExecute();
+        QCOMPARE(AskedTexts(), QStringList{QString::fromStdString("Überschreiben?\r\n" + xmlFile + "\r\n" + htmlFile)});
+        QVERIFY(TaskDialogTestHook::Asked()[0].Message.DlgType == TMsgDlgType::mtConfirmation);
+        QCOMPARE(ReadText(xmlFile), std::string("alt"));
+        QCOMPARE(ReadText(htmlFile), kTemplate);
+        // The modified project had already been saved.
+        QVERIFY(ReadText(pf.Folder() + "A.prj.xml").find("gespeichert") != std::string::npos);
+        VerifyReady(*form);
+    }
+
+    void templateWithoutMarkersWritesNothingMore() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, false, true);
+        pf.Write("site/sitemap.html", "<html>ohne Marken</html>");
+        TaskDialogTestHook::PushAnswer(mrOk);
+        form->ActExecuteExecute();
+        QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(1));
+        QCOMPARE(ReadText(pf.Site() + "sitemap.html"), std::string("<html>ohne Marken</html>"));
+        QVERIFY(!std::filesystem::exists(pf.Site() + "sitemap.xml"));
+        // The check box is untouched: the project keeps asking for the HTML sitemap.
+        QVERIFY(form->CBCreateSitemapHTML->isChecked());
+    }
+
+    void cancelAnsweredYesStopsTheRun() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, true, false);
+        TaskDialogTestHook::PushAnswer(mrYes);   // "Möchten Sie wirklich abbrechen?"
+        QueueOks(2);                             // the error report
+        QTimer::singleShot(0, form.get(), [&] { QTest::mouseClick(form->BtnCancel, Qt::LeftButton); });
+        form->ActExecute->trigger();
+        QStringList asked = AskedTexts();
+        QCOMPARE(asked.value(0), QStringLiteral("Möchten Sie wirklich abbrechen?"));
+        QCOMPARE(asked.value(1), QString::fromUtf8(kUserAbortText));
+        QVERIFY(!std::filesystem::exists(pf.Site() + "sitemap.xml"));
+        QVERIFY(!form->ProgressPaused());
+        VerifyReady(*form);
+    }
+
+    void cancelAnsweredNoLetsTheRunFinish() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, true, false);
+        TaskDialogTestHook::PushAnswer(mrNo);
+        QueueOks(2);
+        QTimer::singleShot(0, form.get(), [&] { QTest::mouseClick(form->BtnCancel, Qt::LeftButton); });
+        form->ActExecute->trigger();
+        QCOMPARE(AskedTexts().value(0), QStringLiteral("Möchten Sie wirklich abbrechen?"));
+        QVERIFY(!AskedTexts().contains(QString::fromUtf8(kUserAbortText)));
+        QVERIFY(std::filesystem::exists(pf.Site() + "sitemap.xml"));
+        QVERIFY(!form->ProgressPaused());
+        VerifyReady(*form);
+    }
+
+    void failingRunLeavesTheWindowReady() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, true, false);
+        std::filesystem::create_directories(pf.Site() + "sitemap.xml/belegt");   // cannot be replaced by a file
+        TaskDialogTestHook::PushAnswer(mrYes);   // overwrite
+        QueueOks(3);
+        form->MemoNote->setPlainText(QStringLiteral("trotz Fehler"));
+        form->ActExecute->trigger();
+        QVERIFY(AskedTexts().size() >= 2);
+        QVERIFY(AskedTexts().last().contains(QStringLiteral("sitemap.xml")));
+        VerifyReady(*form);
+        QVERIFY(ReadText(pf.Folder() + "A.prj.xml").find("trotz Fehler") != std::string::npos);
+    }
+
+    void closeDuringARunTakesEffectAfterIt() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, true, false);
+        QueueOks(2);
+        QTimer::singleShot(0, form.get(), [&] {
+            QVERIFY(form->Executing());
+            QVERIFY(!form->close());   // refused for now, remembered
+            QVERIFY(form->isVisible());
+        });
+        form->ActExecute->trigger();
+        QVERIFY(std::filesystem::exists(pf.Site() + "sitemap.xml"));
+        QTRY_VERIFY(!form->isVisible());
+        for (const QString& text : AskedTexts()) QVERIFY(!text.contains(QStringLiteral("speichern")));
+    }
+
+    void progressHandlerUpdatesLabelAndBar() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, true, false);
+        TSitemapProject& project = *form->Project();
+        form->ProjectProgress(project, "Dateien werden gesucht", 5, 10);
+        QCOMPARE(form->LabelProgress->text(), QStringLiteral("Dateien werden gesucht"));
+        QCOMPARE(form->ProgressBar->maximum(), 10);
+        QCOMPARE(form->ProgressBar->value(), 5);
+        QVERIFY(form->ProgressBar->isVisibleTo(form.get()));
+        form->ProjectProgress(project, "nur Text", -1, -1);
+        QCOMPARE(form->LabelProgress->text(), QStringLiteral("nur Text"));
+        QCOMPARE(form->ProgressBar->value(), 5);
+        QCOMPARE(form->ProgressBar->maximum(), 10);
+        form->ProjectProgress(project, "", 7, -1);
+        QCOMPARE(form->LabelProgress->text(), QString());
+        QCOMPARE(form->ProgressBar->value(), 7);
+        form->ProjectProgress(project, "", 0, 0);
+        QVERIFY(!form->ProgressBar->isVisibleTo(form.get()));
+        // A text wider than the window loses the site's URL, exactly as stored, and nothing else.
+        const std::string url = project.DomainURL();
+        const std::string tail(400, 'x');
+        form->ProjectProgress(project, "Prüfe " + url + tail, -1, -1);
+        QCOMPARE(form->LabelProgress->text(), QString::fromStdString("Prüfe /.." + tail));
+        form->ProjectProgress(project, "Prüfe HTTPS://WWW.BEISPIEL.EXAMPLE/" + tail, -1, -1);
+        QCOMPARE(form->LabelProgress->text(), QString::fromStdString("Prüfe HTTPS://WWW.BEISPIEL.EXAMPLE/" + tail));
+        form->ProjectProgress(project, "kurz " + url, -1, -1);
+        QCOMPARE(form->LabelProgress->text(), QString::fromStdString("kurz " + url));
+    }
+};
+
+VELDRIN_UI_TEST_MAIN(FormMainRunTest)
+#include "form_main_run_test.moc"

@@ -1,0 +1,214 @@
+// Tidying of folder, URL and mask lines; the enabling rules; the minimum size; the links.
+#include "FormMainTestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace veldrin;
+using namespace veldrin::test;
+
+namespace {
+std::unique_ptr<TFormMain> OpenForm(TProgramFolder& pf, const std::function<void(TSitemapProject&)>& fill = {}) {
+    pf.WriteProject("A", fill);
+    std::ofstream(SettingsFilePath(), std::ios::binary) << "[Options]\r\nLastProject=A\r\n";
+    return NewForm();
+}
+} // namespace
+
+class FormMainTidyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { ResetHooks(); }
+
+    void leavingTheFolderAddsDelimiterAndGuessesIndexFile_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("html before htm") << QStringList{"index.htm", "index.html"} << "" << "index.html";
+        QTest::newRow("default.shtml") << QStringList{"default.shtml"} << "" << "default.shtml";
+        QTest::newRow("none of the names") << QStringList{"start.html"} << "" << "";
+        QTest::newRow("box already set") << QStringList{"index.html"} << "index.*" << "index.*";
+    }
+    void leavingTheFolderAddsDelimiterAndGuessesIndexFile() {
+        QFETCH(QStringList, files);
+        QFETCH(QString, box);
+        QFETCH(QString, expected);
+        TProgramFolder pf;
+        auto form = OpenForm(pf, [&](TSitemapProject& p) { p.SetServerDefaultFilename(box.toStdString()); });
+        for (const QString& f : files) pf.Write("web/" + f.toStdString(), "x");
+        form->EditLocalPath->setText(QString::fromStdString(pf.Folder() + "web"));
+        form->EditLocalPathExit();
+        QCOMPARE(form->EditLocalPath->text().toStdString(), pf.Folder() + "web/");
+        QCOMPARE(form->CoboxServerDefaultFilename->currentText(), expected);
+        QVERIFY(form->ProjectModified());
+    }
+
+    void leavingAnEmptyFolderFieldChangesNothing() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, [](TSitemapProject& p) { p.SetServerDefaultFilename(""); });
+        form->EditLocalPath->clear();
+        form->EditLocalPathExit();
+        QCOMPARE(form->EditLocalPath->text(), QString());
+    }
+
+    void folderButtonTakesTheChosenFolder() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, [](TSitemapProject& p) { p.SetServerDefaultFilename(""); });
+        pf.Write("andere/index.php", "x");
+        UiDialogTestHook::PushAnswer(pf.Folder() + "andere");
+        form->EditLocalPathButton->trigger();
+        QCOMPARE(UiDialogTestHook::Requests().at(0).Title, std::string("Lokales Verzeichnis"));
+        QCOMPARE(UiDialogTestHook::Requests().at(0).Folder, pf.Site());
+        QCOMPARE(form->EditLocalPath->text().toStdString(), pf.Folder() + "andere/");
+        QCOMPARE(form->CoboxServerDefaultFilename->currentText(), QStringLiteral("index.php"));
+    }
+
+    void leavingTheUrlTidiesAndWarns_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("warnings");
+        const QString scheme = QStringLiteral("Die URL muss vollständig inkl. Protokoll eingegeben werden. Es wird "
+                                              "jetzt \"http://\" hinzugefügt, bitte anschließend überprüfen.");
+        const QString invalid = QStringLiteral("Die URL enthält ungültige Zeichen.");
+        QTest::newRow("empty") << "" << QList<int>{} << "" << QStringList{};
+        QTest::newRow("capitals, no scheme, OK") << "WWW.Beispiel.EXAMPLE" << QList<int>{mrOk}
+                                                 << "http://www.beispiel.example/" << QStringList{scheme};
+        QTest::newRow("no scheme, Cancel") << "www.x.example" << QList<int>{mrCancel} << "www.x.example/"
+                                           << QStringList{scheme};
+        QTest::newRow("fine") << "https://x.example/a/" << QList<int>{} << "https://x.example/a/" << QStringList{};
+        for (const char* c : {"_", "?", "&", "%", "~"})
+            QTest::newRow(c) << QStringLiteral("https://x.example/a%1b/").arg(QLatin1String(c)) << QList<int>{mrOk}
+                             << QStringLiteral("https://x.example/a%1b/").arg(QLatin1String(c)) << QStringList{invalid};
+    }
+    void leavingTheUrlTidiesAndWarns() {
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, warnings);
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        form->CoboxDomainURL->setEditText(typed);
+        for (int a : answers) TaskDialogTestHook::PushAnswer(a);
+        form->CoboxDomainURLExit();
+        QCOMPARE(form->CoboxDomainURL->currentText(), expected);
+        QCOMPARE(AskedTexts(), warnings);
+        for (const auto& asked : TaskDialogTestHook::Asked()) QVERIFY(asked.Message.DlgType == TMsgDlgType::mtWarning);
+    }
+
+    void focusLeavingTheUrlFieldRunsTheTidying() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        form->activateWindow();
+        form->CoboxDomainURL->setFocus(Qt::OtherFocusReason);
+        form->CoboxDomainURL->setEditText(QStringLiteral("HTTPS://X.EXAMPLE"));
+        form->EditLocalPath->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(form->CoboxDomainURL->currentText(), QStringLiteral("https://x.example/"));
+    }
+
+    void maskLinesAreTidied() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        form->MemoExcludeFiles->setPlainText(QStringLiteral("dir/sub/\n///\n\na\\\\b\\\\\n*.pdf"));
+        form->MemoIncExclFilesExit(form->MemoExcludeFiles);
+        QCOMPARE(form->MemoExcludeFiles->toPlainText(), QStringLiteral("dir\\sub\na\\\\b\n*.pdf"));
+    }
+
+    void enablingRulesFollowProjectAndRun() {
+        TProgramFolder pf;
+        pf.WriteProject("A");
+        auto form = NewForm();
+        form->ApplicationIdle();
+        for (QWidget* w : std::initializer_list<QWidget*>{form->EditLocalPath, form->CoboxDomainURL, form->CBCheckURL,
+                                                         form->CBCreateSitemapXML, form->CoboxServerDefaultFilename})
+            QVERIFY(!w->isEnabled());
+        QVERIFY(form->CoboxProject->isEnabled());
+        QVERIFY(!form->PageControl->isTabEnabled(form->PageControl->indexOf(form->TabShFilter)));
+        QVERIFY(form->PageControl->isTabEnabled(form->PageControl->indexOf(form->TabShAbout)));
+        QVERIFY(!form->ActExecute->isEnabled());
+        QVERIFY(!form->ActSaveProject->isEnabled());
+
+        form->CoboxProject->setCurrentIndex(0);
+        form->ApplicationIdle();
+        for (QWidget* w : std::initializer_list<QWidget*>{form->EditLocalPath, form->CoboxDomainURL, form->CBCheckURL,
+                                                         form->CBCreateSitemapXML, form->CoboxServerDefaultFilename})
+            QVERIFY(w->isEnabled());
+        for (QWidget* page : {form->TabShFilter, form->TabShAttributes, form->TabShOptions, form->TabShNote})
+            QVERIFY(form->PageControl->isTabEnabled(form->PageControl->indexOf(page)));
+        QVERIFY(form->LinkLabelEnhanced->isVisibleTo(form.get()));
+        QVERIFY(form->ActExecute->isEnabled());
+        QVERIFY(form->ActOpenDomainURL->isEnabled());
+
+        // Each condition of the run action on its own.
+        auto executable = [&] { form->ApplicationIdle(); return form->ActExecute->isEnabled(); };
+        form->CBCreateSitemapXML->setChecked(false);
+        QVERIFY(!executable());
+        form->CBCreateSitemapHTML->setChecked(true);
+        QVERIFY(executable());
+        form->CoboxServerDefaultFilename->setEditText(QString());
+        QVERIFY(!executable());
+        form->CoboxServerDefaultFilename->setEditText(QStringLiteral("index.*"));
+        form->CoboxDomainURL->setEditText(QString());
+        QVERIFY(!executable());
+        QVERIFY(!form->ActOpenDomainURL->isEnabled());
+        form->CoboxDomainURL->setEditText(QStringLiteral("https://x.example/"));
+        form->EditLocalPath->setText(QString::fromStdString(pf.Folder() + "gibt-es-nicht/"));
+        QVERIFY(!executable());
+        form->EditLocalPath->setText(QString::fromStdString(pf.Site()));
+        QVERIFY(executable());
+    }
+
+    void typingTheIndexFileDoesNotMarkModifiedButPickingDoes() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        QTest::keyClicks(form->CoboxServerDefaultFilename->lineEdit(), QStringLiteral("x"));
+        form->ApplicationIdle();
+        QVERIFY(!form->ActSaveProject->isEnabled());
+        emit form->CoboxServerDefaultFilename->activated(2);
+        form->ApplicationIdle();
+        QVERIFY(form->ActSaveProject->isEnabled());
+    }
+
+    void sitemapLinksShowWhenTheFilesExistAndOpenThem() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        form->ApplicationIdle();
+        QVERIFY(!form->LinkLabelOpenSitemapXML->isVisibleTo(form.get()));
+        QVERIFY(!form->LinkLabelOpenSitemapHTML->isVisibleTo(form.get()));
+        pf.Write("site/sitemap.xml", "<urlset/>");
+        form->ApplicationIdle();
+        QVERIFY(form->LinkLabelOpenSitemapXML->isVisibleTo(form.get()));
+        QVERIFY(!form->LinkLabelOpenSitemapHTML->isVisibleTo(form.get()));
+        emit form->LinkLabelOpenSitemapXML->linkActivated(QStringLiteral("sitemap.xml"));
+        emit form->LinkLabelDocu2->linkActivated(QStringLiteral("https://www.veldrin.example/sitemap/dokumentation.html"));
+        form->ActOpenDomainURL->trigger();
+        QCOMPARE(ApiToolsTestHook::Launched(),
+                 (std::vector<std::string>{pf.Site() + "sitemap.xml",
+                                           "https://www.veldrin.example/sitemap/dokumentation.html",
+                                           "https://www.beispiel.example/"}));
+    }
+
+    void minimumSizeFollowsStartPageAndTabs() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        const QSize hidden = form->FormMinSize();
+        QCOMPARE(form->minimumSize(), hidden);
+        const QPoint corner = form->LabelSpecialSite->mapTo(form.get(), form->LabelSpecialSite->rect().bottomRight());
+        QVERIFY(hidden.height() > corner.y());
+        QCOMPARE(hidden.width(), form->CBCreateSitemapHTML->geometry().right() + 1 + 32);
+        form->ShowEnhancedOptions(true);
+        QVERIFY(form->FormMinSize().height() > hidden.height());
+        form->resize(100, 100);
+        QVERIFY(form->width() >= form->FormMinSize().width());
+        QVERIFY(form->height() >= form->FormMinSize().height());
+    }
+};
+
+VELDRIN_UI_TEST_MAIN(FormMainTidyTest)
+#include "form_main_tidy_test.moc"
