@@ -2,6 +2,7 @@
 #include "base/Constants.h"
 #include "base/UserInterface.h"
 #include "shell/ApiTools.h"
+#include "shell/Resources.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
 
@@ -138,7 +139,9 @@ void TFormMain::PrepareInfoPage() {
 void TFormMain::ShowApplInfo() {
     try {
         LabelApplInfo->setText(QStringLiteral("Veldrin %1").arg(Q(FApplVersion)));
-        const QIcon icon = QApplication::windowIcon();
+        // The program's own icon, whether or not the start-up has set the application's icon yet.
+        EnsureResources();
+        const QIcon icon(QStringLiteral(":/veldrin/veldrin.svg"));
         if (!icon.isNull()) ImageApplIcon->setPixmap(icon.pixmap(32, 32));
     } catch (...) {
         // The design text and no icon stay; nothing to tell the user.
