@@ -29,27 +29,12 @@ std::string WithTrailingSlash(std::string path) {
     return path;
 }
 
-namespace {
-
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : FFd(fd) {}
-    ~FileDescriptor() {
-        if (FFd >= 0) ::close(FFd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
-
-} // namespace
+TFileHandle::~TFileHandle() {
+    if (FFd >= 0) ::close(FFd);
+}
 
 std::string ReadFileBytes(const fs::path& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    TFileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) throw Error(FileOpenErrorText(path, errno));
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) throw Error(FileOpenErrorText(path, errno));

@@ -22,6 +22,19 @@ bool CreateFileExclusive(const std::filesystem::path& path, std::string_view byt
 std::string FileOpenErrorText(const std::filesystem::path& path, int errnoValue);
 std::string FileReadErrorText(const std::filesystem::path& path, int errnoValue);
 
+// Owns an open file descriptor and closes it.
+class TFileHandle {
+public:
+    explicit TFileHandle(int fd) : FFd(fd) {}
+    ~TFileHandle();
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    int Get() const { return FFd; }
+
+private:
+    int FFd;
+};
+
 // The system's text for an errno value.
 std::string SysErrorText(int errnoValue);
 

@@ -39,21 +39,6 @@ bool IsUsableDateText(std::string_view text) {
            ReadNumber(text.substr(8, 2), day) && IsValidDate(year, month, day);
 }
 
-// Closes the descriptor it owns.
-class TFileHandle {
-public:
-    explicit TFileHandle(int fd) : FFd(fd) {}
-    ~TFileHandle() {
-        if (FFd >= 0) ::close(FFd);
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
-
 // Feeds the page to the scanner piece by piece and stops reading once the scan is over, so a
 // long page costs only the bytes up to the end of its head.
 THeadInfo ScanPage(const std::string& fileName, size_t chunkSize) {

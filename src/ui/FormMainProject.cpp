@@ -9,6 +9,7 @@
 #include "ui/FileTagsView.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
+#include "project/ProjectName.h"
 #include "ui/TaskMessageDlg.h"
 #include "ui/UiDialogs.h"
 
@@ -48,17 +49,6 @@ QString Text(const std::vector<std::string>& lines) {
 
 void SelectItem(QComboBox* combo, const std::string& text) {
     combo->setCurrentIndex(combo->findText(Q(text), Qt::MatchExactly));
-}
-
-// A name that would leave the program folder or cannot be a file name is refused before anything is written.
-void CheckProjectName(const std::string& name) {
-    bool bad = name == "." || name == "..";
-    for (unsigned char c : name)
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) bad = true;
-    if (bad)
-        throw Error(fmt::format("Der Projektname \"{}\" ist ungültig: Schrägstriche, Steuerzeichen sowie \".\" "
-                                "und \"..\" sind nicht erlaubt.",
-                                name));
 }
 
 // Shows the hourglass until the end of the scope.
@@ -245,7 +235,7 @@ void TFormMain::BtnNewProjectClick() {
     if (!InputQuery(this, "Neues Projekt", "Projektname", name)) return;
     name = S(Q(name).trimmed());
     if (name.empty()) return;
-    CheckProjectName(name);
+    ValidateProjectName(name);
     if (PathExists(ProjectFileName(name))) throw Error(fmt::format("\"{}\" ist bereits vorhanden.", name));
     CloseProject();
     try {

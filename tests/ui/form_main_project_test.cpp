@@ -186,11 +186,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("error");
         QTest::newRow("exists") << "A" << "\"A\" ist bereits vorhanden.";
-        QTest::newRow("slash") << "a/b" << "ungültig";
-        QTest::newRow("backslash") << "a\\b" << "ungültig";
-        QTest::newRow("dot") << "." << "ungültig";
-        QTest::newRow("dotdot") << ".." << "ungültig";
-        QTest::newRow("control") << "a\tb" << "ungültig";
+        QTest::newRow("slash") << "a/b" << "ist kein gültiger Projektname";
+        QTest::newRow("backslash") << "a\\b" << "ist kein gültiger Projektname";
+        QTest::newRow("dot") << "." << "ist kein gültiger Projektname";
+        QTest::newRow("dotdot") << ".." << "ist kein gültiger Projektname";
+        QTest::newRow("control") << "a\tb" << "ist kein gültiger Projektname";
     }
     void newProjectNamesThatAreRefused() {
         QFETCH(QString, name);
