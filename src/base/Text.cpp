@@ -37,6 +37,14 @@ size_t ValidSequenceLength(std::string_view s, size_t i) {
     return 0;
 }
 
+// Like ValidSequenceLength, but also refuses the encoded surrogates ED A0..ED BF, which are no
+// characters: text that is decoded must come out as valid UTF-8.
+size_t CharacterSequenceLength(std::string_view s, size_t i) {
+    size_t n = ValidSequenceLength(s, i);
+    if (n == 3 && static_cast<unsigned char>(s[i]) == 0xED && static_cast<unsigned char>(s[i + 1]) >= 0xA0) return 0;
+    return n;
+}
+
 // Decodes the code point at i (input must be well-formed there); advances i.
 char32_t NextCodePoint(std::string_view s, size_t& i) {
     utf8proc_int32_t cp = 0;
@@ -119,7 +127,7 @@ std::string SanitizeUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {
-        size_t n = ValidSequenceLength(bytes, i);
+        size_t n = CharacterSequenceLength(bytes, i);
         if (n == 0) {
             out += "\xEF\xBF\xBD";
             ++i;

@@ -10,7 +10,7 @@ namespace veldrin {
 bool IsWellFormedUtf8(std::string_view bytes);
 // True when some byte is 128 or above.
 bool HasNonAscii(std::string_view bytes);
-// Invalid UTF-8 sequences become U+FFFD.
+// Invalid UTF-8 sequences (encoded surrogates included) become U+FFFD, one per byte.
 std::string SanitizeUtf8(std::string_view bytes);
 
 std::string Cp1252ToUtf8(std::string_view bytes);

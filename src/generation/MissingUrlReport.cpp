@@ -1,11 +1,8 @@
 #include "generation/MissingUrlReport.h"
 
-#include "base/Error.h"
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
-
-#include <fmt/format.h>
 
 namespace veldrin {
 
@@ -30,8 +27,8 @@ std::string ReportMissingUrls(TUserInterface& ui, const std::vector<std::string>
     ui.ShowMessage(kMissingUrlWarning, TMsgDlgType::mtWarning);
     const std::string path = ProgramFolder() + "error.log";
     WriteFileAtomic(path, log);
-    if (!ui.ExecuteFile("open", path, "", kShowNormal, true))
-        throw Error(fmt::format("Die Datei \"{}\" konnte nicht geöffnet werden.", path));
+    // With its error report on, the desktop call shows its own failure; the run goes on to its closing message.
+    ui.ExecuteFile("open", path, "", kShowNormal, true);
     return path;
 }
 

@@ -11,7 +11,8 @@ namespace veldrin {
 std::string MissingUrlLog(const std::vector<std::string>& AMissing);
 
 // Warns the user, writes error.log into ProgramFolder() (replacing an older one in one step) and hands it to the
-// desktop. Returns the path written. Raises Error when the file cannot be written or not be opened.
+// desktop, which reports its own failure to open it. Returns the path written. Raises Error when the file cannot
+// be written.
 std::string ReportMissingUrls(TUserInterface& ui, const std::vector<std::string>& AMissing);
 
 } // namespace veldrin

@@ -28,6 +28,9 @@ TEST(Text, ChecksUtf8Strictly) {
     EXPECT_FALSE(IsWellFormedUtf8("\xED\xA0\x80x\xE4"));  // stray Latin-1 byte at the end
     EXPECT_FALSE(IsWellFormedUtf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
     EXPECT_EQ(SanitizeUtf8("a\xFC" "b"), "a\xEF\xBF\xBD" "b");
+    // Encoded surrogates pass the template's encoding rule, but decoded text never keeps them.
+    EXPECT_TRUE(IsWellFormedUtf8("\xED\xA0\x80"));
+    EXPECT_EQ(SanitizeUtf8("a\xED\xA0\x80" "b\xED\x9F\xBF"), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b\xED\x9F\xBF");
 }
 
 TEST(Text, SplitsEveryLineEndAndJoinsWithCrLf) {

@@ -105,16 +105,17 @@ TEST_F(MissingUrlReportTest, ReplacesAnOlderLogAndKeepsItsPermissions) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"error.log"});
 }
 
-TEST_F(MissingUrlReportTest, FailedOpeningRaisesAfterTheLogIsWritten) {
+// The desktop call reports its own failure (error report on); raising here as well would end the run
+// before its closing message and before the new URL count is stored.
+TEST_F(MissingUrlReportTest, FailedOpeningIsReportedByTheDesktopCallAlone) {
     TRecordingUserInterface ui(LogPath());
     ui.ExecuteResult = false;
-    try {
-        ReportMissingUrls(ui, {"http://a.example/x"});
-        FAIL() << "no error raised";
-    } catch (const Error& e) {
-        EXPECT_NE(std::string(e.what()).find(LogPath().string()), std::string::npos) << e.what();
-    }
+    std::string path;
+    EXPECT_NO_THROW(path = ReportMissingUrls(ui, {"http://a.example/x"}));
+    EXPECT_EQ(path, Dir.Folder() + "error.log");
     EXPECT_EQ(test::ReadAll(LogPath()), MissingUrlLog({"http://a.example/x"}));
+    ASSERT_EQ(ui.Calls.size(), 2u);
+    EXPECT_EQ(ui.Calls[1].Text, "open|" + path + "||5|1");
 }
 
 TEST_F(MissingUrlReportTest, UnwritableFolderRaisesAndOpensNothing) {

@@ -318,6 +318,9 @@ TEST_F(PageInfo, OtherFilesAreNeverOpened) {
 TEST_F(PageInfo, EightBitTitleGetsReplacementCharacters) {
     TPageInfo info = GetPageInfo(Page("alt.htm", "<title>\xFC" "ber uns</title>"), false);
     EXPECT_EQ(info.Title, "\xEF\xBF\xBD" "ber uns");
+    // An encoded surrogate is no character either.
+    TPageInfo surrogate = GetPageInfo(Page("cesu.htm", "<title>a\xED\xA0\x80</title>"), false);
+    EXPECT_EQ(surrogate.Title, "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 TEST_F(PageInfo, Utf16PageFallsBackToNameAndFileDate) {
