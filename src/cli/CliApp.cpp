@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <clocale>
+#include <string>
 
 namespace veldrin {
 
@@ -14,6 +15,10 @@ int RunCli(int argc, char** argv) {
     CLI::App app{"veldrin-cli erstellt sitemap.xml und sitemap.html eines Veldrin-Projekts ohne Fenster."};
     app.require_subcommand(1);
     app.set_help_flag("-h,--help", "Diese Hilfe anzeigen");
+
+    const std::string footer = "Exit-Code: 0 fertig, 1 Fehler oder Abbruch, 2 falscher Aufruf.\n"
+                               "Strg+C bricht einen laufenden Durchlauf ab; es wird dann keine Sitemap geschrieben.";
+    app.footer(footer);
 
     TRunOptions options;
     CLI::App* run = app.add_subcommand(
@@ -25,8 +30,10 @@ int RunCli(int argc, char** argv) {
         ->required();
     run->add_flag("-y,--yes", options.AssumeYes,
                   "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
-    app.footer("Exit-Code: 0 fertig, 1 Fehler oder Abbruch, 2 falscher Aufruf.\n"
-               "Strg+C bricht einen laufenden Durchlauf ab; es wird dann keine Sitemap geschrieben.");
+    run->footer("Fortschritt (nur am Terminal), Rückfragen und Hinweise erscheinen auf stderr, die Schlussmeldung "
+                "mit der URL-Anzahl auf stdout.\n"
+                "Das lokale Verzeichnis des Projekts muss vorhanden sein.\n" +
+                footer);
 
     try {
         app.parse(argc, argv);

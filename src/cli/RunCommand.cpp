@@ -32,6 +32,11 @@ std::string ProjectNameFromFile(const std::string& AFileName) {
     return name.size() > 8 ? name.substr(0, name.size() - 8) : name;
 }
 
+bool IsProjectFileName(const std::string& AFileName) {
+    std::string name = fs::path(AFileName).filename().string();
+    return name.size() > 8 && SameTextIgnoreCase(name.substr(name.size() - 8), ".prj.xml");
+}
+
 bool ParseIniBool(const std::string& AText) {
     try {
         size_t used = 0;
@@ -136,6 +141,8 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     }
     // As the desktop program does after every run: the file keeps this run's count for the next one.
     project.SetCreateHTML(createHtml);
+    // The window saves a project under the name its file gives it, whatever the file said before.
+    if (IsProjectFileName(file)) project.SetName(ProjectNameFromFile(file));
     project.SetOnProgress(nullptr);
     try {
         project.SaveToFile(file);

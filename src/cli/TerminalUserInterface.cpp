@@ -51,7 +51,12 @@ bool TTerminalUserInterface::Interactive() const {
     return !FAssumeDefaults && ::isatty(::fileno(FIn)) && ::isatty(::fileno(FErr));
 }
 
+void TTerminalUserInterface::ClearProgressLine() const {
+    if (::isatty(::fileno(FErr))) std::fprintf(FErr, "\r\x1b[K");
+}
+
 int TTerminalUserInterface::TaskMessageDlg(const TTaskMessage& message) {
+    ClearProgressLine();
     std::fprintf(FErr, "%s", TypePrefix(message.DlgType));
     if (!message.Title.empty()) std::fprintf(FErr, "%s\n", PlainText(message.Title).c_str());
     std::fprintf(FErr, "%s\n", PlainText(message.Text).c_str());
@@ -86,6 +91,7 @@ int TTerminalUserInterface::Ask(const TTaskMessage& message) {
 }
 
 void TTerminalUserInterface::ShowMessage(const std::string& text, TMsgDlgType type) {
+    ClearProgressLine();
     if (type == TMsgDlgType::mtInformation) {
         std::fprintf(FOut, "%s\n", PlainText(text).c_str());
         std::fflush(FOut);
@@ -96,6 +102,7 @@ void TTerminalUserInterface::ShowMessage(const std::string& text, TMsgDlgType ty
 
 bool TTerminalUserInterface::ExecuteFile(const std::string&, const std::string& fileName, const std::string&, int,
                                          bool) {
+    ClearProgressLine();
     std::fprintf(FErr, "Liste der nicht gefundenen URLs: %s\n", fileName.c_str());
     return true;
 }

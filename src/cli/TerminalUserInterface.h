@@ -24,6 +24,8 @@ public:
 
 private:
     bool Interactive() const;
+    // A message must not continue the progress line that may stand on the terminal: clear it first.
+    void ClearProgressLine() const;
     int Ask(const TTaskMessage& message);
 
     bool FAssumeDefaults;

@@ -1,4 +1,6 @@
 #include "base/Text.h"
+#include "cli/ProgressLine.h"
+#include "cli/TerminalUserInterface.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -8,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
+#include <pty.h>
 #include <regex>
 #include <sys/wait.h>
 #include <thread>
@@ -78,6 +82,8 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_THAT(help.Out, HasSubstr("PROJECT"));
     EXPECT_THAT(help.Out, HasSubstr("--yes"));
+    EXPECT_THAT(help.Out, HasSubstr("Exit-Code: 0 fertig, 1 Fehler oder Abbruch, 2 falscher Aufruf."));
+    EXPECT_THAT(help.Out, HasSubstr("Strg+C"));
 }
 
 TEST_F(CliTest, RunsAProjectAndWritesItsCountBack) {
@@ -96,9 +102,14 @@ TEST_F(CliTest, RunsAProjectAndWritesItsCountBack) {
 TEST_F(CliTest, TidiesFolderAndUrlAsTheWindowDoes) {
     std::string site = Site();
     site.pop_back();
-    std::string project = WriteProject("t.prj.xml", ProjectXml(site, "https://www.example.org"));
+    std::string project = WriteProject("Neu.prj.xml", ProjectXml(site, "https://www.example.org"));
     ASSERT_EQ(RunProgram({kCli, "run", project}).ExitCode, 0);
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), HasSubstr("<loc>https://www.example.org/</loc>"));
+    // Written back as the window saves: tidied values, and the name that the file gives the project.
+    std::string written = test::ReadAll(project);
+    EXPECT_THAT(written, HasSubstr("<localpath>" + Site() + "</localpath>"));
+    EXPECT_THAT(written, HasSubstr("<url>https://www.example.org/</url>"));
+    EXPECT_THAT(written, HasSubstr("  <name>Neu</name>"));
 }
 
 TEST_F(CliTest, RefusesWhatCannotRun) {
@@ -166,6 +177,66 @@ TEST_F(CliTest, InterruptCancelsTheRunAndWritesNoSitemap) {
     EXPECT_THAT(r.Err, HasSubstr("Abbruch durch Benutzer"));
     EXPECT_FALSE(fs::exists(Site() + "sitemap.xml"));
     EXPECT_THAT(test::ReadAll(project), HasSubstr("<lasturlcount>0</lasturlcount>"));
+}
+
+// A pseudo terminal of 20 columns standing in for stderr; what the program wrote to it arrives at the master side.
+class Terminal {
+public:
+    Terminal() {
+        winsize size{};
+        size.ws_col = 20;
+        size.ws_row = 10;
+        if (::openpty(&FMaster, &FSlave, nullptr, nullptr, &size) != 0) return;
+        termios raw{};
+        ::tcgetattr(FSlave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(FSlave, TCSANOW, &raw);
+        Err = ::fdopen(FSlave, "w");
+        std::setvbuf(Err, nullptr, _IONBF, 0);
+    }
+    ~Terminal() {
+        if (Err) std::fclose(Err);
+        if (FMaster >= 0) ::close(FMaster);
+    }
+    std::string Read() const {
+        std::string text;
+        char buffer[256];
+        pollfd ready{FMaster, POLLIN, 0};
+        while (::poll(&ready, 1, 200) > 0) {
+            ssize_t n = ::read(FMaster, buffer, sizeof buffer);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<size_t>(n));
+        }
+        return text;
+    }
+    std::FILE* Err = nullptr;
+
+private:
+    int FMaster = -1, FSlave = -1;
+};
+
+TEST(CliTerminal, ProgressLineFitsTheTerminalAndMessagesStartOnACleanLine) {
+    Terminal terminal;
+    if (!terminal.Err) GTEST_SKIP() << "no pseudo terminal available";
+    test::TempDir dir;
+    std::FILE* out = std::fopen((dir.Folder() + "out").c_str(), "w+");
+    ASSERT_NE(out, nullptr);
+    TProgressLine progress(terminal.Err);
+    TTerminalUserInterface ui(true, stdin, out, terminal.Err);
+
+    // Longer than the 20 columns: cut to 19 characters (umlaut counted once), so "\r" returns to its start.
+    progress.Update("prüfe URL : https://www.example.org/lang.html", 3, 10);
+    EXPECT_EQ(terminal.Read(), "\r[3/10] prüfe URL : \x1b[K");
+    progress.Update("", 10, -1);
+    EXPECT_EQ(terminal.Read(), "\r[10/10] \x1b[K");
+
+    // The closing message goes to stdout, but the progress row on the shared terminal is cleared first.
+    ui.ShowMessage("2 URL in Sitemaps erfasst.", TMsgDlgType::mtInformation);
+    EXPECT_EQ(terminal.Read(), "\r\x1b[K");
+    ui.ShowMessage("Ungültige URL(s)", TMsgDlgType::mtWarning);
+    EXPECT_EQ(terminal.Read(), "\r\x1b[KWarnung: Ungültige URL(s)\n");
+    std::fclose(out);
+    EXPECT_EQ(test::ReadAll(dir.Folder() + "out"), "2 URL in Sitemaps erfasst.\n");
 }
 
 TEST(CliExample, ExampleSitemapValidatesAndEncodesItsUrls) {
