@@ -6,9 +6,25 @@
 #include <CLI/CLI.hpp>
 
 #include <clocale>
+#include <cstdio>
 #include <string>
 
 namespace veldrin {
+namespace {
+
+// The parser's own words are English; the user gets a German sentence and the way to the help.
+std::string GermanUsageError(const CLI::ParseError& e) {
+    std::string reason;
+    if (dynamic_cast<const CLI::RequiredError*>(&e))
+        reason = "Es fehlt eine Angabe (ein Befehl oder das Projekt).";
+    else if (dynamic_cast<const CLI::ExtrasError*>(&e))
+        reason = "Unbekannte oder überzählige Angaben.";
+    else
+        reason = "Der Aufruf ist ungültig.";
+    return reason + " (" + e.what() + ")\nHilfe: veldrin-cli --help, veldrin-cli run --help";
+}
+
+} // namespace
 
 int RunCli(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
@@ -38,8 +54,9 @@ int RunCli(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return e.get_exit_code() == 0 ? 0 : (code == 0 ? 0 : 2);
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        std::fprintf(stderr, "%s\n", GermanUsageError(e).c_str());
+        return 2;
     }
     InstallCancelHandler();
     TTerminalUserInterface ui(options.AssumeYes);

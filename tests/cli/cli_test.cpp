@@ -75,7 +75,9 @@ protected:
 };
 
 TEST_F(CliTest, UsageErrorsAndHelp) {
-    EXPECT_EQ(RunProgram({kCli}).ExitCode, 2);
+    Result none = RunProgram({kCli});
+    EXPECT_EQ(none.ExitCode, 2);
+    EXPECT_THAT(none.Err, HasSubstr("Es fehlt eine Angabe"));
     EXPECT_EQ(RunProgram({kCli, "run"}).ExitCode, 2);
     EXPECT_EQ(RunProgram({kCli, "run", "x", "--unbekannt"}).ExitCode, 2);
     Result help = RunProgram({kCli, "run", "--help"});
