@@ -136,9 +136,19 @@ void TFileTagsView::FocusRecord(int record) {
 }
 
 void TFileTagsView::FitColumns(int fileNameMaxWidth) {
+    if (!isVisible()) {
+        FFitPending = true;
+        return;
+    }
+    FFitPending = false;
     resizeColumnsToContents();
     if (fileNameMaxWidth > 0 && columnWidth(TFileTagsModel::colFileName) > fileNameMaxWidth)
         setColumnWidth(TFileTagsModel::colFileName, fileNameMaxWidth);
+}
+
+void TFileTagsView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (FFitPending) FitColumns(viewport()->width() / 2);
 }
 
 QString TFileTagsView::EmptyText() { return QStringLiteral("<Liste der Dateien mit besonderen Attributen>"); }

@@ -27,19 +27,22 @@ public:
     int FocusedRecord() const;               // -1 when no row is focused
     int FocusedRow() const;
     void FocusRecord(int record);            // focuses and selects it
-    // Columns sized to their contents, the file-name column to at most this width.
+    // Columns sized to their contents, the file-name column to at most this width. A table not on
+    // screen has no width yet: it fits itself when it is shown, to at most half its width then.
     void FitColumns(int fileNameMaxWidth);
 
     static QString EmptyText();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     TFileTagsModel* FModel;
     QSortFilterProxyModel* FProxy;
     class TDelegate;
     TDelegate* FDelegate;
+    bool FFitPending = false;
 };
 
 } // namespace veldrin

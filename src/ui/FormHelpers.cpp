@@ -3,12 +3,52 @@
 #include "ui/TaskMessageDlg.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 
 namespace veldrin {
 
 namespace {
+
+// The image with a soft highlight behind it: the button's look while hot or pressed.
+QPixmap HotImage(const QPixmap& normal) {
+    QPixmap hot(normal.size());
+    hot.setDevicePixelRatio(normal.devicePixelRatio());
+    hot.fill(Qt::transparent);
+    QPainter painter(&hot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor highlight = QApplication::palette().color(QPalette::Highlight);
+    highlight.setAlpha(80);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(highlight);
+    painter.drawRoundedRect(QRectF(QPointF(0, 0), normal.deviceIndependentSize()), 3, 3);
+    painter.drawPixmap(0, 0, normal);
+    return hot;
+}
+
+// Swaps the action's image while the pointer is on one of its buttons.
+class THotImageFilter : public QObject {
+public:
+    THotImageFilter(QAction* action, QIcon normal, QIcon hot)
+        : QObject(action), FAction(action), FNormal(std::move(normal)), FHot(std::move(hot)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Enter)
+            FAction->setIcon(FHot);
+        else if (event->type() == QEvent::Leave)
+            FAction->setIcon(FNormal);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAction* FAction;
+    QIcon FNormal, FHot;
+};
+
 QString LinkHtml(const QString& text, const QString& target) {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), text.toHtmlEscaped());
 }
@@ -35,6 +75,23 @@ void BindButtonToAction(QPushButton* button, QAction* action) {
         SetEnabledIfChanged(button, action->isEnabled());
         if (button->text() != action->text()) button->setText(action->text());
     });
+}
+
+QAction* AddBrowseButton(QLineEdit* edit, const QIcon& image, const QString& hint) {
+    constexpr int kSize = 16;
+    const QPixmap normalImage = image.pixmap(kSize, kSize);
+    const QPixmap hotImage = HotImage(normalImage);
+    QIcon normal, hot;
+    normal.addPixmap(normalImage, QIcon::Normal);
+    normal.addPixmap(hotImage, QIcon::Active);   // the edit's button draws its pressed state in this mode
+    hot.addPixmap(hotImage, QIcon::Normal);
+    hot.addPixmap(hotImage, QIcon::Active);
+    QAction* action = edit->addAction(normal, QLineEdit::TrailingPosition);
+    action->setToolTip(hint);
+    auto* filter = new THotImageFilter(action, normal, hot);
+    for (QObject* button : action->associatedObjects())
+        if (button != edit) button->installEventFilter(filter);
+    return action;
 }
 
 void SetEnabledIfChanged(QWidget* widget, bool enabled) {

@@ -7,6 +7,8 @@
 #include <utility>
 
 class QAction;
+class QIcon;
+class QLineEdit;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -22,6 +24,9 @@ QLabel* NewLinkLabel(const QString& text, const QString& target, QWidget* parent
 void SetLink(QLabel* label, const QString& text, const QString& target);
 // The button triggers the action and follows its enabled state and caption.
 void BindButtonToAction(QPushButton* button, QAction* action);
+// A browse button inside the right end of the edit field; it shows a second, highlighted image
+// while the pointer is on it or it is pressed.
+QAction* AddBrowseButton(QLineEdit* edit, const QIcon& image, const QString& hint);
 
 // Setting a visible property wakes the event loop again even when nothing changed; the idle
 // handler therefore changes only what differs.

@@ -99,10 +99,14 @@ void TFormMain::FormCreate() {
     QStringList priorities, changefreqs;
     for (const std::string& tag : PriorityTags()) priorities << Q(tag);
     for (const std::string& tag : ChangefreqTags()) changefreqs << Q(tag);
-    CoboxDefaultPriority->addItems(priorities);
-    CoboxDefaultChangefreq->addItems(changefreqs);
-    CoboxDefaultPriority->setCurrentIndex(-1);
-    CoboxDefaultChangefreq->setCurrentIndex(-1);
+    {
+        // Filling the lists is no edit of a project value.
+        QSignalBlocker blockPriority(CoboxDefaultPriority), blockChangefreq(CoboxDefaultChangefreq);
+        CoboxDefaultPriority->addItems(priorities);
+        CoboxDefaultChangefreq->addItems(changefreqs);
+        CoboxDefaultPriority->setCurrentIndex(-1);
+        CoboxDefaultChangefreq->setCurrentIndex(-1);
+    }
     tvFileTags->SetPickLists(priorities, changefreqs);
 
     FillProjectList();

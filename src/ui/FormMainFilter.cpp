@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <filesystem>
 #include <fmt/format.h>
 
@@ -111,7 +113,14 @@ void TFormMain::BtnInExcludeFilesClick(QObject* sender) {
                            TMsgDlgType::mtInformation, mbOK, mbOK);
         return;
     }
-    memo->appendPlainText(Q(relative));
+    // After a final line break the new line takes the empty last line, as a line of its own.
+    if (!memo->document()->isEmpty() && lines.last().isEmpty()) {
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(Q(relative));
+    } else {
+        memo->appendPlainText(Q(relative));
+    }
 }
 
 } // namespace veldrin

@@ -38,6 +38,8 @@ std::vector<std::string> Lines(const QPlainTextEdit* memo) {
     if (memo->document()->isEmpty()) return {};
     std::vector<std::string> lines;
     for (const QString& line : memo->toPlainText().split(QLatin1Char('\n'))) lines.push_back(S(line));
+    // A line break after the last line ends that line; it does not begin another one.
+    if (lines.back().empty()) lines.pop_back();
     return lines;
 }
 
@@ -199,14 +201,23 @@ void TFormMain::ActSaveProjectUpdate() { SetEnabledIfChanged(ActSaveProject, FPr
 
 void TFormMain::CoboxProjectChange() {
     if (FProjectModified && FProject) {
-        switch (ConfirmSaveChanges()) {
-        case mrYes: SaveProject(FProject->Name()); break;
-        case mrNo: break;
-        default: {
+        // The open project's entry again, so that the list never names another project while this one is open.
+        auto reselectOpenProject = [this] {
             QSignalBlocker block(CoboxProject);
             CoboxProject->setCurrentIndex(CoboxProject->findText(Q(FProject->Name()), Qt::MatchExactly));
-            return;
-        }
+        };
+        switch (ConfirmSaveChanges()) {
+        case mrYes:
+            try {
+                SaveProject(FProject->Name());
+            } catch (...) {
+                // Otherwise a later "Projekt speichern" would write this project into the other one's file.
+                reselectOpenProject();
+                throw;
+            }
+            break;
+        case mrNo: break;
+        default: reselectOpenProject(); return;
         }
     }
     if (CoboxProject->currentIndex() >= 0) LoadProject(S(CoboxProject->currentText()));
@@ -251,6 +262,8 @@ void TFormMain::BtnNewProjectClick() {
         throw;
     }
     LoadProject(name);
+    // The mode belongs to the open project: a new project never inherits it from the one before.
+    DecideSpecialSite();
 }
 
 } // namespace veldrin

@@ -50,8 +50,7 @@ void TFormMain::CreateStartPage() {
     EditLocalPath = new QLineEdit(page);
     EditLocalPath->setPlaceholderText(QStringLiteral("z. B. /home/benutzer/public_html/meine-seite/"));
     EditLocalPathButton =
-        EditLocalPath->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
-    EditLocalPathButton->setToolTip(QStringLiteral("Lokales Verzeichnis"));
+        AddBrowseButton(EditLocalPath, style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("Lokales Verzeichnis"));
     LabelLocalPath = StepLabel("&2. Lokales Verzeichnis der Internetseite eingeben", EditLocalPath, page);
 
     CoboxDomainURL = new QComboBox(page);

@@ -75,14 +75,39 @@ private slots:
         QCOMPARE(form->MemoIncludeFiles->toPlainText(), before);
         QCOMPARE(AskedTexts(), QStringList{QStringLiteral("\"DOCS\\datei.html\" ist bereits in der Liste enthalten.")});
         QVERIFY(TaskDialogTestHook::Asked()[0].Message.DlgType == TMsgDlgType::mtInformation);
+        QVERIFY(TaskDialogTestHook::Asked()[0].Fallback);   // the standard message box
         UiDialogTestHook::PushAnswer(above);
         QTest::mouseClick(form->BtnExcludeFiles, Qt::LeftButton);
         QVERIFY(form->MemoExcludeFiles->toPlainText().endsWith(QStringLiteral("\n..\\oben.txt")));
+        // Without a local folder the full path is taken.
+        form->EditLocalPath->clear();
+        UiDialogTestHook::PushAnswer(above);
+        QTest::mouseClick(form->BtnExcludeFiles, Qt::LeftButton);
+        QVERIFY(form->MemoExcludeFiles->toPlainText().endsWith(QString::fromStdString("\n" + above)));
         UiDialogTestHook::PushAnswer(std::nullopt);
         const QString excluded = form->MemoExcludeFiles->toPlainText();
         QTest::mouseClick(form->BtnExcludeFiles, Qt::LeftButton);
         QCOMPARE(form->MemoExcludeFiles->toPlainText(), excluded);
         QVERIFY(form->ProjectModified());
+    }
+
+    void maskButtonsAppendAsALineOfItsOwn_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("empty list") << "" << "neu.html";
+        QTest::newRow("final line break") << "*.html\n" << "*.html\nneu.html";
+        QTest::newRow("no final line break") << "*.html" << "*.html\nneu.html";
+        QTest::newRow("empty last line kept before") << "*.html\n\n" << "*.html\n\nneu.html";
+    }
+    void maskButtonsAppendAsALineOfItsOwn() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        form->MemoIncludeFiles->setPlainText(before);
+        UiDialogTestHook::PushAnswer(pf.Write("site/neu.html", "x"));
+        QTest::mouseClick(form->BtnIncludeFiles, Qt::LeftButton);
+        QCOMPARE(form->MemoIncludeFiles->toPlainText(), after);
     }
 
     void defaultListsOfferTheVocabulariesWithPlaceholder() {
@@ -122,6 +147,32 @@ private slots:
         QCOMPARE(saved.Get(0).Lastmod, std::string("kein Datum"));
         QCOMPARE(saved.Get(1).PageTitle, std::string("Obst"));
         QCOMPARE(saved.Get(3).FileName, std::string("Birne.html"));
+    }
+
+    void fileNameColumnFitsItsNamesUpToHalfTheTable() {
+        TProgramFolder pf;
+        const std::string shortName = "kurz.html";
+        const std::string longName = std::string(150, 'l') + ".html";
+        pf.WriteProject("B", [&](TSitemapProject& p) { p.FileOptions().Add(longName, "", "", "", ""); });
+        auto form = OpenForm(pf, [&](TSitemapProject& p) { p.FileOptions().Add(shortName, "", "", "", ""); });
+        auto check = [&](const std::string& name) {
+            form->PageControl->setCurrentWidget(form->TabShAttributes);
+            QApplication::processEvents();
+            const int width = form->tvFileTags->columnWidth(TFileTagsModel::colFileName);
+            const int half = form->tvFileTags->viewport()->width() / 2;
+            const int text = form->tvFileTags->fontMetrics().horizontalAdvance(QString::fromStdString(name));
+            QVERIFY(width <= half);
+            QVERIFY(width >= std::min(text, half));
+            form->PageControl->setCurrentWidget(form->TabShStart);
+        };
+        // Projects are opened while the table is off screen: at start and when switching.
+        check(shortName);
+        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("B"));
+        QCOMPARE(form->Project()->Name(), std::string("B"));
+        check(longName);
+        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("A"));
+        check(shortName);
+        QVERIFY(!QTest::currentTestFailed());
     }
 
     void pickListColumnsOfferOnlyListValues() {
@@ -196,6 +247,11 @@ private slots:
         QVERIFY(driver.AllUsed());
         QCOMPARE(AskedTexts().at(0),
                  QStringLiteral("\"A.HTML\" ist bereits vorhanden. Mit neuen Attributen überschreiben?"));
+        const TTaskMessage& question = TaskDialogTestHook::Asked().at(0).Message;
+        QVERIFY(!TaskDialogTestHook::Asked().at(0).Fallback);
+        QVERIFY(question.Title.empty());
+        QVERIFY(question.DlgType == TMsgDlgType::mtConfirmation);
+        QVERIFY(question.Buttons == (mbYes | mbNo) && question.DefaultButton == mbYes);
         QCOMPARE(QString::fromStdString(Cell(*form, 0, TFileTagsModel::colFileName)), expectedName);
         QCOMPARE(form->FileTags->rowCount(), renamed ? 3 : 2);
         if (answers == QList<int>{mrYes}) {
@@ -251,6 +307,8 @@ private slots:
         QCOMPARE(Cell(*form, 0, TFileTagsModel::colFileName), std::string("a.html"));
         QCOMPARE(QString::fromStdString(TaskDialogTestHook::Asked()[0].Message.Title), QStringLiteral("Löschen?"));
         QCOMPARE(AskedTexts()[0], QStringLiteral("Möchten Sie \"b.html\" aus der Liste entfernen?"));
+        QVERIFY((TaskDialogTestHook::Asked()[0].Message.Captions ==
+                 std::vector<std::string>{"&Löschen", "&Nicht löschen"}));
         QVERIFY(form->ProjectModified());
     }
 
@@ -278,6 +336,8 @@ private slots:
         QCOMPARE(search("DOC"), QStringLiteral("x-doc.html"));        // not found: focus stays
         QCOMPARE(QString::fromStdString(TaskDialogTestHook::Asked().at(0).Message.Title), QStringLiteral("Nicht gefunden"));
         QCOMPARE(AskedTexts().at(0), QStringLiteral("Es wurde keine Datei gefunden, die \"DOC\" enthält."));
+        QVERIFY(TaskDialogTestHook::Asked().at(0).Message.DlgType == TMsgDlgType::mtInformation);
+        QVERIFY(TaskDialogTestHook::Asked().at(0).Message.Buttons == mbOK);
         TaskDialogTestHook::PushAnswer(mrOk);
         search("");                                                     // the empty text is in no name
         QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(2));

@@ -69,6 +69,8 @@ private slots:
         auto form = NewForm();
         QCOMPARE(form->CoboxProject->currentIndex(), -1);
         QVERIFY(form->Project() == nullptr);
+        QVERIFY(!form->ProjectModified());   // filling the default lists is no edit
+        QCOMPARE(form->CoboxDefaultPriority->currentIndex(), -1);
         QVERIFY(form->windowTitle().startsWith(QStringLiteral("kein Projekt - Veldrin")));
         QCOMPARE(form->width(), 792);
         QVERIFY(form->height() >= 469);
@@ -152,6 +154,30 @@ private slots:
         QVERIFY(!form->ProjectModified());
         QCOMPARE(Notes(fileA).find("geändert") != std::string::npos, answer == mrYes);
         if (answer == mrYes) QCOMPARE(ReadProject(fileA)->Name(), std::string("A"));
+    }
+
+    void switchingWhenSavingFailsKeepsTheOpenProjectSelected() {
+        TProgramFolder pf;
+        const std::string fileA = pf.WriteProject("A");
+        const std::string fileB = pf.WriteProject("B", [](TSitemapProject& p) { p.SetDomainURL("https://b.example/"); });
+        WriteSettings("[Options]\r\nLastProject=A\r\n");
+        auto form = NewForm();
+        // A's file can no longer be replaced: a folder stands in its place.
+        std::filesystem::remove(fileA);
+        std::filesystem::create_directories(fileA + "/belegt");
+        form->MemoNote->setPlainText(QStringLiteral("nur in A"));
+        TaskDialogTestHook::PushAnswer(mrYes);   // "Speichern"
+        TaskDialogTestHook::PushAnswer(mrOk);    // the error report
+        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("B"));
+        QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(2));
+        QCOMPARE(form->Project()->Name(), std::string("A"));
+        QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("A"));
+        QVERIFY(form->ProjectModified());
+        // Saving now aims at A's own file again, never at B's.
+        TaskDialogTestHook::PushAnswer(mrOk);
+        QTest::mouseClick(form->BtnSaveProject, Qt::LeftButton);
+        QVERIFY(Notes(fileB).find("nur in A") == std::string::npos);
+        QCOMPARE(ReadProject(fileB)->DomainURL(), std::string("https://b.example/"));
     }
 
     void newProjectIsWrittenWithDefaultsAndOpened() {
@@ -337,6 +363,30 @@ private slots:
                          : QString());
         form->WindowToProject();
         QCOMPARE(form->Project()->SpecialSite(), special);
+        // A new project never inherits the mode of the project before it.
+        UiDialogTestHook::PushAnswer(std::string("Neu"));
+        form->BtnNewProjectClick();
+        QCOMPARE(form->Project()->Name(), std::string("Neu"));
+        QVERIFY(!form->SpecialSite());
+        QCOMPARE(form->LabelSpecialSite->text(), QString());
+        form->WindowToProject();
+        QVERIFY(!form->Project()->SpecialSite());
+    }
+
+    void memoLinesEndAtTheFinalLineBreak() {
+        TProgramFolder pf;
+        const std::string file = pf.WriteProject("A");
+        WriteSettings("[Options]\r\nLastProject=A\r\n");
+        auto form = NewForm();
+        form->MemoNote->setPlainText(QStringLiteral("eins\n\nzwei\n"));
+        form->MemoIncludeFiles->setPlainText(QStringLiteral("*.html\n"));
+        form->ActSaveProjectExecute();
+        auto saved = ReadProject(file);
+        QCOMPARE(saved->Notes(), (std::vector<std::string>{"eins", "", "zwei"}));
+        QCOMPARE(saved->FileInclude(), std::vector<std::string>{"*.html"});
+        form->MemoNote->setPlainText(QStringLiteral("\n"));
+        form->ActSaveProjectExecute();
+        QCOMPARE(ReadProject(file)->Notes(), std::vector<std::string>{""});
     }
 };
 

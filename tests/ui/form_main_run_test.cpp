@@ -107,6 +107,8 @@ private slots:
         form->ActExecuteExecute();
         QCOMPARE(AskedTexts(), QStringList{QString::fromStdString("Überschreiben?\r\n" + xmlFile + "\r\n" + htmlFile)});
         QVERIFY(TaskDialogTestHook::Asked()[0].Message.DlgType == TMsgDlgType::mtConfirmation);
+        QVERIFY(TaskDialogTestHook::Asked()[0].Fallback);   // a message box with a question icon
+        QVERIFY(TaskDialogTestHook::Asked()[0].Message.Buttons == (mbYes | mbNo));
         QCOMPARE(ReadText(xmlFile), std::string("alt"));
         QCOMPARE(ReadText(htmlFile), kTemplate);
         // The modified project had already been saved.

@@ -69,6 +69,26 @@ private slots:
         QCOMPARE(form->CoboxServerDefaultFilename->currentText(), QStringLiteral("index.php"));
     }
 
+    void folderButtonShowsASecondImageWhenHotOrPressed() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        QAction* action = form->EditLocalPathButton;
+        QCOMPARE(action->toolTip(), QStringLiteral("Lokales Verzeichnis"));
+        const QImage normal = action->icon().pixmap(16, 16, QIcon::Normal).toImage();
+        const QImage pressed = action->icon().pixmap(16, 16, QIcon::Active).toImage();
+        QVERIFY(normal != pressed);
+        QWidget* button = nullptr;
+        for (QObject* o : action->associatedObjects())
+            if (o != form->EditLocalPath && o->isWidgetType()) button = static_cast<QWidget*>(o);
+        QVERIFY(button);
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(button, &enter);
+        QCOMPARE(action->icon().pixmap(16, 16, QIcon::Normal).toImage(), pressed);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        QCOMPARE(action->icon().pixmap(16, 16, QIcon::Normal).toImage(), normal);
+    }
+
     void leavingTheUrlTidiesAndWarns_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QList<int>>("answers");
@@ -99,7 +119,12 @@ private slots:
         form->CoboxDomainURLExit();
         QCOMPARE(form->CoboxDomainURL->currentText(), expected);
         QCOMPARE(AskedTexts(), warnings);
-        for (const auto& asked : TaskDialogTestHook::Asked()) QVERIFY(asked.Message.DlgType == TMsgDlgType::mtWarning);
+        for (const auto& asked : TaskDialogTestHook::Asked()) {
+            QVERIFY(asked.Message.DlgType == TMsgDlgType::mtWarning);
+            QVERIFY(asked.Fallback);   // the standard message box, not the task dialog
+        }
+        if (!warnings.isEmpty() && warnings[0].startsWith(QStringLiteral("Die URL muss")))
+            QVERIFY(TaskDialogTestHook::Asked()[0].Message.Buttons == (mbOK | mbCancel));
     }
 
     void focusLeavingTheUrlFieldRunsTheTidying() {
