@@ -120,8 +120,8 @@ TStartDecision CheckInstallation(const TInstallEnvironment& env) {
             case mrYes:
                 InstallCopy(env, targetFolder);
                 return Terminate();
-            case mrNo: break;
-            default: return Terminate();   // Cancel, Escape or the close box
+            case mrCancel: return Terminate();   // also Escape and the close box
+            default: break;                      // No, or a question that could not be shown
             }
         }
         OfferShortcut(env);

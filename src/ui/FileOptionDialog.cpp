@@ -66,8 +66,8 @@ TFormFileOption::TFormFileOption(QWidget* parent) : QDialog(parent) {
     PanelFile->setFixedHeight(73);
     EditFileName = new QLineEdit(PanelFile);
     EditFileName->setFixedWidth(kFieldWidth);
-    EditFileNameButton = EditFileName->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
-    EditFileNameButton->setToolTip(QStringLiteral("Datei wählen"));
+    EditFileNameButton =
+        AddBrowseButton(EditFileName, style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("Datei wählen"));
     LabelFileName = NewLabel("Dateiname", "Dateiname relativ zum lokalen Pfad", EditFileName, PanelFile);
     auto* fileLayout = new QVBoxLayout(PanelFile);
     fileLayout->setContentsMargins(kLeftMargin, 12, 8, 8);

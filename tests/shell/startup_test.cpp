@@ -148,18 +148,24 @@ private slots:
         QCOMPARE(fs::status(scene.Shortcut()).permissions() & fs::perms::all, fs::perms(0755));
     }
 
-    void cancelOrClosingEndsTheProgram_data() {
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Abbrechen") << mrCancel;
-        QTest::newRow("nicht gezeigt") << mrNone;
-    }
     void cancelOrClosingEndsTheProgram() {
-        QFETCH(int, answer);
         TScene scene;
-        TaskDialogTestHook::PushAnswer(answer);
+        TaskDialogTestHook::PushAnswer(mrCancel);   // Escape and the close box answer Cancel too
         QCOMPARE(CheckInstallation(scene.Env), TStartDecision::Terminate);
         QCOMPARE(AskedTitles(), std::vector<std::string>{kInstall});
         QVERIFY(!fs::exists(scene.Env.ExePath + ".ini"));
+        QVERIFY(!fs::exists(scene.Target()));
+        QVERIFY(ApiToolsTestHook::Launched().empty());
+    }
+
+    void installQuestionNotShownGoesOnLikeNo() {
+        // Only Cancel ends the program: a question the desktop could not show (result 0) must
+        // not keep the program from ever starting.
+        TScene scene;
+        TaskDialogTestHook::PushAnswer(mrNone);
+        TaskDialogTestHook::PushAnswer(mrNo);
+        QCOMPARE(CheckInstallation(scene.Env), TStartDecision::Continue);
+        QCOMPARE(AskedTitles(), (std::vector<std::string>{kInstall, kShortcut}));
         QVERIFY(!fs::exists(scene.Target()));
         QVERIFY(ApiToolsTestHook::Launched().empty());
     }

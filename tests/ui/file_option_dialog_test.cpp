@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,9 @@ private slots:
         QCOMPARE(dialog.CoboxPriority->placeholderText(), QStringLiteral("(leer = Standard)"));
         QCOMPARE(dialog.EditPageTitle->placeholderText(), QStringLiteral("(leer = aus Datei lesen)"));
         QCOMPARE(dialog.EditFileName->width(), 416);
+        // The browse button has a second image for its hot and pressed looks.
+        const QIcon browse = dialog.EditFileNameButton->icon();
+        QVERIFY(browse.pixmap(16, 16, QIcon::Normal).toImage() != browse.pixmap(16, 16, QIcon::Active).toImage());
         QCOMPARE(dialog.PriorityText(), std::string());
         dialog.CoboxChangefreq->setCurrentIndex(3);
         QCOMPARE(dialog.ChangefreqText(), std::string("daily"));

@@ -5,6 +5,7 @@
 #include "base/ProgramFolder.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -74,6 +75,22 @@ private slots:
         QVERIFY(form->LinkLabelInfo->isVisibleTo(form.get()));
     }
 
+    void firstStartHidesTheTabsAndOffersThemOnlyWithAProject() {
+        TProgramFolder pf;   // no settings file
+        pf.WriteProject("A");
+        auto form = NewForm();
+        QVERIFY(!form->Project());
+        QVERIFY(!form->EnhancedOptionsShown());
+        QVERIFY(!form->PageControl->tabBar()->isVisible());
+        QVERIFY(form->LinkLabelInfo->isVisible());
+        QVERIFY(!form->LinkLabelEnhanced->isVisible());
+        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText(QStringLiteral("A")));
+        QVERIFY(form->Project());
+        form->ApplicationIdle();
+        QVERIFY(form->LinkLabelEnhanced->isVisible());
+        QVERIFY(form->LinkLabelEnhanced->text().contains(QStringLiteral(">Weitere Optionen einblenden</a>")));
+    }
+
     void tabsShownFromSettings() {
         TProgramFolder pf;
         auto form = OpenForm(pf, "EnhancedOptions=1\r\n");
@@ -94,8 +111,23 @@ private slots:
         QVERIFY2(form->LinkLabelUpdate->text().contains(update.toHtmlEscaped()), qPrintable(form->LinkLabelUpdate->text()));
         const QStringList lines = form->MemoDescription->toPlainText().split('\n');
         QCOMPARE(lines.size(), 10);
-        QCOMPARE(lines[3], QStringLiteral("Prüfen Sie die erzeugten Dateien bevor Sie diese veröffentlichen!"));
-        QVERIFY(lines[8].endsWith(' '));
+        QVERIFY(!lines[0].isEmpty() && !lines[1].isEmpty());   // the maker's notice
+        QCOMPARE(lines.mid(2), (QStringList{
+                                   QString(),
+                                   "Prüfen Sie die erzeugten Dateien bevor Sie diese veröffentlichen!",
+                                   "Für eine Beschreibung klicken Sie bitte unten auf den Link \"Hilfeseite öffnen\".",
+                                   QString(),
+                                   "Das Programm dient der automatisierten Generierung von Sitemap-Dateien im XML- und "
+                                   "HTML-Format.",
+                                   "Eine HTML-Sitemap enthält das Inhaltsverzeichnis Ihrer Internetpräsenz für die "
+                                   "Besucher.",
+                                   "XML-Sitemaps sind maschinenlesbar und ermöglichen den Suchmaschinen (Google, Bing "
+                                   "u. a.) eine schnelle ",
+                                   "und vollständige Indexierung Ihrer Webseite.",
+                               }));
+        QVERIFY(form->LinkLabelDocu->text().contains(QStringLiteral(
+            ">Hilfeseite öffnen</a>")));
+        QVERIFY(form->LinkLabelDocu->text().contains(QStringLiteral("sitemap/dokumentation.html\"")));
         QCOMPARE(form->LabelLegalInfoHeader->text(), QStringLiteral("Impressum"));
         QVERIFY(!form->LinkLabelLegalInfo->isHidden());
         QVERIFY(form->LabelLegalInfo->isHidden());

@@ -351,6 +351,46 @@ private slots:
         QCOMPARE(TaskDialogTestHook::Asked().back().Message.Text, std::string("a b"));
     }
 
+    void fixedQuestionsAskExactly() {
+        using TCaptions = std::vector<std::string>;
+        TaskDialogTestHook::PushAnswer(mrNo);
+        QCOMPARE(ConfirmSaveChanges(), mrNo);
+        TaskDialogTestHook::PushAnswer(mrNo);
+        QVERIFY(!ConfirmDelete("docs\\a.html"));
+        TaskDialogTestHook::PushAnswer(mrYes);
+        QVERIFY(ConfirmDelete("b.html"));
+        TaskDialogTestHook::PushAnswer(mrNo);
+        QVERIFY(!ConfirmCancel());
+        TaskDialogTestHook::PushAnswer(mrYes);
+        QCOMPARE(ConfirmOverwrite("/x/veldrin"), mrYes);
+        const auto& asked = TaskDialogTestHook::Asked();
+        QCOMPARE(asked.size(), size_t(5));
+        for (const auto& a : asked) {
+            QVERIFY(!a.Fallback);
+            QCOMPARE(a.Message.DlgType, TMsgDlgType::mtConfirmation);
+            QCOMPARE(a.Message.DefaultButton, mbYes);
+            QCOMPARE(a.Message.ExpandedText, std::string());
+        }
+        const TTaskMessage& save = asked[0].Message;
+        QCOMPARE(save.Title, std::string("Speichern?"));
+        QCOMPARE(save.Text, std::string("Möchten Sie die Änderungen speichern?"));
+        QCOMPARE(save.Buttons, TMsgDlgButtons(mbYes | mbNo | mbCancel));
+        QCOMPARE(save.Captions, (TCaptions{"&Speichern", "&Nicht speichern", "Abbrechen"}));
+        const TTaskMessage& del = asked[1].Message;
+        QCOMPARE(del.Title, std::string("Löschen?"));
+        QCOMPARE(del.Text, std::string("Möchten Sie \"docs\\a.html\" aus der Liste entfernen?"));
+        QCOMPARE(del.Buttons, TMsgDlgButtons(mbYes | mbNo));
+        QCOMPARE(del.Captions, (TCaptions{"&Löschen", "&Nicht löschen"}));
+        const TTaskMessage& cancel = asked[3].Message;
+        QCOMPARE(cancel.Title, std::string());
+        QCOMPARE(cancel.Captions, TCaptions{});   // the default "&Ja" and "&Nein"
+        const TTaskMessage& overwrite = asked[4].Message;
+        QCOMPARE(overwrite.Title, std::string("Überschreiben?"));
+        QCOMPARE(overwrite.Text, std::string("Soll die Datei \"/x/veldrin\" überschrieben werden?"));
+        QCOMPARE(overwrite.Buttons, TMsgDlgButtons(mbYes | mbNo));
+        QCOMPARE(overwrite.Captions, TCaptions{});
+    }
+
     void guiUserInterfaceRoutesToTheDialogs() {
         TGuiUserInterface ui;
         QVERIFY(ui.TaskDialogAvailable());
