@@ -51,6 +51,20 @@ int RunCli(int argc, char** argv) {
                 "Das lokale Verzeichnis des Projekts muss vorhanden sein.\n" +
                 footer);
 
+    TFolderOptions folder;
+    CLI::App* site = app.add_subcommand(
+        "folder", "Ohne Projektdatei: ein lokales Verzeichnis mit den Masken eines neuen Projekts erfassen und "
+                  "die Sitemaps hineinschreiben.");
+    site->set_help_flag("-h,--help", "Diese Hilfe anzeigen");
+    site->add_option("FOLDER", folder.Folder, "Lokales Verzeichnis der Internetseite")->required();
+    site->add_option("URL", folder.URL, "URL der Internetseite, z. B. https://www.example.org/")->required();
+    site->add_option("--index", folder.IndexMask, "Name der Index-Datei als Maske (Standard: index.*)");
+    site->add_flag("--html", folder.CreateHTML, "Auch die Seitenliste in sitemap.html schreiben");
+    site->add_flag("--check-url", folder.CheckURL, "Prüfen, ob die Dateien im Internet vorhanden sind");
+    site->add_flag("-y,--yes", folder.AssumeYes,
+                   "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
+    site->footer(footer);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -59,6 +73,10 @@ int RunCli(int argc, char** argv) {
         return 2;
     }
     InstallCancelHandler();
+    if (site->parsed()) {
+        TTerminalUserInterface ui(folder.AssumeYes);
+        return RunFolderCommand(folder, ui);
+    }
     TTerminalUserInterface ui(options.AssumeYes);
     return RunProjectCommand(options, ui);
 }

@@ -110,6 +110,27 @@ bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& APro
     return ParseIniBool(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "AllowSpecial"));
 }
 
+int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
+    TSitemapProject project;
+    project.ResetToDefault();
+    project.SetLocalPath(AOptions.Folder);
+    project.SetDomainURL(AOptions.URL);
+    project.SetServerDefaultFilename(AOptions.IndexMask);
+    project.SetCreateHTML(AOptions.CreateHTML);
+    project.SetCheckURL(AOptions.CheckURL);
+    project.SetUserInterface(&AUi);
+    TidyLikeTheWindow(project);
+    try {
+        if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
+            throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", AOptions.Folder));
+        RunLoaded(project, AUi);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) {
     std::string file;
     TSitemapProject project;

@@ -14,6 +14,18 @@ struct TRunOptions {
 // Returns the exit code: 0 finished, 1 failed or cancelled (the German text on stderr).
 int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi);
 
+struct TFolderOptions {
+    std::string Folder;          // the site's local folder
+    std::string URL;             // the site's base URL
+    std::string IndexMask = "index.*";
+    bool CreateHTML = false;
+    bool CheckURL = false;
+    bool AssumeYes = false;
+};
+
+// Runs a new project's default masks over a folder without any project file.
+int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi);
+
 // Ctrl+C asks the running project to cancel; a second Ctrl+C ends the program at once.
 void InstallCancelHandler();
 

@@ -241,6 +241,18 @@ TEST(CliTerminal, ProgressLineFitsTheTerminalAndMessagesStartOnACleanLine) {
     EXPECT_EQ(test::ReadAll(dir.Folder() + "out"), "2 URL in Sitemaps erfasst.\n");
 }
 
+TEST_F(CliTest, RunsAFolderWithoutProjectFile) {
+    Result r = RunProgram({kCli, "folder", Site(), "https://www.example.org", "--html"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "3 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
+    EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), HasSubstr("<loc>https://www.example.org/</loc>"));
+    EXPECT_THAT(test::ReadAll(Site() + "sitemap.html"), HasSubstr("<a href=\"a%20b/%C3%A4.html\">Ä</a><br />"));
+    Result missing = RunProgram({kCli, "folder", dir.Folder() + "fehlt", "https://www.example.org/"});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_THAT(missing.Err, HasSubstr("existiert nicht"));
+    EXPECT_EQ(RunProgram({kCli, "folder", Site()}).ExitCode, 2);
+}
+
 TEST(CliExample, ExampleSitemapValidatesAndEncodesItsUrls) {
     test::TempDir dir;
     fs::copy(VELDRIN_SOURCE_DIR "/examples/site", dir.Path() / "site", fs::copy_options::recursive);
