@@ -59,7 +59,10 @@ class TempFile {
 public:
     explicit TempFile(const fs::path& target) {
         fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        FPath = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+        std::string name = ".";
+        name += target.filename().string();
+        name += ".XXXXXX";
+        FPath = (dir / name).string();
         FFd = ::mkstemp(FPath.data());
         if (FFd < 0) Fail(target, errno);
     }

@@ -245,7 +245,9 @@ std::string FoldCase(std::string_view utf8) {
 }
 
 bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() == b.size() && !HasNonAscii(a) && !HasNonAscii(b)) {
+    // ASCII texts fold letter by letter, so only texts with other characters need Unicode folding.
+    if (!HasNonAscii(a) && !HasNonAscii(b)) {
+        if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i) {
             char x = a[i], y = b[i];
             if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,7 +46,9 @@ THeadInfo ScanPage(const std::string& fileName, size_t chunkSize) {
     TFileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) throw Error(FileOpenErrorText(fileName, errno));
     THeadScanner scanner;
-    std::string buffer(chunkSize == 0 ? 1 : chunkSize, '\0');
+    // One buffer per thread for all pages; read() fills it, so it needs no clearing.
+    thread_local std::vector<char> buffer;
+    buffer.resize(chunkSize == 0 ? 1 : chunkSize);
     while (!scanner.Done()) {
         ssize_t n = ::read(file.Get(), buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
@@ -87,15 +90,16 @@ void THeadScanner::TStreamFinder::Feed(char AByte) {
 }
 
 void THeadScanner::Feed(std::string_view AChunk) {
-    static constexpr std::string_view kRunEnds("<\0", 2);  // a zero byte ends a text run as '<' does
     size_t i = 0;
     while (i < AChunk.size() && FState != EState::Done) {
         if (FState != EState::Text) {
             FeedTag(AChunk[i++]);
             continue;
         }
-        size_t stop = AChunk.find_first_of(kRunEnds, i);
-        size_t end = stop == std::string_view::npos ? AChunk.size() : stop;
+        // A zero byte ends a text run as '<' does; one pass over the bytes finds either.
+        size_t end = i;
+        while (end < AChunk.size() && AChunk[end] != '<' && AChunk[end] != '\0') ++end;
+        size_t stop = end < AChunk.size() ? end : std::string_view::npos;
         if (FAfterTitleTag) FRun.append(AChunk.substr(i, end - i));
         i = end;
         if (stop != std::string_view::npos) {

@@ -166,7 +166,7 @@ void TSitemapProject::LoadFromFile(const std::string& AFileName) {
 
     // The oldest files listed included extensions rather than masks.
     for (const pugi::xml_node& child : MeaningfulChildren(FirstChildElement(filter, "extension")))
-        if (IsElement(child, "include")) FFileInclude.push_back("*" + ElementText(child));
+        if (IsElement(child, "include")) FFileInclude.push_back(std::string("*").append(ElementText(child)));
 
     for (const pugi::xml_node& child : MeaningfulChildren(FirstChildElement(filter, "file"))) {
         if (IsElement(child, "include"))
