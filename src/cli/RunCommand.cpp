@@ -9,6 +9,7 @@
 #include "generation/IniFile.h"
 #include "project/ProjectName.h"
 #include "project/SitemapProject.h"
+#include "project/ValueText.h"
 
 #include <fmt/format.h>
 
@@ -27,24 +28,10 @@ extern "C" void OnInterrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
-std::string ProjectNameFromFile(const std::string& AFileName) {
-    std::string name = fs::path(AFileName).filename().string();
-    return name.size() > 8 ? name.substr(0, name.size() - 8) : name;
-}
-
 bool IsProjectFileName(const std::string& AFileName) {
     std::string name = fs::path(AFileName).filename().string();
-    return name.size() > 8 && SameTextIgnoreCase(name.substr(name.size() - 8), ".prj.xml");
-}
-
-bool ParseIniBool(const std::string& AText) {
-    try {
-        size_t used = 0;
-        long value = std::stol(AText, &used);
-        return used == AText.size() && value != 0;
-    } catch (const std::exception&) {
-        return false;
-    }
+    const size_t suffix = std::char_traits<char>::length(ProjectFileExtension);
+    return name.size() > suffix && SameTextIgnoreCase(name.substr(name.size() - suffix), ProjectFileExtension);
 }
 
 // The values the desktop window tidies before every run.
@@ -107,7 +94,8 @@ std::string ResolveProjectFile(const std::string& AProject) {
 
 bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& AProgramFolder) {
     if (!SameTextIgnoreCase(AProjectName, SpecialSiteDomain)) return false;
-    return ParseIniBool(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "AllowSpecial"));
+    // Read as the desktop program reads it: an integer, anything else counts as missing.
+    return StrToIntDef(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "AllowSpecial"), 0) != 0;
 }
 
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {

@@ -103,10 +103,7 @@ std::string TSitemapRun::UrlPathOf(const std::string& ARelativePath) {
     std::string folder = slash == std::string::npos ? "" : ARelativePath.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? ARelativePath : ARelativePath.substr(slash + 1);
     if (!FIndexMask) FIndexMask.emplace(FProject.ServerDefaultFilename());
-    std::string path = FIndexMask->Matches(name) ? folder : ARelativePath;
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
+    return ReplaceAll(FIndexMask->Matches(name) ? folder : ARelativePath, "\\", "/");
 }
 
 bool TSitemapRun::IsRewrittenByRun(const std::string& AFullPath) const {

@@ -21,17 +21,8 @@ namespace {
 std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 std::string StemOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
-std::string WithSlashes(std::string text) {
-    for (char& c : text)
-        if (c == '\\') c = '/';
-    return text;
-}
-
-std::string WithBackslashes(std::string text) {
-    for (char& c : text)
-        if (c == '/') c = '\\';
-    return text;
-}
+std::string WithSlashes(const std::string& text) { return ReplaceAll(text, "\\", "/"); }
+std::string WithBackslashes(const std::string& text) { return ReplaceAll(text, "/", "\\"); }
 
 // Only *.ini files (exact letter case) that are not drafts, deleted or under construction take part.
 bool TakesPart(const std::string& AFileName) {

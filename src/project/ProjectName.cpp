@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+
 namespace veldrin {
 
 void ValidateProjectName(const std::string& AName) {
@@ -17,7 +19,13 @@ void ValidateProjectName(const std::string& AName) {
 }
 
 std::string ProjectFileNameOf(const std::string& AFolder, const std::string& AName) {
-    return AFolder + AName + ".prj.xml";
+    return AFolder + AName + ProjectFileExtension;
+}
+
+std::string ProjectNameFromFile(const std::string& AFileName) {
+    std::string name = std::filesystem::path(AFileName).filename().string();
+    const size_t suffix = std::char_traits<char>::length(ProjectFileExtension);
+    return name.size() >= suffix ? name.substr(0, name.size() - suffix) : std::string();
 }
 
 } // namespace veldrin

@@ -7,7 +7,11 @@ namespace veldrin {
 // control character, and must not be "." or "..". Raises Error with a German text otherwise.
 void ValidateProjectName(const std::string& AName);
 
-// Program folder + name + ".prj.xml".
+inline constexpr const char* ProjectFileExtension = ".prj.xml";
+
+// Folder + name + ".prj.xml".
 std::string ProjectFileNameOf(const std::string& AFolder, const std::string& AName);
+// The project name of a project file: its file name without folder and without the last 8 characters.
+std::string ProjectNameFromFile(const std::string& AFileName);
 
 } // namespace veldrin

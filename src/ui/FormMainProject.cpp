@@ -26,7 +26,6 @@ namespace veldrin {
 
 namespace {
 
-constexpr const char* kProjectExtension = ".prj.xml";
 constexpr const char* kNoProjectOpen = "Es ist kein Projekt geöffnet";
 
 bool PathExists(const std::string& path) {
@@ -63,17 +62,15 @@ struct TBusyCursor {
 
 } // namespace
 
-std::string TFormMain::ProjectFileName(const std::string& name) const { return FApplPath + name + kProjectExtension; }
+std::string TFormMain::ProjectFileName(const std::string& name) const { return ProjectFileNameOf(FApplPath, name); }
 
 std::string TFormMain::ProjectNameFromFile(const std::string& fileName) {
-    std::string name = std::filesystem::path(fileName).filename().string();
-    const size_t suffix = std::char_traits<char>::length(kProjectExtension);
-    return name.size() >= suffix ? name.substr(0, name.size() - suffix) : std::string();
+    return veldrin::ProjectNameFromFile(fileName);
 }
 
 void TFormMain::FillProjectList() {
     std::vector<std::string> files;
-    FindFiles(FApplPath, std::string("*") + kProjectExtension, files);
+    FindFiles(FApplPath, std::string("*") + ProjectFileExtension, files);
     QSignalBlocker block(CoboxProject);
     CoboxProject->clear();
     for (const std::string& file : files) CoboxProject->addItem(Q(ProjectNameFromFile(file)));
