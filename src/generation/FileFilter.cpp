@@ -1,25 +1,34 @@
 #include "generation/FileFilter.h"
 
+#include "base/Error.h"
 #include "generation/FileCollection.h"
 #include "project/SitemapProject.h"
 
 namespace veldrin {
-namespace {
 
-std::vector<TMask> CompileMasks(const std::vector<std::string>& lines) {
-    std::vector<TMask> masks;
-    for (const std::string& line : lines)
-        if (!line.empty()) masks.emplace_back(line);
+bool TFileFilter::TFilterMask::Matches(const std::string& text) const {
+    if (!Mask) throw Error(Failure);
+    return Mask->Matches(text);
+}
+
+std::vector<TFileFilter::TFilterMask> TFileFilter::CompileMasks(const std::vector<std::string>& lines) {
+    std::vector<TFilterMask> masks;
+    for (const std::string& line : lines) {
+        if (line.empty()) continue;
+        try {
+            masks.push_back({TMask(line), {}});
+        } catch (const veldrin::Error& error) {
+            masks.push_back({std::nullopt, error.what()});
+        }
+    }
     return masks;
 }
 
-bool AnyMatches(const std::vector<TMask>& masks, const std::string& text) {
-    for (const TMask& mask : masks)
+bool TFileFilter::AnyMatches(const std::vector<TFilterMask>& masks, const std::string& text) {
+    for (const TFilterMask& mask : masks)
         if (mask.Matches(text)) return true;
     return false;
 }
-
-} // namespace
 
 TFileFilter::TFileFilter(const TSitemapProject& AProject)
     : FProject(AProject),

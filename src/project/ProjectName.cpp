@@ -1,12 +1,33 @@
 #include "project/ProjectName.h"
 
 #include "base/Error.h"
+#include "base/Text.h"
 
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace veldrin {
+
+namespace {
+
+// The project file for the name: the exact one first, else one whose name differs only in letter case.
+std::optional<std::string> FindProjectFile(const std::string& AFolder, const std::string& AName) {
+    namespace fs = std::filesystem;
+    const std::string exact = AFolder + AName + ProjectFileExtension;
+    std::error_code ec;
+    if (fs::is_regular_file(exact, ec)) return exact;
+    for (fs::directory_iterator it(AFolder.empty() ? "." : AFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() > std::char_traits<char>::length(ProjectFileExtension) &&
+            SameTextIgnoreCase(file, AName + ProjectFileExtension) && it->is_regular_file(ec))
+            return AFolder + file;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 void ValidateProjectName(const std::string& AName) {
     bool bad = AName.empty() || AName == "." || AName == "..";
@@ -19,7 +40,11 @@ void ValidateProjectName(const std::string& AName) {
 }
 
 std::string ProjectFileNameOf(const std::string& AFolder, const std::string& AName) {
-    return AFolder + AName + ProjectFileExtension;
+    return FindProjectFile(AFolder, AName).value_or(AFolder + AName + ProjectFileExtension);
+}
+
+bool ProjectExists(const std::string& AFolder, const std::string& AName) {
+    return FindProjectFile(AFolder, AName).has_value();
 }
 
 std::string ProjectNameFromFile(const std::string& AFileName) {

@@ -9,8 +9,11 @@ void ValidateProjectName(const std::string& AName);
 
 inline constexpr const char* ProjectFileExtension = ".prj.xml";
 
-// Folder + name + ".prj.xml".
+// The project file of a name: folder + name + ".prj.xml". Project names ignore letter case: when no
+// file is named exactly so but one differs only in letter case, that file is the project's file.
 std::string ProjectFileNameOf(const std::string& AFolder, const std::string& AName);
+// Whether the folder holds a project of that name, letter case ignored.
+bool ProjectExists(const std::string& AFolder, const std::string& AName);
 // The project name of a project file: its file name without folder and without the last 8 characters.
 std::string ProjectNameFromFile(const std::string& AFileName);
 

@@ -12,23 +12,32 @@
 namespace veldrin {
 namespace {
 
-// A decimal number, optionally signed and with a fraction ('.' or ','): is it other than zero?
+// A decimal number, optionally signed, with a fraction ('.' or ',') and an exponent ("1e0", "-2E3"):
+// is it other than zero? Only the digits before the exponent decide that.
 std::optional<bool> NumberIsNonZero(const std::string& text) {
     size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    bool digits = false, nonZero = false, separator = false;
-    for (; i < text.size(); ++i) {
-        char c = text[i];
-        if (c >= '0' && c <= '9') {
-            digits = true;
-            nonZero = nonZero || c != '0';
-        } else if ((c == '.' || c == ',') && !separator) {
-            separator = true;
-        } else {
-            return std::nullopt;
-        }
+    auto sign = [&] {
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    };
+    auto digits = [&](bool& nonZero) {
+        const size_t start = i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) nonZero = nonZero || text[i] != '0';
+        return i > start;
+    };
+    bool nonZero = false, unused = false;
+    sign();
+    bool mantissa = digits(nonZero);
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        ++i;
+        mantissa = digits(nonZero) || mantissa;
     }
-    if (!digits) return std::nullopt;
+    if (!mantissa) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        sign();
+        if (!digits(unused)) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
     return nonZero;
 }
 

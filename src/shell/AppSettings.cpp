@@ -105,35 +105,32 @@ void TSettingsFile::Write(const TAppSettings& s) {
     WriteFileAtomic(fs::path(Path), text);
 }
 
+// Left, Top, Width and Height hold the window's normal bounds without the frame that the window manager adds:
+// they are read back as they were written, so that a window closed maximised keeps its normal place over any
+// number of starts. (The frame is not known before the window is shown, and a maximised window's frame differs
+// from its normal one.)
 void ApplyWindowPlacement(QWidget& window, const TAppSettings& s) {
     if (!s.HasLeft) return;   // the desktop places the window, at its design size
-    QRect frame = window.frameGeometry();
-    int left = s.Left.value_or(frame.x());
-    int top = s.Top.value_or(frame.y());
-    int width = s.Width.value_or(window.width());
-    int height = s.Height.value_or(window.height());
+    const QRect current = window.geometry();
+    int left = s.Left.value_or(current.x());
+    int top = s.Top.value_or(current.y());
+    int width = s.Width.value_or(current.width());
+    int height = s.Height.value_or(current.height());
     if (QScreen* primary = QGuiApplication::primaryScreen(); primary && left > primary->geometry().width() - 40)
         left = 50;
-    window.resize(width, height);
-    window.move(left, top);
+    window.setGeometry(left, top, width, height);
     if (s.WindowState == 2) window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 
 void CaptureWindowPlacement(const QWidget& window, TAppSettings& s) {
-    Qt::WindowStates state = window.windowState();
-    QRect client = window.geometry();
-    QPoint framePos = window.pos();
-    if ((state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
-        window.normalGeometry().isValid()) {
-        // The normal bounds, so that un-maximising after the next start gives the user's size back.
-        QPoint frameOffset = window.geometry().topLeft() - window.frameGeometry().topLeft();
-        client = window.normalGeometry();
-        framePos = client.topLeft() - frameOffset;
-    }
-    s.Left = framePos.x();
-    s.Top = framePos.y();
-    s.Width = client.width();
-    s.Height = client.height();
+    const Qt::WindowStates state = window.windowState();
+    // The normal bounds also of a maximised window, so that un-maximising after the next start gives them back.
+    QRect normal = window.normalGeometry();
+    if (!normal.isValid()) normal = window.geometry();
+    s.Left = normal.x();
+    s.Top = normal.y();
+    s.Width = normal.width();
+    s.Height = normal.height();
     s.HasLeft = true;
     s.WindowState = (state & Qt::WindowMaximized) ? 2 : (state & Qt::WindowMinimized) ? 1 : 0;
 }

@@ -115,6 +115,7 @@ TFormFileOption::TFormFileOption(QWidget* parent) : QDialog(parent) {
                                  this);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(kLeftMargin, 0, 12, 8);
+    buttons->setSpacing(StyleSpacing(this));   // the dialog's own layout has none to pass on
     buttons->addWidget(BtnOk);
     buttons->addWidget(BtnCancel);
     buttons->addStretch();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 
 namespace veldrin {
 
@@ -118,6 +119,14 @@ void ReportError(const std::exception& error) { ReportError(std::string(error.wh
 
 void ReportError(const std::string& text) {
     StandardMessageBox(text, TMsgDlgType::mtError, mbOK, mbOK);
+}
+
+int StyleSpacing(const QWidget* widget) {
+    const QStyle* style = widget->style();
+    int spacing = style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, widget);
+    if (spacing < 0)
+        spacing = style->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal, nullptr, widget);
+    return spacing >= 0 ? spacing : 6;   // a style without an opinion: Qt's usual default
 }
 
 } // namespace veldrin

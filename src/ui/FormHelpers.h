@@ -28,6 +28,10 @@ void BindButtonToAction(QPushButton* button, QAction* action);
 // while the pointer is on it or it is pressed.
 QAction* AddBrowseButton(QLineEdit* edit, const QIcon& image, const QString& hint);
 
+// The style's horizontal spacing between neighbouring controls. A row layout nested in a layout without
+// one spacing of its own would otherwise place its buttons edge to edge.
+int StyleSpacing(const QWidget* widget);
+
 // Setting a visible property wakes the event loop again even when nothing changed; the idle
 // handler therefore changes only what differs.
 void SetEnabledIfChanged(QWidget* widget, bool enabled);

@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -114,15 +115,9 @@ void TFormMain::FormCreate() {
     TAppSettings settings;
     Guarded([&] { settings = TSettingsFile().Read(); });
     FAllowSpecial = settings.AllowSpecial;
-    int last = -1;
-    for (int i = 0; i < CoboxProject->count(); ++i)
-        if (SameTextIgnoreCase(S(CoboxProject->itemText(i)), settings.LastProject)) {
-            last = i;
-            break;
-        }
     {
         QSignalBlocker block(CoboxProject);
-        CoboxProject->setCurrentIndex(last);
+        CoboxProject->setCurrentIndex(settings.LastProject.empty() ? -1 : FindProjectEntry(settings.LastProject));
     }
     FLastFileOptSearch = settings.FileSearchText;
     ShowEnhancedOptions(settings.EnhancedOptions);
@@ -238,14 +233,21 @@ void TFormMain::UpdateControlStates() {
 }
 
 void TFormMain::UpdateMinimumSize() {
-    // Pending layout work first, so the positions below are those the user sees.
+    // Pending layout work first, so the sizes below are those the user sees.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (TabShStart->layout()) TabShStart->layout()->activate();
-    const QPoint corner = LabelSpecialSite->mapTo(this, LabelSpecialSite->rect().bottomRight());
-    const QPoint pageBottom = TabShStart->mapTo(this, TabShStart->rect().bottomLeft());
-    // The page's bottom edge sits below the lowest control by what lies between the page and the window's edge.
-    const int height = corner.y() + 1 + (this->height() - pageBottom.y() - 1);
-    const int width = CBCreateSitemapHTML->geometry().right() + 1 + 32;
+    QLayout* start = TabShStart->layout();
+    start->activate();
+    // No narrower than the right edge of "sitemap.html erstellen" plus a margin, nor than the pages need to
+    // show each of their labels and buttons whole.
+    const int width = std::max(CBCreateSitemapHTML->geometry().right() + 1 + 32,
+                               PageControl->minimumSizeHint().width() + (this->width() - PageControl->width()));
+    // Down to the lowest control of the Start page, the special-site notice, and the page's margin below it. The
+    // notice wraps, so the height is taken at the narrowest width, where it has the most lines; the page's layout
+    // knows that height even while the window is too small for it and squeezes the rows.
+    const int pageWidth = TabShStart->width() + (width - this->width());
+    const int pageHeight =
+        start->hasHeightForWidth() ? start->minimumHeightForWidth(pageWidth) : start->minimumSize().height();
+    const int height = pageHeight + (this->height() - TabShStart->height());
     FFormMinSize = QSize(width, height);
     setMinimumSize(FFormMinSize);
     if (this->width() < width || this->height() < height)

@@ -134,6 +134,7 @@ public:
     void CoboxProjectChange();
     void BtnNewProjectClick();
     void ProjectOptionChange();
+    void CoboxServerDefaultFilenameSelect(int index);   // a pick from the index box's list
     void EditLocalPathExit();
     void EditLocalPathRightButtonClick();
     void CoboxDomainURLExit();
@@ -204,6 +205,7 @@ private:
 
     void FillProjectList();
     void FillControls();
+    int FindProjectEntry(const std::string& name) const;   // -1 when the list does not hold the name
     void SelectProjectEntry(const std::string& name);   // without a change event
     void DecideSpecialSite();
     void GuessServerDefaultFilename(const std::string& folder);

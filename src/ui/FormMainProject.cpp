@@ -77,9 +77,18 @@ void TFormMain::FillProjectList() {
     CoboxProject->setCurrentIndex(-1);
 }
 
+int TFormMain::FindProjectEntry(const std::string& name) const {
+    // Names ignore letter case; where two entries differ only in it, the exact one is meant.
+    const int exact = CoboxProject->findText(Q(name), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (exact >= 0) return exact;
+    for (int i = 0; i < CoboxProject->count(); ++i)
+        if (SameTextIgnoreCase(S(CoboxProject->itemText(i)), name)) return i;
+    return -1;
+}
+
 void TFormMain::SelectProjectEntry(const std::string& name) {
     QSignalBlocker block(CoboxProject);
-    int index = CoboxProject->findText(Q(name), Qt::MatchExactly);
+    int index = FindProjectEntry(name);
     if (index < 0) {
         CoboxProject->addItem(Q(name));
         index = CoboxProject->count() - 1;
@@ -201,7 +210,7 @@ void TFormMain::CoboxProjectChange() {
         // The open project's entry again, so that the list never names another project while this one is open.
         auto reselectOpenProject = [this] {
             QSignalBlocker block(CoboxProject);
-            CoboxProject->setCurrentIndex(CoboxProject->findText(Q(FProject->Name()), Qt::MatchExactly));
+            CoboxProject->setCurrentIndex(FindProjectEntry(FProject->Name()));
         };
         switch (ConfirmSaveChanges()) {
         case mrYes:
@@ -225,17 +234,19 @@ void TFormMain::CoboxProjectChange() {
 
 void TFormMain::DecideSpecialSite() {
     FSpecialSite = FAllowSpecial && SameTextIgnoreCase(S(CoboxProject->currentText()), SpecialSiteDomain);
-    if (!FSpecialSite) {
-        LabelSpecialSite->clear();
-        return;
+    QString notice;
+    if (FSpecialSite) {
+        std::string history = SpecialSiteHistoryFolder;
+        std::erase(history, '\\');
+        std::erase(history, '/');
+        notice = Q(fmt::format("Spezielle Funktionen für {} sind aktiv: {}.xml + {}.xml + {}.xml, Attribute in /{}/",
+                               SpecialSiteDomain, "sitemap", SpecialSiteManualSitemapName, SpecialSiteMenuSitemapName,
+                               history));
     }
-    std::string history = SpecialSiteHistoryFolder;
-    std::erase(history, '\\');
-    std::erase(history, '/');
-    LabelSpecialSite->setText(Q(fmt::format("Spezielle Funktionen für {} sind aktiv: {}.xml + {}.xml + {}.xml, "
-                                            "Attribute in /{}/",
-                                            SpecialSiteDomain, "sitemap", SpecialSiteManualSitemapName,
-                                            SpecialSiteMenuSitemapName, history)));
+    if (LabelSpecialSite->text() == notice) return;
+    LabelSpecialSite->setText(notice);
+    // The notice is the page's lowest control: the window must keep room for all of its lines.
+    if (isVisible()) UpdateMinimumSize();
 }
 
 void TFormMain::BtnNewProjectClick() {
@@ -244,7 +255,7 @@ void TFormMain::BtnNewProjectClick() {
     name = S(Q(name).trimmed());
     if (name.empty()) return;
     ValidateProjectName(name);
-    if (PathExists(ProjectFileName(name))) throw Error(fmt::format("\"{}\" ist bereits vorhanden.", name));
+    if (ProjectExists(FApplPath, name) || FindProjectEntry(name) >= 0) throw Error(fmt::format("\"{}\" ist bereits vorhanden.", name));
     CloseProject();
     try {
         FProject = std::make_unique<TSitemapProject>();

@@ -103,7 +103,8 @@ void TFormMain::CreateStartPage() {
     LinkLabelDocu2 = NewLinkLabel(QStringLiteral("Hilfeseite öffnen"),
                                   Q(std::string(ProductHomePage) + "dokumentation.html"), page);
     LabelSpecialSite = new QLabel(page);
-    LabelSpecialSite->setWordWrap(false);
+    // The notice wraps within the window's width rather than widening the window.
+    LabelSpecialSite->setWordWrap(true);
 
     // Three columns: an indent, the fields (stretching), the buttons at the right edge.
     auto* grid = new QGridLayout(page);
@@ -132,6 +133,8 @@ void TFormMain::CreateStartPage() {
     grid->addWidget(LinkLabelOpenSitemapHTML, row++, 1, Qt::AlignLeft);
     grid->addWidget(LabelExecute, row++, 0, 1, 3);
     auto* runRow = new QHBoxLayout;
+    // The grid's own spacings differ, so the row would inherit none: the style's spacing between the buttons.
+    runRow->setSpacing(StyleSpacing(this));
     runRow->addWidget(BtnSaveProject);
     runRow->addWidget(BtnExecute);
     runRow->addWidget(BtnCancel);
@@ -151,7 +154,8 @@ void TFormMain::CreateStartPage() {
             [this] { Guarded([this] { EditLocalPathRightButtonClick(); }); });
     connect(CoboxDomainURL, &QComboBox::editTextChanged, this, [this] { ProjectOptionChange(); });
     // Typing the index file name raises no event; only a pick from the list does.
-    connect(CoboxServerDefaultFilename, &QComboBox::activated, this, [this] { ProjectOptionChange(); });
+    connect(CoboxServerDefaultFilename, &QComboBox::activated, this,
+            [this](int index) { CoboxServerDefaultFilenameSelect(index); });
     for (QCheckBox* box : {CBCheckURL, CBCreateSitemapXML, CBCreateSitemapHTML})
         connect(box, &QCheckBox::toggled, this, [this] { ProjectOptionChange(); });
     for (QLabel* link : {LinkLabelOpenSitemapXML, LinkLabelOpenSitemapHTML})

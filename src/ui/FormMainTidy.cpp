@@ -2,6 +2,7 @@
 // and opening the site, the written sitemaps and help pages.
 #include "base/Files.h"
 #include "base/Text.h"
+#include "project/SitemapProject.h"
 #include "shell/ApiTools.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
@@ -30,6 +31,15 @@ bool IsAllowedUrlChar(char c) {
 void TFormMain::ProjectOptionChange() {
     FProjectModified = true;
     CBDateInHtmlUseMeta->setEnabled(CBDateInHTML->isChecked());
+}
+
+void TFormMain::CoboxServerDefaultFilenameSelect(int index) {
+    // Leaving the box, or opening its list, makes the box select the item that its typed text names; that
+    // happens while the focus is already elsewhere and is no pick of the user's.
+    if (!CoboxServerDefaultFilename->hasFocus()) return;
+    // Picking the value that the project holds already changes nothing.
+    if (FProject && S(CoboxServerDefaultFilename->itemText(index)) == FProject->ServerDefaultFilename()) return;
+    ProjectOptionChange();
 }
 
 void TFormMain::EditLocalPathExit() {

@@ -39,8 +39,16 @@ void TOptionalDateEdit::SetDateValue(TDateValue value) {
     setDate(DateOf(value));
 }
 
+bool TOptionalDateEdit::focusNextPrevChild(bool next) { return QWidget::focusNextPrevChild(next); }
+
 void TOptionalDateEdit::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        // The date field would otherwise step through its sections, or stay put while it is empty.
+        focusNextPrevChild(key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
     if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
         // Emptying the whole field (or deleting in an empty one) clears the date.
         if (IsEmpty() || lineEdit()->selectedText() == lineEdit()->text()) {

@@ -22,6 +22,8 @@ public:
     static TDateValue ValueOf(const QDate& date);
 
 protected:
+    // Tab leaves the field in one step; arrow keys and typing move between day, month and year.
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -137,6 +137,38 @@ TEST_F(CliTest, RefusesWhatCannotRun) {
     EXPECT_EQ(RunProgram({kCli, "run", ".."}).ExitCode, 1);
 }
 
+TEST_F(CliTest, AMalformedMaskCountsOnlyWhereTheFilterReachesIt) {
+    auto withMasks = [&](const std::string& masks) {
+        std::string xml = ProjectXml(Site(), "https://www.example.org/");
+        const std::string from = "<file><include>*.htm*</include><include>*.pdf</include></file>";
+        return xml.replace(xml.find(from), from.size(), "<file>" + masks + "</file>");
+    };
+    // The exclude "*" decides every file before the malformed mask would be looked at.
+    std::string decided = WriteProject("t.prj.xml", withMasks("<exclude>*</exclude><exclude>[bad</exclude>"));
+    Result ok = RunProgram({kCli, "run", decided});
+    EXPECT_EQ(ok.ExitCode, 0) << ok.Err;
+    EXPECT_THAT(ok.Out, HasSubstr("0 URL in Sitemaps erfasst."));
+    fs::remove(Site() + "sitemap.xml");
+    std::string reached = WriteProject("t.prj.xml", withMasks("<exclude>[bad</exclude><exclude>*</exclude>"));
+    Result bad = RunProgram({kCli, "run", reached});
+    EXPECT_EQ(bad.ExitCode, 1);
+    EXPECT_THAT(bad.Err, HasSubstr("'[bad' ist eine ungültige Maske für (5)"));
+    EXPECT_FALSE(fs::exists(Site() + "sitemap.xml"));
+}
+
+TEST_F(CliTest, ReadsNumbersInExponentNotationAsBooleans) {
+    std::string xml = ProjectXml(Site(), "https://www.example.org/", "html");
+    xml.replace(xml.find("<createxml>True"), 15, "<createxml>0E0");
+    xml.replace(xml.find("<createhtml>True"), 16, "<createhtml>-2E3");
+    std::string project = WriteProject("t.prj.xml", xml);
+    Result r = RunProgram({kCli, "run", project});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_TRUE(fs::exists(Site() + "sitemap.html"));
+    EXPECT_FALSE(fs::exists(Site() + "sitemap.xml"));
+    EXPECT_THAT(test::ReadAll(project), HasSubstr("<createhtml>True</createhtml>"));
+    EXPECT_THAT(test::ReadAll(project), HasSubstr("<createxml>False</createxml>"));
+}
+
 TEST_F(CliTest, FindsAProjectByNameInTheProgramFolderAndHonoursTheSpecialSite) {
     // A copy of the program in a folder of its own is a program folder of its own.
     fs::copy_file(kCli, dir.Path() / "veldrin-cli");

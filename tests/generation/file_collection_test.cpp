@@ -191,18 +191,39 @@ TEST(FileFilter, AMissingFileIsNotTakenForEmpty) {
     EXPECT_TRUE(TFileFilter(project).Includes(dir.Folder() + "gone.htm"));
 }
 
-TEST(FileFilter, AMalformedMaskRaisesTheMaskError) {
-    TSitemapProject project;
-    project.SetLocalPath("/tmp/");
-    project.FileInclude() = {"*.htm"};
-    project.FileExclude() = {"[abc"};
-    try {
-        TFileFilter filter(project);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "'[abc' ist eine ungültige Maske für (5)");
+TEST(FileFilter, AMalformedMaskRaisesTheMaskErrorWhereTheOrderReachesIt) {
+    struct Case {
+        std::vector<std::string> include, exclude;
+        const char* file;
+        int expected;   // 1 kept, 0 left out, -1 the mask error
+    };
+    const Case cases[] = {
+        {{"*.htm"}, {"[abc"}, "a.htm", -1},
+        {{"[abc"}, {}, "a.htm", -1},
+        {{}, {"*", "[abc"}, "a.htm", 0},            // the exclude "*" decides every file
+        {{"*.htm", "[abc"}, {}, "a.htm", 1},        // the first include decides
+        {{"*.htm", "[abc"}, {}, "a.txt", -1},       // no earlier include matched
+        {{"[abc"}, {"*.txt"}, "a.txt", 0},          // exclusion comes before every include
+    };
+    for (const Case& c : cases) {
+        TSitemapProject project;
+        project.SetLocalPath("/tmp/");
+        project.FileInclude() = c.include;
+        project.FileExclude() = c.exclude;
+        const TFileFilter filter(project);
+        std::string file = std::string("/tmp/") + c.file;
+        if (c.expected >= 0) {
+            EXPECT_EQ(filter.Includes(file), c.expected == 1) << c.file;
+            continue;
+        }
+        try {
+            (void)filter.Includes(file);
+            ADD_FAILURE() << "no error for " << c.file;
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "'[abc' ist eine ungültige Maske für (5)");
+        }
+        EXPECT_THROW((void)project.IsFileIncluded(file), Error);
     }
-    EXPECT_THROW((void)project.IsFileIncluded("/tmp/a.htm"), Error);
 }
 
 } // namespace

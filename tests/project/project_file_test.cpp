@@ -433,7 +433,9 @@ TEST_F(ProjectFile, BooleanTexts) {
     };
     for (const Case& c : {Case{"TRUE", true}, Case{"true", true}, Case{"tRuE", true}, Case{"1", true},
                           Case{"-1", true}, Case{"2", true}, Case{"0", false}, Case{"false", false},
-                          Case{"FALSE", false}, Case{"-0", false}}) {
+                          Case{"FALSE", false}, Case{"-0", false}, Case{"1e0", true}, Case{"-2E3", true},
+                          Case{"1E-400", true}, Case{"0e7", false}, Case{"0,0E+2", false}, Case{"2.5e1", true},
+                          Case{".5", true}}) {
         auto p = Load(Replaced("<checkurl>False</checkurl>", std::string("<checkurl>") + c.text + "</checkurl>"));
         EXPECT_EQ(p->CheckURL(), c.value) << c.text;
     }
@@ -453,6 +455,10 @@ TEST_F(ProjectFile, ReaderErrors) {
          "'yes' ist kein gültiger boolescher Wert"},
         {"Boolean text is not trimmed", "<checkurl>False</checkurl>", "<checkurl> True</checkurl>",
          "' True' ist kein gültiger boolescher Wert"},
+        {"exponent without digits", "<checkurl>False</checkurl>", "<checkurl>1e</checkurl>",
+         "'1e' ist kein gültiger boolescher Wert"},
+        {"exponent without a number before it", "<checkurl>False</checkurl>", "<checkurl>e5</checkurl>",
+         "'e5' ist kein gültiger boolescher Wert"},
         {"empty createxml", "<createxml>True</createxml>", "<createxml />", "'' ist kein gültiger boolescher Wert"},
         {"no createhtml", "<createhtml>False</createhtml>", "", "'' ist kein gültiger boolescher Wert"},
         {"dateinhtml ja", "<dateinhtml>True</dateinhtml>", "<dateinhtml>ja</dateinhtml>",

@@ -261,6 +261,18 @@ private slots:
         QCOMPARE(s.WindowState, 2);
         QCOMPARE(s.Width, std::optional<int>(640));
         QCOMPARE(s.Height, std::optional<int>(400));
+        // Started maximised from these bounds and closed again: the same bounds.
+        QWidget again;
+        ApplyWindowPlacement(again, s);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QTRY_VERIFY(again.windowState() & Qt::WindowMaximized);
+        TAppSettings next;
+        CaptureWindowPlacement(again, next);
+        QCOMPARE(next.Left, s.Left);
+        QCOMPARE(next.Top, s.Top);
+        QCOMPARE(next.Width, s.Width);
+        QCOMPARE(next.Height, s.Height);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "base/DateText.h"
 #include "ui/FileOptionDialog.h"
+#include "ui/FormHelpers.h"
 #include "ui/OptionalDateEdit.h"
 
 #include <QAction>
@@ -96,6 +97,47 @@ private slots:
         // Typing into an empty field starts from a real date.
         QTest::keyClicks(dialog.EditLastMod, QStringLiteral("1"));
         QVERIFY(!dialog.EditLastMod->IsEmpty());
+    }
+
+    void oneTabLeavesTheDateFieldArrowsAndTypingMoveInside() {
+        TFormFileOption dialog;
+        dialog.EditFileName->setText(QStringLiteral("a.html"));
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        for (bool empty : {true, false}) {
+            if (empty)
+                dialog.EditLastMod->Clear();
+            else
+                dialog.EditLastMod->setDate(QDate(2016, 5, 31));
+            dialog.EditLastMod->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(dialog.EditLastMod->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(dialog.BtnOk->hasFocus(), empty ? "empty field" : "with a date");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QVERIFY(dialog.EditLastMod->hasFocus());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QVERIFY2(dialog.CoboxChangefreq->hasFocus(), empty ? "empty field" : "with a date");
+        }
+        // Inside the field: the arrow keys go from day to month, typing fills the sections one after another.
+        dialog.EditLastMod->setFocus(Qt::TabFocusReason);
+        dialog.EditLastMod->setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(dialog.EditLastMod, Qt::Key_Right);
+        QTest::keyClick(dialog.EditLastMod, Qt::Key_Right);
+        QTest::keyClick(dialog.EditLastMod, Qt::Key_Right);
+        QCOMPARE(dialog.EditLastMod->currentSection(), QDateTimeEdit::MonthSection);
+        dialog.EditLastMod->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(dialog.EditLastMod, QStringLiteral("01022015"));
+        QCOMPARE(dialog.EditLastMod->date(), QDate(2015, 2, 1));
+        QVERIFY(dialog.EditLastMod->hasFocus());
+    }
+
+    void okAndCancelStandApart() {
+        TFormFileOption dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const int gap = dialog.BtnCancel->geometry().left() - dialog.BtnOk->geometry().right() - 1;
+        QVERIFY2(gap >= StyleSpacing(&dialog) && gap > 0, qPrintable(QString::number(gap)));
     }
 
     void browseGivesPathsRelativeToTheLocalFolder() {

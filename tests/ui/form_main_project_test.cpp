@@ -212,6 +212,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("error");
         QTest::newRow("exists") << "A" << "\"A\" ist bereits vorhanden.";
+        QTest::newRow("exists in other letter case") << "a" << "\"a\" ist bereits vorhanden.";
         QTest::newRow("slash") << "a/b" << "ist kein gültiger Projektname";
         QTest::newRow("backslash") << "a\\b" << "ist kein gültiger Projektname";
         QTest::newRow("dot") << "." << "ist kein gültiger Projektname";
@@ -234,6 +235,66 @@ private slots:
         QCOMPARE(std::distance(std::filesystem::directory_iterator(pf.Folder()), {}), before);
         QCOMPARE(form->Project()->Name(), std::string("A"));
         QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("A"));
+    }
+
+    void lastProjectPrefersTheExactNameOverOneInOtherLetterCase_data() {
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("lower") << "test1" << "test1";
+        QTest::newRow("upper") << "Test1" << "Test1";
+        QTest::newRow("neither") << "TEST1" << "";   // either of the two; the list decides
+    }
+    void lastProjectPrefersTheExactNameOverOneInOtherLetterCase() {
+        QFETCH(QString, last);
+        QFETCH(QString, opened);
+        TProgramFolder pf;
+        pf.WriteProject("Test1", [](TSitemapProject& p) { p.SetDomainURL("https://gross.example/"); });
+        pf.WriteProject("test1", [](TSitemapProject& p) { p.SetDomainURL("https://klein.example/"); });
+        WriteSettings("[Options]\r\nLastProject=" + last.toStdString() + "\r\n");
+        auto form = NewForm();
+        QVERIFY(form->Project());
+        const QString name = form->CoboxProject->currentText();
+        QVERIFY(name.compare(last, Qt::CaseInsensitive) == 0);
+        if (!opened.isEmpty()) QCOMPARE(name, opened);
+        // The open project is the file of that very entry.
+        QCOMPARE(form->CoboxDomainURL->currentText(), name == QStringLiteral("Test1")
+                                                         ? QStringLiteral("https://gross.example/")
+                                                         : QStringLiteral("https://klein.example/"));
+        QCOMPARE(form->CoboxProject->count(), 2);
+        // Ending stores the open project's own name.
+        form.reset();
+        QCOMPARE(TSettingsFile().Read().LastProject, name.toStdString());
+    }
+
+    void specialSiteNoticeWrapsWithinTheWindow() {
+        TProgramFolder pf;
+        pf.WriteProject("A");
+        pf.WriteProject("Sonderseite.Example");
+        WriteSettings("[Options]\r\nLastProject=Sonderseite.Example\r\nAllowSpecial=1\r\n");
+        auto form = NewForm();
+        QVERIFY(form->SpecialSite());
+        QCOMPARE(form->width(), 792);   // the notice does not widen the window
+        auto wholeNoticeShown = [&] {
+            QLabel* notice = form->LabelSpecialSite;
+            QTest::qWait(10);
+            const QRect inPage(notice->mapTo(form->TabShStart, QPoint(0, 0)), notice->size());
+            return form->TabShStart->rect().contains(inPage) &&
+                   notice->height() >= notice->heightForWidth(notice->width());
+        };
+        QVERIFY(wholeNoticeShown());
+        form->resize(1, 1);
+        QVERIFY(form->width() < 792);
+        QVERIFY(form->LabelSpecialSite->height() > form->LabelSpecialSite->fontMetrics().height());   // wrapped
+        QVERIFY(wholeNoticeShown());
+        // Switched on while the window is at its smallest: the window makes room for the notice.
+        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("A"));
+        QCOMPARE(form->LabelSpecialSite->text(), QString());
+        form->resize(1, 1);
+        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("Sonderseite.Example"));
+        QVERIFY(form->SpecialSite());
+        QVERIFY(wholeNoticeShown());
+        form->resize(1, 1);
+        QVERIFY(wholeNoticeShown());
     }
 
     void newProjectCancelOrBlankDoesNothing() {

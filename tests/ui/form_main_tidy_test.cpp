@@ -1,6 +1,8 @@
 // Tidying of folder, URL and mask lines; the enabling rules; the minimum size; the links.
 #include "FormMainTestSupport.h"
+#include "ui/FormHelpers.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -189,15 +191,58 @@ private slots:
         QVERIFY(executable());
     }
 
-    void typingTheIndexFileDoesNotMarkModifiedButPickingDoes() {
+    void indexFileMarksModifiedOnlyWhenAPickChangesIt() {
         TProgramFolder pf;
-        auto form = OpenForm(pf);
-        QTest::keyClicks(form->CoboxServerDefaultFilename->lineEdit(), QStringLiteral("x"));
-        form->ApplicationIdle();
-        QVERIFY(!form->ActSaveProject->isEnabled());
-        emit form->CoboxServerDefaultFilename->activated(2);
-        form->ApplicationIdle();
-        QVERIFY(form->ActSaveProject->isEnabled());
+        auto form = OpenForm(pf);   // the project's index file "index.html" is an item of the box's list
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QComboBox* box = form->CoboxServerDefaultFilename;
+        auto saveEnabled = [&] {
+            form->ApplicationIdle();
+            return form->ActSaveProject->isEnabled();
+        };
+        auto leave = [&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!box->hasFocus());
+        };
+        auto pick = [&](const QString& item) {
+            box->setFocus(Qt::MouseFocusReason);
+            box->showPopup();
+            QTRY_VERIFY(box->view()->isVisible());
+            box->view()->setCurrentIndex(box->model()->index(box->findText(item), 0));
+            QTest::keyClick(box->view(), Qt::Key_Return);
+            QTRY_VERIFY(!box->view()->isVisible());
+        };
+
+        box->setFocus(Qt::TabFocusReason);
+        leave();
+        QVERIFY(!saveEnabled());
+        // Only opening the list and closing it again.
+        box->setFocus(Qt::MouseFocusReason);
+        box->showPopup();
+        QTRY_VERIFY(box->view()->isVisible());
+        QTest::keyClick(box->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!box->view()->isVisible());
+        leave();
+        QVERIFY(!saveEnabled());
+        // Typing alone, also a name from the list, followed by Tab.
+        box->setFocus(Qt::TabFocusReason);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("index.php"));
+        leave();
+        QCOMPARE(box->currentText(), QStringLiteral("index.php"));
+        QVERIFY(!saveEnabled());
+        // Picking the value that the project holds is no change; picking another one is.
+        pick(QStringLiteral("index.html"));
+        QCOMPARE(box->currentText(), QStringLiteral("index.html"));
+        QVERIFY(!saveEnabled());
+        pick(QStringLiteral("index.htm"));
+        QCOMPARE(box->currentText(), QStringLiteral("index.htm"));
+        QVERIFY(saveEnabled());
+        // Closing asks only now.
+        TaskDialogTestHook::PushAnswer(mrCancel);
+        QVERIFY(!form->close());
+        QCOMPARE(AskedTexts(), QStringList{QStringLiteral("Möchten Sie die Änderungen speichern?")});
     }
 
     void sitemapLinksShowWhenTheFilesExistAndOpenThem() {
@@ -226,12 +271,56 @@ private slots:
         QCOMPARE(form->minimumSize(), hidden);
         const QPoint corner = form->LabelSpecialSite->mapTo(form.get(), form->LabelSpecialSite->rect().bottomRight());
         QVERIFY(hidden.height() > corner.y());
-        QCOMPARE(hidden.width(), form->CBCreateSitemapHTML->geometry().right() + 1 + 32);
+        QVERIFY(hidden.width() >= form->CBCreateSitemapHTML->geometry().right() + 1 + 32);
         form->ShowEnhancedOptions(true);
         QVERIFY(form->FormMinSize().height() > hidden.height());
         form->resize(100, 100);
         QVERIFY(form->width() >= form->FormMinSize().width());
         QVERIFY(form->height() >= form->FormMinSize().height());
+    }
+
+    // At its smallest the window still shows every label and button of the page in view whole.
+    void smallestWindowKeepsEveryLabelAndButtonReadable() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        form->ApplicationIdle();
+        for (bool tabs : {false, true}) {
+            form->ShowEnhancedOptions(tabs);
+            for (int page = 0; page < (tabs ? form->PageControl->count() : 1); ++page) {
+                form->PageControl->setCurrentIndex(page);
+                form->resize(1, 1);
+                QTest::qWait(10);
+                QWidget* shown = form->PageControl->currentWidget();
+                for (QWidget* w : shown->findChildren<QWidget*>()) {
+                    if (!w->isVisibleTo(form.get()) || w == form->LabelProgress) continue;
+                    auto* label = qobject_cast<QLabel*>(w);
+                    auto* button = qobject_cast<QAbstractButton*>(w);
+                    if ((!label || label->text().isEmpty()) && (!button || button->text().isEmpty())) continue;
+                    const QString what = QStringLiteral("Seite %1, %2 \"%3\" %4x%5, braucht %6")
+                                             .arg(page)
+                                             .arg(QString::fromLatin1(w->metaObject()->className()))
+                                             .arg(label ? label->text() : button->text())
+                                             .arg(w->width())
+                                             .arg(w->height())
+                                             .arg(w->minimumSizeHint().width());
+                    QVERIFY2(w->width() >= w->minimumSizeHint().width(), qPrintable(what));
+                    const QRect inPage(w->mapTo(shown, QPoint(0, 0)), w->size());
+                    QVERIFY2(shown->rect().contains(inPage), qPrintable(what));
+                }
+            }
+        }
+    }
+
+    void runButtonsAndProgressTextStandApart() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        const int spacing = StyleSpacing(form.get());
+        QVERIFY(spacing > 0);
+        QCOMPARE(form->BtnExecute->geometry().left() - form->BtnSaveProject->geometry().right() - 1, spacing);
+        form->BtnExecute->hide();
+        form->BtnCancel->show();
+        QTest::qWait(10);
+        QCOMPARE(form->LabelProgress->geometry().left() - form->BtnCancel->geometry().right() - 1, spacing);
     }
 };
 

@@ -7,6 +7,8 @@
 #include "ui/OptionalDateEdit.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <filesystem>
@@ -92,6 +94,26 @@ private slots:
         });
         QCOMPARE(ConfirmSaveChanges(), mrCancel);
         QVERIFY(grabbed);
+    }
+
+    // The special-site notice, wrapped in a window at its smallest width, and a run in progress.
+    void specialSiteNoticeAndRunRow() {
+        TProgramFolder pf;
+        pf.WriteProject("Sonderseite.Example");
+        std::ofstream(SettingsFilePath(), std::ios::binary)
+            << "[Options]\r\nLastProject=Sonderseite.Example\r\nAllowSpecial=1\r\n";
+        auto form = NewForm();
+        QVERIFY(form->SpecialSite());
+        form->ApplicationIdle();
+        form->resize(1, form->height());
+        QTest::qWait(20);
+        Save(form.get(), QStringLiteral("9-sonderseite-schmal"));
+        form->resize(792, form->height());
+        form->BtnExecute->hide();
+        form->BtnCancel->show();
+        form->LabelProgress->setText(QStringLiteral("Lese index.html ..."));
+        QTest::qWait(20);
+        Save(form.get(), QStringLiteral("9-sonderseite-lauf"));
     }
 };
 

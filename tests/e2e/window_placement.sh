@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The window's stored normal place and size stay put over restarts under a window manager that
+# draws frames (openbox), also when the window is closed maximised and started maximised again.
+# Usage: window_placement.sh <bin-dir> <source-dir>
+set -euo pipefail
+bin_dir=$1
+
+if [ -z "${E2E_INSIDE_X:-}" ]; then
+  for tool in xvfb-run xdotool xprop openbox; do
+    command -v "$tool" >/dev/null || { echo "$tool fehlt (scripts/install-deps)" >&2; exit 1; }
+  done
+  export E2E_INSIDE_X=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+app_pid=
+wm_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FEHLER: $*" >&2
+  echo "--- veldrin.ini ---" >&2
+  cat "$work/veldrin.ini" >&2 || true
+  echo "--- Programmausgabe ---" >&2
+  cat "$work/app.log" >&2 || true
+  exit 1
+}
+
+export HOME=$work/home LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME"
+unset DBUS_SESSION_BUS_ADDRESS
+
+# openbox with its usual settings and one more key: Super+M toggles maximising.
+sed 's|</keyboard>|<keybind key="W-m"><action name="ToggleMaximize"/></keybind></keyboard>|' \
+  /etc/xdg/openbox/rc.xml > "$work/rc.xml"
+openbox --sm-disable --config-file "$work/rc.xml" >"$work/wm.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.1
+done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox läuft nicht"
+
+cp "$bin_dir/veldrin" "$work/veldrin"
+printf '[Options]\r\nEnhancedOptions=0\r\n[Form]\r\nLeft=100\r\nTop=80\r\nWidth=820\r\nHeight=560\r\nWindowState=0\r\n' \
+  > "$work/veldrin.ini"
+
+form_value() { sed -n "s/^$1=\([-0-9]*\)\r\?$/\1/p" "$work/veldrin.ini"; }
+placement() { echo "$(form_value Left) $(form_value Top) $(form_value Width) $(form_value Height)"; }
+
+start_program() {
+  "$work/veldrin" /nocopy >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  window=
+  for _ in $(seq 1 300); do
+    kill -0 "$app_pid" 2>/dev/null || fail "Programm beendet"
+    window=$(xdotool search --all --onlyvisible --pid "$app_pid" --name " - Veldrin" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "kein Hauptfenster"
+  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  sleep 0.5
+}
+
+maximised() { xprop -id "$window" _NET_WM_STATE | grep -q "_NET_WM_STATE_MAXIMIZED_VERT"; }
+
+toggle_maximised() {
+  local want=$1
+  xdotool key --window "$window" super+m 2>/dev/null || xdotool key super+m
+  for _ in $(seq 1 50); do
+    if [ "$want" = yes ] && maximised; then sleep 0.5; return 0; fi
+    if [ "$want" = no ] && ! maximised; then sleep 0.5; return 0; fi
+    sleep 0.1
+  done
+  fail "Maximieren/Wiederherstellen ($want) wirkte nicht"
+}
+
+close_program() {
+  xdotool key alt+F4
+  for _ in $(seq 1 100); do
+    kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=; return 0; }
+    sleep 0.1
+  done
+  fail "Programm endet nicht nach Alt+F4"
+}
+
+# The client area's position on screen and its size, as the window manager placed it.
+client_geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# Start 1: a normal window at the stored place; maximised by the user, closed maximised.
+start_program
+maximised && fail "Fenster startet maximiert, obwohl WindowState=0"
+normal=$(client_geometry)
+[ "$normal" = "100 80 820 560" ] || fail "Fenster nicht am gespeicherten Platz: $normal"
+toggle_maximised yes
+close_program
+[ "$(form_value WindowState)" = 2 ] || fail "WindowState nach Start 1: $(form_value WindowState)"
+[ "$(placement)" = "100 80 820 560" ] || fail "Platz nach Start 1: $(placement)"
+
+# Starts 2 and 3: maximised from the settings, closed maximised: the normal place does not move.
+for run in 2 3; do
+  start_program
+  maximised || fail "Fenster startet in Start $run nicht maximiert"
+  close_program
+  [ "$(form_value WindowState)" = 2 ] || fail "WindowState nach Start $run: $(form_value WindowState)"
+  [ "$(placement)" = "100 80 820 560" ] || fail "Platz nach Start $run: $(placement)"
+done
+
+# Start 4: un-maximising gives the stored normal place back, title bar on screen; closed normal.
+start_program
+maximised || fail "Fenster startet in Start 4 nicht maximiert"
+toggle_maximised no
+[ "$(client_geometry)" = "100 80 820 560" ] || fail "wiederhergestellt an falscher Stelle: $(client_geometry)"
+close_program
+[ "$(form_value WindowState)" = 0 ] || fail "WindowState nach Start 4: $(form_value WindowState)"
+[ "$(placement)" = "100 80 820 560" ] || fail "Platz nach Start 4: $(placement)"
+echo "Ende-zu-Ende-Test der Fensterposition bestanden."
