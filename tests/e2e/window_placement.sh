@@ -6,7 +6,7 @@ set -euo pipefail
 bin_dir=$1
 
 if [ -z "${E2E_INSIDE_X:-}" ]; then
-  for tool in xvfb-run xdotool xprop openbox; do
+  for tool in xvfb-run xdotool xprop xwininfo openbox; do
     command -v "$tool" >/dev/null || { echo "$tool fehlt (scripts/install-deps)" >&2; exit 1; }
   done
   export E2E_INSIDE_X=1
@@ -41,7 +41,7 @@ sed 's|</keyboard>|<keybind key="W-m"><action name="ToggleMaximize"/></keybind><
   /etc/xdg/openbox/rc.xml > "$work/rc.xml"
 openbox --sm-disable --config-file "$work/rc.xml" >"$work/wm.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
   sleep 0.1
 done
@@ -91,10 +91,12 @@ close_program() {
   fail "Programm endet nicht nach Alt+F4"
 }
 
-# The client area's position on screen and its size, as the window manager placed it.
+# The client area's position on screen and its size, as the window manager placed it (xwininfo: xdotool
+# counts the frame twice for a window inside a frame).
 client_geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  echo "$X $Y $WIDTH $HEIGHT"
+  xwininfo -id "$window" | awk -F: '
+    /Absolute upper-left X/ {x=$2} /Absolute upper-left Y/ {y=$2} /Width/ {w=$2} /Height/ {h=$2}
+    END {printf "%d %d %d %d\n", x, y, w, h}'
 }
 
 # Start 1: a normal window at the stored place; maximised by the user, closed maximised.
