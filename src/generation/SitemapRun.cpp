@@ -91,7 +91,7 @@ void TSitemapRun::CollectAndFilter() {
     std::optional<TFileFilter> filter;
     for (const auto& file : FAllFiles) {
         CheckCancel();
-        if (!filter) filter.emplace(FProject);  // a malformed mask fails here, during filtering
+        if (!filter) filter.emplace(FProject);  // masks compiled once; a malformed one fails where it is reached
         if (filter->Includes(file)) FKeptFiles.push_back(file);
     }
     Progress(fmt::format("{} gefilterte Dateien (von {} gesamt)", FKeptFiles.size(), FAllFiles.size()), -1, -1);
