@@ -4,9 +4,9 @@
 #include "base/Text.h"
 #include "project/SitemapProject.h"
 #include "shell/ApiTools.h"
+#include "shell/TaskMessageDlg.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
-#include "ui/TaskMessageDlg.h"
 #include "ui/UiDialogs.h"
 
 #include <QCheckBox>
@@ -19,7 +19,6 @@ namespace veldrin {
 
 namespace {
 
-constexpr int kShowNormal = 1;
 
 // The characters a site URL may hold without a warning.
 bool IsAllowedUrlChar(char c) {
@@ -120,7 +119,7 @@ void TFormMain::ActOpenDomainURLUpdate() {
 }
 
 void TFormMain::LinkLabelShellexecuteLinkClick(const QString& link) {
-    ExecuteFile("open", S(EditLocalPath->text() + link), "", kShowNormal, true);
+    ExecuteFile("open", S(EditLocalPath->text() + link), "", SW_SHOWNORMAL, true);
 }
 
 void TFormMain::LinkLabelURLLinkClick(const QString& link) { OpenDocument(S(link), true); }
