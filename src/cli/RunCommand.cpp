@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
+#include "cli/CancelSignals.h"
 #include "cli/ProgressLine.h"
 #include "cli/TerminalUserInterface.h"
 #include "generation/IniFile.h"
@@ -13,20 +14,12 @@
 
 #include <fmt/format.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
 namespace veldrin {
 namespace fs = std::filesystem;
 namespace {
-
-volatile std::sig_atomic_t gCancelRequested = 0;
-
-extern "C" void OnInterrupt(int) {
-    gCancelRequested = 1;
-    std::signal(SIGINT, SIG_DFL);
-}
 
 bool IsProjectFileName(const std::string& AFileName) {
     std::string name = fs::path(AFileName).filename().string();
@@ -66,11 +59,12 @@ void RunLoaded(TSitemapProject& AProject, TTerminalUserInterface& AUi) {
         if (!AProject.ValidateHtmlTemplate(html, true)) AProject.SetCreateHTML(false);
     }
     if (!AProject.CreateXML() && !AProject.CreateHTML()) return;
-    if (!ConfirmOverwriteTargets(AProject, AUi, xml, html, htmlExisted)) throw Error(kUserAbortText);
+    if (!ConfirmOverwriteTargets(AProject, AUi, xml, html, htmlExisted) || CancelRequested())
+        throw Error(kUserAbortText);
 
     TProgressLine progress(stderr);
     AProject.SetOnProgress([&progress](TSitemapProject& sender, const std::string& info, int pos, int max) {
-        if (gCancelRequested) sender.SetCancelProgress(true);
+        if (CancelRequested()) sender.SetCancelProgress(true);
         progress.Update(info, pos, max);
     });
     try {
@@ -83,8 +77,6 @@ void RunLoaded(TSitemapProject& AProject, TTerminalUserInterface& AUi) {
 }
 
 } // namespace
-
-void InstallCancelHandler() { std::signal(SIGINT, OnInterrupt); }
 
 std::string ResolveProjectFile(const std::string& AProject) {
     if (AProject.find('/') != std::string::npos || fs::path(AProject).extension() == ".xml") return AProject;
