@@ -5,6 +5,7 @@
 #include "base/Text.h"
 #include "shell/ApiTools.h"
 #include "shell/Resources.h"
+#include "shell/SignalWatcher.h"
 #include "ui/MainWindowFactory.h"
 #include "ui/TaskMessageDlg.h"
 
@@ -141,6 +142,7 @@ int RunApplication(int argc, char** argv) {
     if (CheckInstallation(TInstallEnvironment::FromSystem(QApplication::arguments())) == TStartDecision::Terminate)
         return 0;
 
+    TSignalWatcher endingSignals;   // SIGTERM, SIGHUP, SIGINT: close without questions
     std::unique_ptr<QWidget> mainWindow = CreateMainWindow();
     mainWindow->show();
     return QApplication::exec();
