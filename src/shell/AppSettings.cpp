@@ -4,14 +4,13 @@
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
+#include "shell/IniLines.h"
 
 #include <SimpleIni.h>
 #include <charconv>
 #include <filesystem>
+#include <fmt/format.h>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -21,17 +20,25 @@ namespace {
 constexpr const char* kOptions = "Options";
 constexpr const char* kForm = "Form";
 
+// The file's text as UTF-8; nothing when there is no file. Raises when the file exists (or may
+// exist) but cannot be read.
+std::optional<std::string> CurrentText(const std::string& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(fs::path(path), ec);
+    if (status.type() == fs::file_type::not_found) return std::nullopt;
+    if (ec) throw Error(fmt::format("Die Datei \"{}\" kann nicht gelesen werden. {}", path, SysErrorText(ec.value())));
+    // A FIFO or a device would block the reader or never end.
+    if (status.type() != fs::file_type::regular)
+        throw Error(fmt::format("Die Datei \"{}\" kann nicht gelesen werden: sie ist keine gewöhnliche Datei.", path));
+    return DecodeText(ReadFileBytes(fs::path(path)));
+}
+
 // The whole file in memory; a missing or unreadable file is a file without entries.
 void Load(CSimpleIniA& ini, const std::string& path) {
-    std::error_code ec;
-    if (!fs::exists(fs::path(path), ec)) return;
-    std::string text;
     try {
-        text = DecodeText(ReadFileBytes(fs::path(path)));
+        if (std::optional<std::string> text = CurrentText(path)) ini.LoadData(*text);
     } catch (const Error&) {
-        return;
     }
-    ini.LoadData(text);
 }
 
 // A value that is not a decimal integer counts as missing.
@@ -54,9 +61,6 @@ std::string ReadString(const CSimpleIniA& ini, const char* section, const char* 
     return ini.GetValue(section, key, "");
 }
 
-void WriteInteger(CSimpleIniA& ini, const char* section, const char* key, int value) {
-    ini.SetValue(section, key, std::to_string(value).c_str());
-}
 
 } // namespace
 
@@ -87,55 +91,28 @@ TAppSettings TSettingsFile::Read() const {
 }
 
 void TSettingsFile::Write(const TAppSettings& s) {
-    // Reloaded first, so that hand-made entries (AllowSpecial, other sections) survive.
-    CSimpleIniA ini;
-    ini.SetSpaces(false);   // "Key=Value", as other INI tools write it
-    Load(ini, Path);
-    ini.SetValue(kOptions, "LastProject", s.LastProject.c_str());
-    ini.SetValue(kOptions, "FileSearchText", s.FileSearchText.c_str());
-    WriteInteger(ini, kOptions, "EnhancedOptions", s.EnhancedOptions ? 1 : 0);
-    if (s.Left) WriteInteger(ini, kForm, "Left", *s.Left);
-    if (s.Top) WriteInteger(ini, kForm, "Top", *s.Top);
-    if (s.Width) WriteInteger(ini, kForm, "Width", *s.Width);
-    if (s.Height) WriteInteger(ini, kForm, "Height", *s.Height);
-    WriteInteger(ini, kForm, "WindowState", s.WindowState);
-    std::string text;
-    if (ini.Save(text) < 0)
-        throw Error("Datei \"" + Path + "\" kann nicht erstellt werden.");
-    WriteFileAtomic(fs::path(Path), text);
-}
-
-void ApplyWindowPlacement(QWidget& window, const TAppSettings& s) {
-    if (!s.HasLeft) return;   // the desktop places the window, at its design size
-    QRect frame = window.frameGeometry();
-    int left = s.Left.value_or(frame.x());
-    int top = s.Top.value_or(frame.y());
-    int width = s.Width.value_or(window.width());
-    int height = s.Height.value_or(window.height());
-    if (QScreen* primary = QGuiApplication::primaryScreen(); primary && left > primary->geometry().width() - 40)
-        left = 50;
-    window.resize(width, height);
-    window.move(left, top);
-    if (s.WindowState == 2) window.setWindowState(window.windowState() | Qt::WindowMaximized);
-}
-
-void CaptureWindowPlacement(const QWidget& window, TAppSettings& s) {
-    Qt::WindowStates state = window.windowState();
-    QRect client = window.geometry();
-    QPoint framePos = window.pos();
-    if ((state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) &&
-        window.normalGeometry().isValid()) {
-        // The normal bounds, so that un-maximising after the next start gives the user's size back.
-        QPoint frameOffset = window.geometry().topLeft() - window.frameGeometry().topLeft();
-        client = window.normalGeometry();
-        framePos = client.topLeft() - frameOffset;
+    // The current file is the base, so that hand-made entries (AllowSpecial, other sections, comments)
+    // survive. A file that exists but cannot be read is left alone: writing only this program's keys
+    // would throw the user's own entries away.
+    std::optional<std::string> current;
+    try {
+        current = CurrentText(Path);
+    } catch (const Error& e) {
+        throw Error(fmt::format("Die Einstellungen werden nicht gespeichert, damit die Einträge der Datei \"{}\" "
+                                "erhalten bleiben.\n{}",
+                                Path, e.what()));
     }
-    s.Left = framePos.x();
-    s.Top = framePos.y();
-    s.Width = client.width();
-    s.Height = client.height();
-    s.HasLeft = true;
-    s.WindowState = (state & Qt::WindowMaximized) ? 2 : (state & Qt::WindowMinimized) ? 1 : 0;
+    std::vector<TIniValue> values = {
+        {kOptions, "LastProject", s.LastProject},
+        {kOptions, "FileSearchText", s.FileSearchText},
+        {kOptions, "EnhancedOptions", s.EnhancedOptions ? "1" : "0"},
+    };
+    const std::pair<const char*, const std::optional<int>&> bounds[] = {
+        {"Left", s.Left}, {"Top", s.Top}, {"Width", s.Width}, {"Height", s.Height}};
+    for (const auto& [key, value] : bounds)
+        if (value) values.push_back({kForm, key, std::to_string(*value)});
+    values.push_back({kForm, "WindowState", std::to_string(s.WindowState)});
+    WriteFileAtomic(fs::path(Path), SetIniValues(current.value_or(""), values));
 }
 
 } // namespace veldrin

@@ -9,6 +9,7 @@
 #include "shell/ApiTools.h"
 #include "shell/AppSettings.h"
 #include "shell/SignalWatcher.h"
+#include "shell/WindowPlacement.h"
 #include "ui/FileOptionDialog.h"
 #include "ui/FileTagsModel.h"
 #include "ui/FileTagsView.h"
