@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "support/RunFixture.h"
 #include "support/WebServer.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -166,7 +167,7 @@ TEST(SitemapRun, SecondRunReportsTheFirstRunsCount) {
 }
 
 TEST(SitemapRun, UnreadablePageEndsTheRun) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    VELDRIN_REQUIRE_UNPRIVILEGED();
     test::RunFixture f;
     auto page = f.Page("a.html", HtmlPage("A"));
     std::filesystem::permissions(page, std::filesystem::perms::none);
