@@ -14,13 +14,16 @@ BUILD=${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
 SECONDS_EACH=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(head_scanner_fuzz mask_fuzz project_reader_fuzz template_writer_fuzz)
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in "$ROOT"/fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
 
 command -v clang++ >/dev/null || { echo "run-fuzzers.sh: clang++ fehlt (Debian-Paket clang)" >&2; exit 2; }
 [ -f "$BUILD/CMakeCache.txt" ] ||
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVELDRIN_GUI=OFF -DVELDRIN_TESTS=OFF \
     -DVELDRIN_FUZZ=ON >/dev/null
-cmake --build "$BUILD" --target "${targets[@]}" -j2 >/dev/null
+build_log=$BUILD/fuzz-build.log
+cmake --build "$BUILD" --target "${targets[@]}" -j"$(nproc)" >"$build_log" 2>&1 || { cat "$build_log" >&2; exit 1; }
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

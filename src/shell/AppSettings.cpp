@@ -6,7 +6,6 @@
 #include "base/Text.h"
 #include "shell/IniLines.h"
 
-#include <SimpleIni.h>
 #include <charconv>
 #include <filesystem>
 #include <fmt/format.h>
@@ -34,18 +33,19 @@ std::optional<std::string> CurrentText(const std::string& path) {
 }
 
 // The whole file in memory; a missing or unreadable file is a file without entries.
-void Load(CSimpleIniA& ini, const std::string& path) {
+TIniText Load(const std::string& path) {
     try {
-        if (std::optional<std::string> text = CurrentText(path)) ini.LoadData(*text);
+        return TIniText(CurrentText(path).value_or(""));
     } catch (const Error&) {
+        return TIniText("");
     }
 }
 
 // A value that is not a decimal integer counts as missing.
-std::optional<int> ReadInteger(const CSimpleIniA& ini, const char* section, const char* key) {
-    const char* value = ini.GetValue(section, key, nullptr);
+std::optional<int> ReadInteger(const TIniText& ini, const char* section, const char* key) {
+    const std::optional<std::string> value = ini.Get(section, key);
     if (!value) return std::nullopt;
-    std::string_view text(value);
+    std::string_view text(*value);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     int result = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
@@ -53,12 +53,12 @@ std::optional<int> ReadInteger(const CSimpleIniA& ini, const char* section, cons
     return result;
 }
 
-bool ReadBool(const CSimpleIniA& ini, const char* section, const char* key) {
+bool ReadBool(const TIniText& ini, const char* section, const char* key) {
     return ReadInteger(ini, section, key).value_or(0) != 0;
 }
 
-std::string ReadString(const CSimpleIniA& ini, const char* section, const char* key) {
-    return ini.GetValue(section, key, "");
+std::string ReadString(const TIniText& ini, const char* section, const char* key) {
+    return ini.Get(section, key).value_or("");
 }
 
 
@@ -74,14 +74,13 @@ std::string SettingsFilePath() {
 TSettingsFile::TSettingsFile(std::string path) : Path(std::move(path)) {}
 
 TAppSettings TSettingsFile::Read() const {
-    CSimpleIniA ini;
-    Load(ini, Path);
+    const TIniText ini = Load(Path);
     TAppSettings s;
     s.AllowSpecial = ReadBool(ini, kOptions, "AllowSpecial");
     s.LastProject = ReadString(ini, kOptions, "LastProject");
     s.FileSearchText = ReadString(ini, kOptions, "FileSearchText");
     s.EnhancedOptions = ReadBool(ini, kOptions, "EnhancedOptions");
-    s.HasLeft = ini.GetValue(kForm, "Left", nullptr) != nullptr;
+    s.HasLeft = ini.Get(kForm, "Left").has_value();
     s.Left = ReadInteger(ini, kForm, "Left");
     s.Top = ReadInteger(ini, kForm, "Top");
     s.Width = ReadInteger(ini, kForm, "Width");
@@ -112,7 +111,9 @@ void TSettingsFile::Write(const TAppSettings& s) {
     for (const auto& [key, value] : bounds)
         if (value) values.push_back({kForm, key, std::to_string(*value)});
     values.push_back({kForm, "WindowState", std::to_string(s.WindowState)});
-    WriteFileAtomic(fs::path(Path), SetIniValues(current.value_or(""), values));
+    TIniText ini(current.value_or(""));
+    for (const TIniValue& value : values) ini.Set(value);
+    WriteFileAtomic(fs::path(Path), ini.Text());
 }
 
 } // namespace veldrin

@@ -1,18 +1,12 @@
 #include "shell/IniLines.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace veldrin {
 namespace {
 
-struct TLine {
-    std::string Text;   // without its line end
-    std::string End;    // "\r\n", "\n", or empty for a last line without one
-};
-
 std::string_view Trim(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
@@ -51,8 +45,8 @@ std::optional<std::string_view> KeyOf(std::string_view line) {
     return Trim(line.substr(0, equals));
 }
 
-std::vector<TLine> SplitLines(std::string_view text) {
-    std::vector<TLine> lines;
+std::vector<TIniText::TLine> SplitLines(std::string_view text) {
+    std::vector<TIniText::TLine> lines;
     while (!text.empty()) {
         const size_t end = text.find('\n');
         if (end == std::string_view::npos) {
@@ -68,61 +62,63 @@ std::vector<TLine> SplitLines(std::string_view text) {
     return lines;
 }
 
-class TIniText {
-public:
-    explicit TIniText(std::string_view text)
-        : FLines(SplitLines(text)), FEnd(text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n") {}
-
-    void Set(const TIniValue& v) {
-        bool inSection = false, found = false;
-        std::optional<size_t> lastEntry;   // insertion point: after the section's last header or entry
-        for (size_t i = 0; i < FLines.size(); ++i) {
-            std::string& line = FLines[i].Text;
-            if (auto name = SectionName(line)) {
-                inSection = SameAsciiIgnoreCase(*name, v.Section);
-                if (inSection) lastEntry = i;
-                continue;
-            }
-            if (!inSection) continue;
-            auto key = KeyOf(line);
-            if (!key) continue;
-            lastEntry = i;
-            if (SameAsciiIgnoreCase(*key, v.Key)) {
-                line = line.substr(0, line.find('=') + 1) + OneLine(v.Value);
-                found = true;
-            }
-        }
-        if (found) return;
-        TLine entry{v.Key + "=" + OneLine(v.Value), FEnd};
-        // A last line without its line end gets one when something follows it now.
-        if (!FLines.empty() && FLines.back().End.empty() && (!lastEntry || *lastEntry + 1 == FLines.size()))
-            FLines.back().End = FEnd;
-        if (lastEntry) {
-            FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(*lastEntry + 1), entry);
-            return;
-        }
-        if (!FLines.empty() && !Trim(FLines.back().Text).empty()) FLines.push_back({"", FEnd});
-        FLines.push_back({"[" + v.Section + "]", FEnd});
-        FLines.push_back(entry);
-    }
-
-    std::string Text() const {
-        std::string text;
-        for (const TLine& line : FLines) text += line.Text + line.End;
-        return text;
-    }
-
-private:
-    std::vector<TLine> FLines;
-    std::string FEnd;
-};
-
 } // namespace
 
-std::string SetIniValues(std::string_view text, const std::vector<TIniValue>& values) {
-    TIniText ini(text);
-    for (const TIniValue& v : values) ini.Set(v);
-    return ini.Text();
+TIniText::TIniText(std::string_view text)
+    : FLines(SplitLines(text)), FEnd(text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n") {}
+
+std::optional<std::string> TIniText::Get(std::string_view section, std::string_view key) const {
+    std::optional<std::string> value;
+    bool inSection = false;
+    for (const TLine& line : FLines) {
+        if (auto name = SectionName(line.Text)) {
+            inSection = SameAsciiIgnoreCase(*name, section);
+            continue;
+        }
+        auto lineKey = inSection ? KeyOf(line.Text) : std::nullopt;
+        if (lineKey && SameAsciiIgnoreCase(*lineKey, key))   // the last one counts
+            value = std::string(Trim(std::string_view(line.Text).substr(line.Text.find('=') + 1)));
+    }
+    return value;
+}
+
+void TIniText::Set(const TIniValue& v) {
+    bool inSection = false, found = false;
+    std::optional<size_t> lastEntry;   // insertion point: after the section's last header or entry
+    for (size_t i = 0; i < FLines.size(); ++i) {
+        std::string& line = FLines[i].Text;
+        if (auto name = SectionName(line)) {
+            inSection = SameAsciiIgnoreCase(*name, v.Section);
+            if (inSection) lastEntry = i;
+            continue;
+        }
+        if (!inSection) continue;
+        auto key = KeyOf(line);
+        if (!key) continue;
+        lastEntry = i;
+        if (SameAsciiIgnoreCase(*key, v.Key)) {
+            line = line.substr(0, line.find('=') + 1) + OneLine(v.Value);
+            found = true;
+        }
+    }
+    if (found) return;
+    TLine entry{v.Key + "=" + OneLine(v.Value), FEnd};
+    // A last line without its line end gets one when something follows it now.
+    if (!FLines.empty() && FLines.back().End.empty() && (!lastEntry || *lastEntry + 1 == FLines.size()))
+        FLines.back().End = FEnd;
+    if (lastEntry) {
+        FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(*lastEntry + 1), entry);
+        return;
+    }
+    if (!FLines.empty() && !Trim(FLines.back().Text).empty()) FLines.push_back({"", FEnd});
+    FLines.push_back({"[" + v.Section + "]", FEnd});
+    FLines.push_back(entry);
+}
+
+std::string TIniText::Text() const {
+    std::string text;
+    for (const TLine& line : FLines) text += line.Text + line.End;
+    return text;
 }
 
 } // namespace veldrin
