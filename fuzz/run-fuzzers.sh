@@ -5,8 +5,9 @@
 #   fuzz/run-fuzzers.sh 180 mask_fuzz   one target, 180 s
 #
 # Seeds come from fuzz/corpus/<target>/ (left unchanged); what the fuzzer adds goes to
-# build-fuzz/fuzz-corpus/<target>/, crashes to build-fuzz/fuzz-artifacts/<target>/ (crash-*, leak-*,
-# timeout-*). Replay one with: build-fuzz/fuzz/<target> FILE. Exit code 1 when any target failed.
+# build-fuzz/fuzz-corpus/<target>/ (emptied first with FUZZ_FRESH_CORPUS=1, so that a run starts from
+# the seeds alone), crashes to build-fuzz/fuzz-artifacts/<target>/ (crash-*, leak-*, timeout-*).
+# Replay one with: build-fuzz/fuzz/<target> FILE. Exit code 1 when any target failed.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,6 +32,7 @@ failed=()
 for t in "${targets[@]}"; do
   work=$BUILD/fuzz-corpus/$t
   artifacts=$BUILD/fuzz-artifacts/$t/
+  [ "${FUZZ_FRESH_CORPUS:-0}" = 1 ] && rm -rf "$work"
   mkdir -p "$work" "$artifacts"
   args=(-max_total_time="$SECONDS_EACH" -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts")
   [ -f "$ROOT/fuzz/dict/$t.dict" ] && args+=(-dict="$ROOT/fuzz/dict/$t.dict")
