@@ -9,12 +9,12 @@
 #include "shell/ApiTools.h"
 #include "shell/AppSettings.h"
 #include "shell/SignalWatcher.h"
+#include "shell/TaskMessageDlg.h"
 #include "shell/WindowPlacement.h"
 #include "ui/FileOptionDialog.h"
 #include "ui/FileTagsModel.h"
 #include "ui/FileTagsView.h"
 #include "ui/FormHelpers.h"
-#include "ui/TaskMessageDlg.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>

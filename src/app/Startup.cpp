@@ -1,4 +1,4 @@
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
 #include "base/Constants.h"
 #include "base/Files.h"
@@ -6,14 +6,13 @@
 #include "shell/ApiTools.h"
 #include "shell/Resources.h"
 #include "shell/SignalWatcher.h"
-#include "ui/MainWindowFactory.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
+#include "ui/FormMain.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QStringList>
-#include <QWidget>
 
 #include <clocale>
 #include <filesystem>
@@ -143,8 +142,8 @@ int RunApplication(int argc, char** argv) {
         return 0;
 
     TSignalWatcher endingSignals;   // SIGTERM, SIGHUP, SIGINT: close without questions
-    std::unique_ptr<QWidget> mainWindow = CreateMainWindow();
-    mainWindow->show();
+    TFormMain mainWindow;
+    mainWindow.show();
     return QApplication::exec();
 }
 
