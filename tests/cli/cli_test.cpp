@@ -305,7 +305,7 @@ private:
 
 TEST(CliTerminal, ProgressLineFitsTheTerminalAndMessagesStartOnACleanLine) {
     Terminal terminal;
-    if (!terminal.Err) GTEST_SKIP() << "no pseudo terminal available";
+    ASSERT_NE(terminal.Err, nullptr) << "no pseudo terminal available";
     test::TempDir dir;
     std::FILE* out = std::fopen((dir.Folder() + "out").c_str(), "w+");
     ASSERT_NE(out, nullptr);

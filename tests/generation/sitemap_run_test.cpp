@@ -178,7 +178,7 @@ TEST(SitemapRun, UnreadablePageEndsTheRun) {
 class SitemapRunUrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!test::WebServer::Available()) GTEST_SKIP() << "nginx or openssl missing";
+        ASSERT_TRUE(test::WebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
         server = std::make_unique<test::WebServer>();
         f.Project.SetDomainURL(server->HttpUrl("/"));
         f.Project.SetCheckURL(true);
