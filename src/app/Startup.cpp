@@ -6,6 +6,7 @@
 #include "base/Text.h"
 #include "shell/ApiTools.h"
 #include "shell/Resources.h"
+#include "shell/SignalWatcher.h"
 #include "shell/TaskMessageDlg.h"
 #include "ui/FormMain.h"
 
@@ -138,6 +139,7 @@ int RunApplication(int argc, char** argv) {
     if (CheckInstallation(TInstallEnvironment::FromSystem(QApplication::arguments())) == TStartDecision::Terminate)
         return 0;
 
+    TSignalWatcher endingSignals;   // SIGTERM, SIGHUP, SIGINT: close without questions
     TFormMain mainWindow;
     mainWindow.show();
     return QApplication::exec();

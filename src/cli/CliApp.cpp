@@ -1,5 +1,6 @@
 #include "cli/CliApp.h"
 
+#include "cli/CancelSignals.h"
 #include "cli/RunCommand.h"
 #include "cli/TerminalUserInterface.h"
 
@@ -24,9 +25,7 @@ std::string GermanUsageError(const CLI::ParseError& e) {
     return reason + " (" + e.what() + ")\nHilfe: veldrin-cli --help, veldrin-cli run --help";
 }
 
-} // namespace
-
-int RunCli(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     CLI::App app{"veldrin-cli erstellt sitemap.xml und sitemap.html eines Veldrin-Projekts ohne Fenster."};
     app.require_subcommand(1);
@@ -72,13 +71,26 @@ int RunCli(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", GermanUsageError(e).c_str());
         return 2;
     }
-    InstallCancelHandler();
     if (site->parsed()) {
         TTerminalUserInterface ui(folder.AssumeYes);
         return RunFolderCommand(folder, ui);
     }
     TTerminalUserInterface ui(options.AssumeYes);
     return RunProjectCommand(options, ui);
+}
+
+} // namespace
+
+int RunCli(int argc, char** argv) {
+    InstallCancelHandler();
+    const int exitCode = RunCommandLine(argc, argv);
+    // With SIGPIPE ignored, a reader that went away shows up here, after the project file was written.
+    if (!FlushStandardOutput()) {
+        std::fprintf(stderr, "Die Ausgabe nach stdout ist fehlgeschlagen: die Standardausgabe ist geschlossen "
+                             "oder nicht beschreibbar.\n");
+        return 1;
+    }
+    return exitCode;
 }
 
 } // namespace veldrin

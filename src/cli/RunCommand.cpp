@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
+#include "cli/CancelSignals.h"
 #include "cli/ProgressLine.h"
 #include "cli/TerminalUserInterface.h"
 #include "generation/IniFile.h"
@@ -14,20 +15,12 @@
 
 #include <fmt/format.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
 namespace veldrin {
 namespace fs = std::filesystem;
 namespace {
-
-volatile std::sig_atomic_t gCancelRequested = 0;
-
-extern "C" void OnInterrupt(int) {
-    gCancelRequested = 1;
-    std::signal(SIGINT, SIG_DFL);
-}
 
 bool IsProjectFileName(const std::string& AFileName) {
     std::string name = fs::path(AFileName).filename().string();
@@ -44,9 +37,10 @@ void TidyLikeTheWindow(TSitemapProject& AProject) {
 
 void RunLoaded(TSitemapProject& AProject) {
     const TPreparedRun prepared = RunWithPreparation(AProject, [&AProject](const TSitemapTargets& targets) {
+        if (CancelRequested()) throw Error(kUserAbortText);   // a signal while a question was open
         TProgressLine progress(stderr);
         AProject.SetOnProgress([&progress](TSitemapProject& sender, const std::string& info, int pos, int max) {
-            if (gCancelRequested) sender.SetCancelProgress(true);
+            if (CancelRequested()) sender.SetCancelProgress(true);
             progress.Update(info, pos, max);
         });
         try {
@@ -61,8 +55,6 @@ void RunLoaded(TSitemapProject& AProject) {
 }
 
 } // namespace
-
-void InstallCancelHandler() { std::signal(SIGINT, OnInterrupt); }
 
 std::string ResolveProjectFile(const std::string& AProject) {
     if (AProject.find('/') != std::string::npos || fs::path(AProject).extension() == ".xml") return AProject;

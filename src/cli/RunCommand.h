@@ -26,9 +26,6 @@ struct TFolderOptions {
 // Runs a new project's default masks over a folder without any project file.
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi);
 
-// Ctrl+C asks the running project to cancel; a second Ctrl+C ends the program at once.
-void InstallCancelHandler();
-
 // The project file a PROJECT argument names.
 std::string ResolveProjectFile(const std::string& AProject);
 // The special-site mode: project name equals the special site (letter case ignored) and the

@@ -4,14 +4,12 @@
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
+#include "shell/IniLines.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
-
-#include <SimpleIni.h>
 #include <charconv>
 #include <filesystem>
+#include <fmt/format.h>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -21,24 +19,33 @@ namespace {
 constexpr const char* kOptions = "Options";
 constexpr const char* kForm = "Form";
 
-// The whole file in memory; a missing or unreadable file is a file without entries.
-void Load(CSimpleIniA& ini, const std::string& path) {
+// The file's text as UTF-8; nothing when there is no file. Raises when the file exists (or may
+// exist) but cannot be read.
+std::optional<std::string> CurrentText(const std::string& path) {
     std::error_code ec;
-    if (!fs::exists(fs::path(path), ec)) return;
-    std::string text;
+    const fs::file_status status = fs::status(fs::path(path), ec);
+    if (status.type() == fs::file_type::not_found) return std::nullopt;
+    if (ec) throw Error(fmt::format("Die Datei \"{}\" kann nicht gelesen werden. {}", path, SysErrorText(ec.value())));
+    // A FIFO or a device would block the reader or never end.
+    if (status.type() != fs::file_type::regular)
+        throw Error(fmt::format("Die Datei \"{}\" kann nicht gelesen werden: sie ist keine gewöhnliche Datei.", path));
+    return DecodeText(ReadFileBytes(fs::path(path)));
+}
+
+// The whole file in memory; a missing or unreadable file is a file without entries.
+TIniText Load(const std::string& path) {
     try {
-        text = DecodeText(ReadFileBytes(fs::path(path)));
+        return TIniText(CurrentText(path).value_or(""));
     } catch (const Error&) {
-        return;
+        return TIniText("");
     }
-    ini.LoadData(text);
 }
 
 // A value that is not a decimal integer counts as missing.
-std::optional<int> ReadInteger(const CSimpleIniA& ini, const char* section, const char* key) {
-    const char* value = ini.GetValue(section, key, nullptr);
+std::optional<int> ReadInteger(const TIniText& ini, const char* section, const char* key) {
+    const std::optional<std::string> value = ini.Get(section, key);
     if (!value) return std::nullopt;
-    std::string_view text(value);
+    std::string_view text(*value);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     int result = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
@@ -46,31 +53,27 @@ std::optional<int> ReadInteger(const CSimpleIniA& ini, const char* section, cons
     return result;
 }
 
-bool ReadBool(const CSimpleIniA& ini, const char* section, const char* key) {
+bool ReadBool(const TIniText& ini, const char* section, const char* key) {
     return ReadInteger(ini, section, key).value_or(0) != 0;
 }
 
-std::string ReadString(const CSimpleIniA& ini, const char* section, const char* key) {
-    return ini.GetValue(section, key, "");
+std::string ReadString(const TIniText& ini, const char* section, const char* key) {
+    return ini.Get(section, key).value_or("");
 }
 
-void WriteInteger(CSimpleIniA& ini, const char* section, const char* key, int value) {
-    ini.SetValue(section, key, std::to_string(value).c_str());
-}
 
 } // namespace
 
 TSettingsFile::TSettingsFile(std::string path) : Path(std::move(path)) {}
 
 TAppSettings TSettingsFile::Read() const {
-    CSimpleIniA ini;
-    Load(ini, Path);
+    const TIniText ini = Load(Path);
     TAppSettings s;
     s.AllowSpecial = ReadBool(ini, kOptions, "AllowSpecial");
     s.LastProject = ReadString(ini, kOptions, "LastProject");
     s.FileSearchText = ReadString(ini, kOptions, "FileSearchText");
     s.EnhancedOptions = ReadBool(ini, kOptions, "EnhancedOptions");
-    s.HasLeft = ini.GetValue(kForm, "Left", nullptr) != nullptr;
+    s.HasLeft = ini.Get(kForm, "Left").has_value();
     s.Left = ReadInteger(ini, kForm, "Left");
     s.Top = ReadInteger(ini, kForm, "Top");
     s.Width = ReadInteger(ini, kForm, "Width");
@@ -80,52 +83,30 @@ TAppSettings TSettingsFile::Read() const {
 }
 
 void TSettingsFile::Write(const TAppSettings& s) {
-    // Reloaded first, so that hand-made entries (AllowSpecial, other sections) survive.
-    CSimpleIniA ini;
-    ini.SetSpaces(false);   // "Key=Value", as other INI tools write it
-    Load(ini, Path);
-    ini.SetValue(kOptions, "LastProject", s.LastProject.c_str());
-    ini.SetValue(kOptions, "FileSearchText", s.FileSearchText.c_str());
-    WriteInteger(ini, kOptions, "EnhancedOptions", s.EnhancedOptions ? 1 : 0);
-    if (s.Left) WriteInteger(ini, kForm, "Left", *s.Left);
-    if (s.Top) WriteInteger(ini, kForm, "Top", *s.Top);
-    if (s.Width) WriteInteger(ini, kForm, "Width", *s.Width);
-    if (s.Height) WriteInteger(ini, kForm, "Height", *s.Height);
-    WriteInteger(ini, kForm, "WindowState", s.WindowState);
-    std::string text;
-    if (ini.Save(text) < 0)
-        throw Error("Datei \"" + Path + "\" kann nicht erstellt werden.");
-    WriteFileAtomic(fs::path(Path), text);
-}
-
-// Left, Top, Width and Height hold the window's normal bounds without the frame that the window manager adds:
-// they are read back as they were written, so that a window closed maximised keeps its normal place over any
-// number of starts. (The frame is not known before the window is shown, and a maximised window's frame differs
-// from its normal one.)
-void ApplyWindowPlacement(QWidget& window, const TAppSettings& s) {
-    if (!s.HasLeft) return;   // the desktop places the window, at its design size
-    const QRect current = window.geometry();
-    int left = s.Left.value_or(current.x());
-    int top = s.Top.value_or(current.y());
-    int width = s.Width.value_or(current.width());
-    int height = s.Height.value_or(current.height());
-    if (QScreen* primary = QGuiApplication::primaryScreen(); primary && left > primary->geometry().width() - 40)
-        left = 50;
-    window.setGeometry(left, top, width, height);
-    if (s.WindowState == 2) window.setWindowState(window.windowState() | Qt::WindowMaximized);
-}
-
-void CaptureWindowPlacement(const QWidget& window, TAppSettings& s) {
-    const Qt::WindowStates state = window.windowState();
-    // The normal bounds also of a maximised window, so that un-maximising after the next start gives them back.
-    QRect normal = window.normalGeometry();
-    if (!normal.isValid()) normal = window.geometry();
-    s.Left = normal.x();
-    s.Top = normal.y();
-    s.Width = normal.width();
-    s.Height = normal.height();
-    s.HasLeft = true;
-    s.WindowState = (state & Qt::WindowMaximized) ? 2 : (state & Qt::WindowMinimized) ? 1 : 0;
+    // The current file is the base, so that hand-made entries (AllowSpecial, other sections, comments)
+    // survive. A file that exists but cannot be read is left alone: writing only this program's keys
+    // would throw the user's own entries away.
+    std::optional<std::string> current;
+    try {
+        current = CurrentText(Path);
+    } catch (const Error& e) {
+        throw Error(fmt::format("Die Einstellungen werden nicht gespeichert, damit die Einträge der Datei \"{}\" "
+                                "erhalten bleiben.\n{}",
+                                Path, e.what()));
+    }
+    std::vector<TIniValue> values = {
+        {kOptions, "LastProject", s.LastProject},
+        {kOptions, "FileSearchText", s.FileSearchText},
+        {kOptions, "EnhancedOptions", s.EnhancedOptions ? "1" : "0"},
+    };
+    const std::pair<const char*, const std::optional<int>&> bounds[] = {
+        {"Left", s.Left}, {"Top", s.Top}, {"Width", s.Width}, {"Height", s.Height}};
+    for (const auto& [key, value] : bounds)
+        if (value) values.push_back({kForm, key, std::to_string(*value)});
+    values.push_back({kForm, "WindowState", std::to_string(s.WindowState)});
+    TIniText ini(current.value_or(""));
+    for (const TIniValue& value : values) ini.Set(value);
+    WriteFileAtomic(fs::path(Path), ini.Text());
 }
 
 } // namespace veldrin

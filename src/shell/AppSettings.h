@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-class QWidget;
-
 namespace veldrin {
 
 struct TAppSettings {
@@ -22,12 +20,11 @@ class TSettingsFile {
 public:
     explicit TSettingsFile(std::string path = SettingsFilePath());
     TAppSettings Read() const;            // missing file = no entries
-    void Write(const TAppSettings& s);    // keeps other sections/keys; atomic; raises veldrin::Error on failure
+    // Keeps every other line of the file (sections, keys, comments); atomic. Raises veldrin::Error on
+    // failure, and also when the file exists but cannot be read, which is then left as it is.
+    void Write(const TAppSettings& s);
 private:
     std::string Path;
 };
-// Window placement rules (Left > primary screen width - 40 -> 50; state 2 maximised).
-void ApplyWindowPlacement(QWidget& window, const TAppSettings& s);
-void CaptureWindowPlacement(const QWidget& window, TAppSettings& s);
 
 } // namespace veldrin

@@ -8,7 +8,9 @@
 #include "project/Vocabularies.h"
 #include "shell/ApiTools.h"
 #include "shell/AppSettings.h"
+#include "shell/SignalWatcher.h"
 #include "shell/TaskMessageDlg.h"
+#include "shell/WindowPlacement.h"
 #include "ui/FileOptionDialog.h"
 #include "ui/FileTagsModel.h"
 #include "ui/FileTagsView.h"
@@ -26,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -75,6 +78,7 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
     for (QWidget* w : std::initializer_list<QWidget*>{EditLocalPath, CoboxDomainURL, MemoIncludeFiles, MemoExcludeFiles})
         w->installEventFilter(this);
     FormCreate();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& m) { CommitSessionData(m); });
 }
 
 TFormMain::~TFormMain() { FormDestroy(); }
@@ -165,16 +169,33 @@ bool TFormMain::FormCloseQuery() {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+    // An ending signal asks nothing: unsaved edits are dropped, a run is cancelled.
+    const bool unattended = TSignalWatcher::EndRequested();
     // The window and its project must outlive a run on the call stack: close once it has returned.
     if (FExecuting) {
         FCloseAfterRun = true;
+        if (unattended && FProject) FProject->SetCancelProgress(true);
         event->ignore();
         return;
     }
-    if (FormCloseQuery())
+    if (unattended || FSessionEndAgreed || FormCloseQuery())
         event->accept();
     else
         event->ignore();
+}
+
+bool TFormMain::SessionEndQuery() {
+    // A run saves the project itself when it ends; nothing is modified meanwhile.
+    if (FExecuting) return true;
+    FSessionEndAgreed = FormCloseQuery();
+    return FSessionEndAgreed;
+}
+
+void TFormMain::CommitSessionData(QSessionManager& manager) {
+    if (!manager.allowsInteraction()) return;   // nothing may be asked now; the unsaved edits stay unsaved
+    const bool mayEnd = SessionEndQuery();
+    manager.release();
+    if (!mayEnd) manager.cancel();
 }
 
 void TFormMain::showEvent(QShowEvent* event) {

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSessionManager;
 class QTabWidget;
 
 namespace veldrin {
@@ -186,6 +187,10 @@ public:
     bool TaskProgressActive() const { return FTaskProgress != nullptr; }
     bool ProgressPaused() const { return FProgressPaused; }
 
+    // The desktop session is ending: the save question of a close, asked now. True lets the session end;
+    // the window then closes later without asking again.
+    bool SessionEndQuery();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -202,6 +207,7 @@ private:
     void FormCreate();
     void FormDestroy();
     bool FormCloseQuery();
+    void CommitSessionData(QSessionManager& manager);
 
     void FillProjectList();
     void FillControls();
@@ -234,6 +240,7 @@ private:
     std::string FOpenDlgFileFolder;      // initial folder of the mask file chooser
     bool FEnhancedShown = false;
     bool FCloseAfterRun = false;
+    bool FSessionEndAgreed = false;
     bool FProgressPaused = false;
     int FLastAllowedPage = 0;
     int FFileNameColumnMaxWidth = 0;

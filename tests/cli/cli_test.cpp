@@ -6,7 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +31,10 @@ struct Result {
     std::string Out, Err;
 };
 
-// Runs a program with stdin from /dev/null; `onStarted` may signal the child while it runs.
-Result RunProgram(const std::vector<std::string>& args, const std::function<void(pid_t)>& onStarted = {}) {
+// Runs a program with stdin from /dev/null; `onStarted` may signal the child while it runs. With
+// `closedStdout` its stdout is a pipe whose reader is gone before the program writes anything.
+Result RunProgram(const std::vector<std::string>& args, const std::function<void(pid_t)>& onStarted = {},
+                  bool closedStdout = false) {
     test::TempDir io;
     const std::string out = io.Folder() + "out", err = io.Folder() + "err";
     pid_t pid = ::fork();
@@ -37,6 +42,13 @@ Result RunProgram(const std::vector<std::string>& args, const std::function<void
         std::freopen("/dev/null", "r", stdin);
         std::freopen(out.c_str(), "w", stdout);
         std::freopen(err.c_str(), "w", stderr);
+        if (closedStdout) {
+            int ends[2];
+            if (::pipe(ends) != 0) ::_exit(126);
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+            std::signal(SIGPIPE, SIG_DFL);   // whatever the test runner chose: the program must cope itself
+        }
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -47,6 +59,33 @@ Result RunProgram(const std::vector<std::string>& args, const std::function<void
     int status = 0;
     ::waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), test::ReadAll(out), test::ReadAll(err)};
+}
+
+// Waits until one of the process's open files satisfies `match` (its target as /proc shows it);
+// false when the process ended or the time ran out first.
+bool WaitForOpenFile(pid_t pid, const std::function<bool(const std::string&)>& match,
+                     std::chrono::seconds limit = std::chrono::seconds(30)) {
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0)
+            return false;
+        std::error_code ec;
+        for (fs::directory_iterator it(fds, ec), stop; !ec && it != stop; it.increment(ec)) {
+            std::error_code linkError;
+            fs::path target = fs::read_symlink(it->path(), linkError);
+            if (!linkError && match(target.string())) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> FileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 const std::string kCli = VELDRIN_BIN_DIR "/veldrin-cli";
@@ -193,24 +232,71 @@ TEST_F(CliTest, TemplateQuestionTakesTheDefaultWithoutTerminal) {
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.html"), HasSubstr("<a href=\"./\">Start</a><br />"));
 }
 
-TEST_F(CliTest, InterruptCancelsTheRunAndWritesNoSitemap) {
+TEST_F(CliTest, EachEndingSignalCancelsTheRunAndWritesNoSitemap) {
     FILE* server = ::popen("exec python3 " VELDRIN_FIXTURES "/slow_server.py 0.3", "r");
     ASSERT_NE(server, nullptr);
     int port = 0, serverPid = 0;
     ASSERT_EQ(std::fscanf(server, "%d %d", &port, &serverPid), 2);
     for (int i = 0; i < 20; ++i) dir.Write("site/p" + std::to_string(i) + ".html", "<html></html>");
-    std::string project = WriteProject(
-        "t.prj.xml", ProjectXml(Site(), "http://127.0.0.1:" + std::to_string(port) + "/", "check"));
-    Result r = RunProgram({kCli, "run", project}, [](pid_t pid) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        ::kill(pid, SIGINT);
-    });
+    dir.Write("site/sitemap.xml", "voriger Stand");
+    const std::vector<std::string> siteBefore = FileNames(Site());
+    const std::string projectXml = ProjectXml(Site(), "http://127.0.0.1:" + std::to_string(port) + "/", "check");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::string project = WriteProject("t.prj.xml", projectXml);
+        // Caught while it waits for the server: the URL check is under way.
+        Result r = RunProgram({kCli, "run", project, "--yes"}, [signal](pid_t pid) {
+            EXPECT_TRUE(WaitForOpenFile(pid, [](const std::string& f) { return f.rfind("socket:", 0) == 0; }));
+            ::kill(pid, signal);
+        });
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_THAT(r.Err, ::testing::EndsWith("\nAbbruch durch Benutzer\n"));
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(test::ReadAll(Site() + "sitemap.xml"), "voriger Stand");
+        EXPECT_EQ(FileNames(Site()), siteBefore);   // no temporary file left behind
+        EXPECT_THAT(test::ReadAll(project), HasSubstr("<lasturlcount>0</lasturlcount>"));   // written back
+    }
     ::kill(serverPid, SIGTERM);
     ::pclose(server);
+}
+
+// A signal at the moment the sitemap is being written: the run either stops before writing or
+// finishes the file; never a half-written sitemap or a temporary file left in the site folder.
+TEST_F(CliTest, SignalWhileWritingLeavesAWholeSitemap) {
+    constexpr int kPages = 30000;
+    for (int i = 0; i < kPages; ++i)
+        test::TempDir::WriteFile(fs::path(Site()) / ("p" + std::to_string(i) + ".html"), "<html></html>");
+    dir.Write("site/sitemap.xml", "voriger Stand");
+    const std::vector<std::string> siteBefore = FileNames(Site());
+    std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/"));
+    bool caughtWriting = false;
+    Result r = RunProgram({kCli, "run", project, "--yes"}, [&](pid_t pid) {
+        caughtWriting = WaitForOpenFile(pid, [&](const std::string& f) {
+            return f.rfind(Site() + ".sitemap.xml.", 0) == 0;
+        });
+        ::kill(pid, SIGTERM);
+    });
+    EXPECT_TRUE(caughtWriting) << "the signal came too late to show anything";
+    EXPECT_EQ(FileNames(Site()), siteBefore);
+    std::string sitemap = test::ReadAll(Site() + "sitemap.xml");
+    if (r.ExitCode == 0) {
+        EXPECT_THAT(r.Out, HasSubstr(std::to_string(kPages + 2) + " URL in Sitemaps erfasst."));
+        EXPECT_THAT(sitemap, ::testing::EndsWith("</urlset>\r\n"));
+    } else {
+        EXPECT_EQ(r.ExitCode, 1) << r.Err;
+        EXPECT_EQ(sitemap, "voriger Stand");
+    }
+    EXPECT_THAT(test::ReadAll(project), HasSubstr("<lasturlcount>"));
+}
+
+TEST_F(CliTest, ClosedStdoutIsAnErrorAfterTheProjectFileWasWritten) {
+    std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/"));
+    Result r = RunProgram({kCli, "run", project}, {}, true);
     EXPECT_EQ(r.ExitCode, 1);
-    EXPECT_THAT(r.Err, HasSubstr("Abbruch durch Benutzer"));
-    EXPECT_FALSE(fs::exists(Site() + "sitemap.xml"));
-    EXPECT_THAT(test::ReadAll(project), HasSubstr("<lasturlcount>0</lasturlcount>"));
+    EXPECT_EQ(r.Err, "Die Ausgabe nach stdout ist fehlgeschlagen: die Standardausgabe ist geschlossen oder nicht "
+                     "beschreibbar.\n");
+    EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), HasSubstr("<loc>https://www.example.org/</loc>"));
+    EXPECT_THAT(test::ReadAll(project), HasSubstr("<lasturlcount>2</lasturlcount>"));
 }
 
 // A pseudo terminal of 20 columns standing in for stderr; what the program wrote to it arrives at the master side.
@@ -251,7 +337,7 @@ private:
 
 TEST(CliTerminal, ProgressLineFitsTheTerminalAndMessagesStartOnACleanLine) {
     Terminal terminal;
-    if (!terminal.Err) GTEST_SKIP() << "no pseudo terminal available";
+    ASSERT_NE(terminal.Err, nullptr) << "no pseudo terminal available";
     test::TempDir dir;
     std::FILE* out = std::fopen((dir.Folder() + "out").c_str(), "w+");
     ASSERT_NE(out, nullptr);

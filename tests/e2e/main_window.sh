@@ -16,7 +16,8 @@ fi
 work=$(mktemp -d)
 app_pid=
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  # SIGTERM closes the program cleanly: it writes its settings file before it ends.
+  if [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; then wait "$app_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -3,6 +3,7 @@
 #include "generation/FileFilter.h"
 #include "project/SitemapProject.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST(CollectFiles, AppendsAndIgnoresWhatIsNoFolder) {
 }
 
 TEST(CollectFiles, AnUnreadableFolderContributesNothing) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    VELDRIN_REQUIRE_UNPRIVILEGED();
     TempDir dir;
     dir.Write("a.htm", "x");
     dir.Write("closed/b.htm", "x");

@@ -8,6 +8,7 @@
 #include "project/SitemapProject.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +229,7 @@ TEST(WriteHtmlPageList, MarkersInsideOtherTextAreFoundWhenWriting) {
 }
 
 TEST(WriteHtmlPageList, ReadOnlyTemplateRaisesAndStaysUnchanged) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    VELDRIN_REQUIRE_UNPRIVILEGED();
     TempDir dir;
     const std::string text = kBegin + "\r\n" + kEnd + "\r\n";
     fs::path file = dir.Write("sitemap.html", text);

@@ -2,6 +2,7 @@
 #include "base/Text.h"
 #include "generation/PageInspection.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -309,7 +310,7 @@ TEST_F(PageInfo, FileNameIsTheTitleOfPagesWithoutTitleAndOfOtherFiles) {
 }
 
 TEST_F(PageInfo, OtherFilesAreNeverOpened) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root opens every file";
+    VELDRIN_REQUIRE_UNPRIVILEGED();
     std::string pdf = Page("geheim.pdf", "x");
     fs::permissions(pdf, fs::perms::none);
     EXPECT_EQ(GetPageInfo(pdf, true).Title, "geheim.pdf");
@@ -379,7 +380,7 @@ TEST_F(PageInfo, AMissingPageRaisesTheOpenError) {
 }
 
 TEST_F(PageInfo, AnUnreadablePageRaisesTheOpenError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root opens every file";
+    VELDRIN_REQUIRE_UNPRIVILEGED();
     std::string page = Page("gesperrt.html", "<title>T</title>");
     fs::permissions(page, fs::perms::none);
     EXPECT_THROW(GetPageInfo(page, false), Error);

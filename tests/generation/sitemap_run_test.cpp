@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "support/RunFixture.h"
 #include "support/WebServer.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -166,7 +167,7 @@ TEST(SitemapRun, SecondRunReportsTheFirstRunsCount) {
 }
 
 TEST(SitemapRun, UnreadablePageEndsTheRun) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    VELDRIN_REQUIRE_UNPRIVILEGED();
     test::RunFixture f;
     auto page = f.Page("a.html", HtmlPage("A"));
     std::filesystem::permissions(page, std::filesystem::perms::none);
@@ -177,7 +178,7 @@ TEST(SitemapRun, UnreadablePageEndsTheRun) {
 class SitemapRunUrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!test::WebServer::Available()) GTEST_SKIP() << "nginx or openssl missing";
+        ASSERT_TRUE(test::WebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
         server = std::make_unique<test::WebServer>();
         f.Project.SetDomainURL(server->HttpUrl("/"));
         f.Project.SetCheckURL(true);

@@ -2,6 +2,7 @@
 
 #include "base/ProgramFolder.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(SitemapXml, ReplacingKeepsPermissionsAndLeavesNoTemporaryFile) {
 }
 
 TEST(SitemapXml, ReadOnlyTargetRaisesAndStaysUnchanged) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
+    VELDRIN_REQUIRE_UNPRIVILEGED();
     test::TempDir dir;
     auto target = dir.Write("sitemap.xml", "old");
     ::chmod(target.c_str(), 0444);

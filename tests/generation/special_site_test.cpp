@@ -127,7 +127,7 @@ TEST_F(SpecialSiteTest, ModeOffAddsNothing) {
 }
 
 TEST_F(SpecialSiteTest, MissingMenuIniOnTheServerDropsItsSubPage) {
-    if (!test::WebServer::Available()) GTEST_SKIP() << "nginx or openssl missing";
+    ASSERT_TRUE(test::WebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
     test::WebServer server;
     f.Project.SetDomainURL(server.HttpUrl("/"));
     f.Project.SetCheckURL(true);

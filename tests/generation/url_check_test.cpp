@@ -29,7 +29,7 @@ protected:
     }
     static void TearDownTestSuite() { Server.reset(); }
     void SetUp() override {
-        if (!Server) GTEST_SKIP() << "nginx or openssl not installed (scripts/install-deps)";
+        ASSERT_TRUE(Server != nullptr) << "nginx or openssl not installed (scripts/install-deps)";
     }
 
     static TUrlCheckSettings TrustingSettings() {

@@ -2,6 +2,7 @@
 #include "base/Error.h"
 #include "base/Files.h"
 #include "shell/AppSettings.h"
+#include "shell/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace veldrin;
 namespace fs = std::filesystem;
@@ -24,8 +26,6 @@ struct TIniFile {
     std::string Text() const { return ReadFileBytes(Path); }
     TAppSettings Read() const { return TSettingsFile(Path).Read(); }
 };
-
-int ScreenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
 
 } // namespace
 
@@ -121,6 +121,66 @@ private slots:
         QCOMPARE(back.WindowState, 2);
     }
 
+    // Only the program's own values change; every other byte of a hand-edited file stays, including
+    // what the reader itself ignores.
+    void rewriteChangesOnlyTheProgramsValues() {
+        TIniFile ini;
+        ini.Put("; Einstellungen von Hand\r\n"
+                "[options]\r\n"
+                "AllowSpecial=1\r\n"
+                "  lastproject = alt  \r\n"
+                "kein Eintrag\r\n"
+                "Doppelt=1\r\nDoppelt=2\r\n"
+                "\r\n"
+                "# zum Fenster\r\n"
+                "[Form]\r\n"
+                "Left=10\r\n"
+                "[Fremd]\r\n"
+                "Left=999\r\n"
+                "; Schluss ohne Zeilenende");
+        TAppSettings s = ini.Read();
+        QCOMPARE(s.LastProject, std::string("alt"));
+        s.LastProject = "neu\r\n[Form]\r\nLeft=0";   // a line break cannot make entries of its own
+        s.Left = 20;
+        TSettingsFile(ini.Path).Write(s);
+        QCOMPARE(QString::fromStdString(ini.Text()),
+                 QStringLiteral("; Einstellungen von Hand\r\n"
+                                "[options]\r\n"
+                                "AllowSpecial=1\r\n"
+                                "  lastproject =neu  [Form]  Left=0\r\n"
+                                "kein Eintrag\r\n"
+                                "Doppelt=1\r\nDoppelt=2\r\n"
+                                "FileSearchText=\r\n"
+                                "EnhancedOptions=0\r\n"
+                                "\r\n"
+                                "# zum Fenster\r\n"
+                                "[Form]\r\n"
+                                "Left=20\r\n"
+                                "WindowState=0\r\n"
+                                "[Fremd]\r\n"
+                                "Left=999\r\n"
+                                "; Schluss ohne Zeilenende"));
+        QCOMPARE(ini.Read().Left, std::optional<int>(20));
+    }
+
+    // A file that is there but cannot be read gives the defaults and is never replaced by a file
+    // holding only the program's own keys.
+    void unreadableFileIsNotOverwritten() {
+        TIniFile ini;
+        QCOMPARE(::mkfifo(ini.Path.c_str(), 0600), 0);
+        QVERIFY(!ini.Read().HasLeft);   // and no waiting for a writer
+        try {
+            TSettingsFile(ini.Path).Write(TAppSettings{});
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QString::fromStdString("Die Einstellungen werden nicht gespeichert, damit die Einträge der Datei \"" +
+                                            ini.Path + "\" erhalten bleiben.\nDie Datei \"" + ini.Path +
+                                            "\" kann nicht gelesen werden: sie ist keine gewöhnliche Datei."));
+        }
+        QVERIFY(fs::is_fifo(ini.Path));
+    }
+
     void newFileListsTheKeysInTheirOrder() {
         TIniFile ini;
         TAppSettings s;
@@ -130,7 +190,7 @@ private slots:
         s.Height = 4;
         TSettingsFile(ini.Path).Write(s);
         QCOMPARE(QString::fromStdString(ini.Text()),
-                 QStringLiteral("[Options]\nLastProject=\nFileSearchText=\nEnhancedOptions=0\n\n\n"
+                 QStringLiteral("[Options]\nLastProject=\nFileSearchText=\nEnhancedOptions=0\n\n"
                                 "[Form]\nLeft=1\nTop=2\nWidth=3\nHeight=4\nWindowState=0\n"));
         // Every program end rewrites the file; the rewrite of an unchanged file is the same file.
         std::string first = ini.Text();
@@ -154,7 +214,8 @@ private slots:
         TSettingsFile(ini.Path).Write(s);
         std::string text = ini.Text();
         QVERIFY(text.starts_with("[Options]"));   // no byte-order mark
-        QVERIFY(text.find("LastProject=\xC3\x9C" "bung\n") != std::string::npos);
+        const std::string lineEnd = bytes.contains("\r\n") ? "\r\n" : "\n";   // the file's own line ends stay
+        QVERIFY(text.find("LastProject=\xC3\x9C" "bung" + lineEnd) != std::string::npos);
     }
 
     void unwritableFileRaises() {
@@ -174,25 +235,37 @@ private slots:
         QVERIFY(!(w.windowState() & Qt::WindowMaximized));
     }
 
-    void leftEdgeCorrection_data() {
-        QTest::addColumn<int>("left");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("rechts daneben") << ScreenWidth() - 39 << 50;
-        QTest::newRow("gerade noch") << ScreenWidth() - 40 << ScreenWidth() - 40;
-        QTest::newRow("negativ") << -200 << -200;
+    void placementComesBackOnTheScreens_data() {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QRect>("expected");
+        // Two screens side by side, the right one higher up; 30 pixels of panel on the left one.
+        QTest::newRow("auf dem linken") << QRect(100, 100, 800, 600) << QRect(100, 100, 800, 600);
+        QTest::newRow("auf dem rechten") << QRect(2000, -100, 800, 600) << QRect(2000, -100, 800, 600);
+        QTest::newRow("Bildschirm fehlt") << QRect(5000, 100, 800, 600) << QRect(50, 100, 800, 600);
+        QTest::newRow("oben darüber") << QRect(100, -40, 800, 600) << QRect(100, 30, 800, 600);
+        QTest::newRow("links daneben") << QRect(-200, 100, 800, 600) << QRect(0, 100, 800, 600);
+        QTest::newRow("über die Kante") << QRect(1500, 500, 800, 600) << QRect(1120, 480, 800, 600);
+        QTest::newRow("meist rechts") << QRect(1800, 0, 800, 600) << QRect(1920, 0, 800, 600);
+        QTest::newRow("zu groß") << QRect(0, 0, 3000, 2000) << QRect(0, 30, 1920, 1050);
     }
-    void leftEdgeCorrection() {
-        QFETCH(int, left);
-        QFETCH(int, expected);
+    void placementComesBackOnTheScreens() {
+        QFETCH(QRect, stored);
+        QFETCH(QRect, expected);
+        const QList<QRect> screens{QRect(0, 30, 1920, 1050), QRect(1920, -200, 1280, 1024)};
+        QCOMPARE(FitOntoScreens(stored, screens, 0), expected);
+    }
+
+    void storedPlacementIsFittedOntoTheRealScreen() {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         TAppSettings s;
         s.HasLeft = true;
-        s.Left = left;
-        s.Top = -10;   // the top edge is never corrected
+        s.Left = screen.right() + 5000;
+        s.Top = -300;
         s.Width = 500;
         s.Height = 300;
         QWidget w;
         ApplyWindowPlacement(w, s);
-        QCOMPARE(w.pos(), QPoint(expected, -10));
+        QCOMPARE(w.pos(), QPoint(screen.left() + 50, screen.top()));
         QCOMPARE(w.size(), QSize(500, 300));
     }
 
@@ -201,11 +274,11 @@ private slots:
         s.HasLeft = true;
         s.Left = 70;
         QWidget w;
-        w.resize(792, 469);
+        w.resize(300, 200);
         w.move(5, 6);
         ApplyWindowPlacement(w, s);
         QCOMPARE(w.pos(), QPoint(70, 6));
-        QCOMPARE(w.size(), QSize(792, 469));
+        QCOMPARE(w.size(), QSize(300, 200));
     }
 
     void windowStateTwoMaximisesOthersDoNot_data() {
