@@ -1,9 +1,11 @@
 #include "cli/CliApp.h"
 
+#include "base/Constants.h"
 #include "cli/RunCommand.h"
 #include "cli/TerminalUserInterface.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <clocale>
 #include <cstdio>
@@ -22,6 +24,15 @@ std::string GermanUsageError(const CLI::ParseError& e) {
     else
         reason = "Der Aufruf ist ungültig.";
     return reason + " (" + e.what() + ")\nHilfe: veldrin-cli --help, veldrin-cli run --help";
+}
+
+void AddConnectionsOption(CLI::App& command, int& connections) {
+    command
+        .add_option("--connections", connections,
+                     fmt::format("Höchstzahl gleichzeitiger Verbindungen der URL-Prüfung (1 bis {}; Standard: "
+                                 "UrlCheckConnections in veldrin.ini, sonst {})",
+                                 MaxUrlCheckConnections, DefaultUrlCheckConnections))
+        ->check(CLI::Range(1, MaxUrlCheckConnections));
 }
 
 } // namespace
@@ -46,6 +57,7 @@ int RunCli(int argc, char** argv) {
         ->required();
     run->add_flag("-y,--yes", options.AssumeYes,
                   "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
+    AddConnectionsOption(*run, options.Connections);
     run->footer("Fortschritt (nur am Terminal), Rückfragen und Hinweise erscheinen auf stderr, die Schlussmeldung "
                 "mit der URL-Anzahl auf stdout.\n"
                 "Das lokale Verzeichnis des Projekts muss vorhanden sein.\n" +
@@ -63,6 +75,7 @@ int RunCli(int argc, char** argv) {
     site->add_flag("--check-url", folder.CheckURL, "Prüfen, ob die Dateien im Internet vorhanden sind");
     site->add_flag("-y,--yes", folder.AssumeYes,
                    "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
+    AddConnectionsOption(*site, folder.Connections);
     site->footer(footer);
 
     try {

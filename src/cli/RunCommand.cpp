@@ -7,6 +7,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/TerminalUserInterface.h"
 #include "generation/IniFile.h"
+#include "generation/UrlCheck.h"
 #include "project/ProjectName.h"
 #include "project/SitemapProject.h"
 #include "project/ValueText.h"
@@ -98,6 +99,12 @@ bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& APro
     return StrToIntDef(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "AllowSpecial"), 0) != 0;
 }
 
+int UrlCheckConnectionsFor(int AOption, const std::string& AProgramFolder) {
+    if (AOption != 0) return UrlCheckConnectionsOf(AOption);
+    return UrlCheckConnectionsOf(
+        StrToIntDef(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "UrlCheckConnections"), 0));
+}
+
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
     TSitemapProject project;
     project.ResetToDefault();
@@ -106,6 +113,7 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
     project.SetServerDefaultFilename(AOptions.IndexMask);
     project.SetCreateHTML(AOptions.CreateHTML);
     project.SetCheckURL(AOptions.CheckURL);
+    project.SetUrlCheckConnections(UrlCheckConnectionsFor(AOptions.Connections, ProgramFolder()));
     project.SetUserInterface(&AUi);
     TidyLikeTheWindow(project);
     try {
@@ -138,6 +146,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     }
 
     project.SetUserInterface(&AUi);
+    project.SetUrlCheckConnections(UrlCheckConnectionsFor(AOptions.Connections, ProgramFolder()));
     project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), ProgramFolder()));
     TidyLikeTheWindow(project);
     const bool createHtml = project.CreateHTML();
