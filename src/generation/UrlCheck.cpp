@@ -183,6 +183,13 @@ struct TUrlChecker::TImpl {
 
     bool Idle() const { return Running.empty() && Waiting.empty(); }
 
+    // A check of its own, after an earlier one gave up on the server, asks the server again.
+    void FreshStartWhenIdle() {
+        if (!Idle()) return;
+        Silence = {};
+        GivenUp = false;
+    }
+
     size_t Enqueue(const std::string& url, bool https, bool followRedirects) {
         const size_t ticket = NextTicket++;
         if (GivenUp) {
@@ -359,8 +366,7 @@ void TUrlChecker::Reset() { FImpl->Reset(); }
 void TUrlChecker::SetConnections(int AConnections) { FImpl->SetConnections(AConnections); }
 
 TUrlCheckResult TUrlChecker::Check(const std::string& AURL, bool AHandleRedirects) {
-    // A check of its own after an earlier one gave up on the server asks the server again.
-    if (FImpl->Idle()) FImpl->Reset();
+    FImpl->FreshStartWhenIdle();
     return Wait(Enqueue(AURL, AHandleRedirects));
 }
 
@@ -374,7 +380,7 @@ bool TUrlChecker::UrlExists(const std::string& AURL, bool AHandleRedirects) {
 
 bool TUrlChecker::HttpsUrlExists(const std::string& AURL) {
     try {
-        if (FImpl->Idle()) FImpl->Reset();
+        FImpl->FreshStartWhenIdle();
         // The https rules whatever the URL says: a plain http URL is refused by curl, never asked.
         return Wait(FImpl->Enqueue(AURL, true, true)).Answer == TUrlAnswer::Found;
     } catch (...) {
