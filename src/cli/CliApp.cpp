@@ -32,7 +32,8 @@ void AddConnectionsOption(CLI::App& command, int& connections) {
                      fmt::format("Höchstzahl gleichzeitiger Verbindungen der URL-Prüfung (1 bis {}; Standard: "
                                  "UrlCheckConnections in veldrin.ini, sonst {})",
                                  MaxUrlCheckConnections, DefaultUrlCheckConnections))
-        ->check(CLI::Range(1, MaxUrlCheckConnections));
+        ->check(CLI::Range(1, MaxUrlCheckConnections))
+        ->option_text("N");
 }
 
 } // namespace
