@@ -90,19 +90,19 @@ void InstallCancelHandler() { std::signal(SIGINT, OnInterrupt); }
 std::string ResolveProjectFile(const std::string& AProject) {
     if (AProject.find('/') != std::string::npos || fs::path(AProject).extension() == ".xml") return AProject;
     ValidateProjectName(AProject);
-    return ProjectFileNameOf(ProgramFolder(), AProject);
+    return ProjectFileNameOf(DataFolder(), AProject);
 }
 
-bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& AProgramFolder) {
+bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& ASettingsFile) {
     if (!SameTextIgnoreCase(AProjectName, SpecialSiteDomain)) return false;
     // Read as the desktop program reads it: an integer, anything else counts as missing.
-    return StrToIntDef(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "AllowSpecial"), 0) != 0;
+    return StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "AllowSpecial"), 0) != 0;
 }
 
-int UrlCheckConnectionsFor(int AOption, const std::string& AProgramFolder) {
+int UrlCheckConnectionsFor(int AOption, const std::string& ASettingsFile) {
     if (AOption != 0) return UrlCheckConnectionsOf(AOption);
     return UrlCheckConnectionsOf(
-        StrToIntDef(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "UrlCheckConnections"), 0));
+        StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "UrlCheckConnections"), 0));
 }
 
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
@@ -113,7 +113,8 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
     project.SetServerDefaultFilename(AOptions.IndexMask);
     project.SetCreateHTML(AOptions.CreateHTML);
     project.SetCheckURL(AOptions.CheckURL);
-    project.SetUrlCheckConnections(UrlCheckConnectionsFor(AOptions.Connections, ProgramFolder()));
+    project.SetUrlCheckConnections(
+        UrlCheckConnectionsFor(AOptions.Connections, SettingsFilePath(DesktopProgramFileName)));
     project.SetUserInterface(&AUi);
     TidyLikeTheWindow(project);
     try {
@@ -146,8 +147,9 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     }
 
     project.SetUserInterface(&AUi);
-    project.SetUrlCheckConnections(UrlCheckConnectionsFor(AOptions.Connections, ProgramFolder()));
-    project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), ProgramFolder()));
+    project.SetUrlCheckConnections(
+        UrlCheckConnectionsFor(AOptions.Connections, SettingsFilePath(DesktopProgramFileName)));
+    project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), SettingsFilePath(DesktopProgramFileName)));
     TidyLikeTheWindow(project);
     const bool createHtml = project.CreateHTML();
     int exitCode = 0;

@@ -1,5 +1,6 @@
 #include "generation/MissingUrlReport.h"
 
+#include "base/Constants.h"
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
@@ -12,7 +13,6 @@ namespace {
 constexpr const char* kMissingUrlWarning = "Ungültige URL(s), die Liste wird jetzt geöffnet";
 constexpr const char* kUncheckedUrlWarning = "Nicht geprüfte URL(s), die Liste wird jetzt geöffnet";
 constexpr const char* kUncheckedTitle = "nicht geprüft: Server nicht erreichbar";
-constexpr int kShowNormal = 5;
 
 void AddSection(std::vector<std::string>& lines, std::vector<std::string> header, const std::vector<std::string>& urls) {
     if (!lines.empty()) lines.emplace_back();
@@ -48,10 +48,10 @@ std::string ReportMissingUrls(TUserInterface& ui, const std::vector<std::string>
                               const std::vector<std::string>& AUnchecked) {
     const std::string log = MissingUrlLog(AMissing, AUnchecked);
     ui.ShowMessage(MissingUrlWarning(AMissing.size(), AUnchecked.size()), TMsgDlgType::mtWarning);
-    const std::string path = ProgramFolder() + "error.log";
+    const std::string path = DataFolder() + ErrorLogFileName;
     WriteFileAtomic(path, log);
     // With its error report on, the desktop call shows its own failure; the run goes on to its closing message.
-    ui.ExecuteFile("open", path, "", kShowNormal, true);
+    ui.ExecuteFile("open", path, "", SW_SHOW, true);
     return path;
 }
 

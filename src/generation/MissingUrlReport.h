@@ -16,7 +16,7 @@ std::string MissingUrlLog(const std::vector<std::string>& AMissing, const std::v
 // The warning shown before error.log is opened.
 std::string MissingUrlWarning(size_t AMissing, size_t AUnchecked);
 
-// Warns the user, writes error.log into ProgramFolder() (replacing an older one in one step) and hands it to the
+// Warns the user, writes error.log into DataFolder() (replacing an older one in one step) and hands it to the
 // desktop, which reports its own failure to open it. Returns the path written. Raises Error when the file cannot
 // be written.
 std::string ReportMissingUrls(TUserInterface& ui, const std::vector<std::string>& AMissing,

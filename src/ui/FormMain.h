@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/Constants.h"
+#include "shell/GuiUserInterface.h"
 #include "shell/TaskbarProgress.h"
-#include "ui/GuiUserInterface.h"
 
 class QAction;
 class QCheckBox;
