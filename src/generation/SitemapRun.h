@@ -12,10 +12,10 @@
 #include "generation/PageInspection.h"
 #include "generation/RunContext.h"
 #include "generation/RunUrlCheck.h"
+#include "project/SitemapProject.h"
 
 namespace veldrin {
 
-class TSitemapProject;
 class TSpecialSite;
 
 class TSitemapRun {
@@ -25,7 +25,9 @@ public:
     TSitemapRun(const TSitemapRun&) = delete;
     TSitemapRun& operator=(const TSitemapRun&) = delete;
 
+    // Raises what ended the run early; Result() holds what was counted until then.
     void Execute();
+    const TRunResult& Result() const { return FResult; }
 
 private:
     // A kept file inspected and mapped ahead of its turn, its URL check already under way.
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<TSpecialSite> FSpecial;
     std::optional<TMask> FIndexMask;
     std::string FToday;
+    TRunResult FResult;
 };
 
 } // namespace veldrin
