@@ -32,5 +32,11 @@ inline constexpr const char* SpecialSiteHistoryMask = "historie\\*.htm*";
 // URL test time limits, in seconds.
 inline constexpr long UrlConnectTimeoutSeconds = 15;
 inline constexpr long UrlRequestTimeoutSeconds = 60;
+// After this long without any HTTP answer the server counts as unreachable (two request limits, so that a few
+// pages that hang do not stop the check of the others).
+inline constexpr long UrlSilenceLimitSeconds = 2 * UrlRequestTimeoutSeconds;
+// Connections of the URL test at the same time (setting UrlCheckConnections, veldrin-cli --connections).
+inline constexpr int DefaultUrlCheckConnections = 8;
+inline constexpr int MaxUrlCheckConnections = 64;
 
 } // namespace veldrin

@@ -1,10 +1,12 @@
 #include "cli/CliApp.h"
 
+#include "base/Constants.h"
 #include "cli/CancelSignals.h"
 #include "cli/RunCommand.h"
 #include "cli/TerminalUserInterface.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <clocale>
 #include <cstdio>
@@ -23,6 +25,16 @@ std::string GermanUsageError(const CLI::ParseError& e) {
     else
         reason = "Der Aufruf ist ungültig.";
     return reason + " (" + e.what() + ")\nHilfe: veldrin-cli --help, veldrin-cli run --help";
+}
+
+void AddConnectionsOption(CLI::App& command, int& connections) {
+    command
+        .add_option("--connections", connections,
+                     fmt::format("Höchstzahl gleichzeitiger Verbindungen der URL-Prüfung (1 bis {}; Standard: "
+                                 "UrlCheckConnections in veldrin.ini, sonst {})",
+                                 MaxUrlCheckConnections, DefaultUrlCheckConnections))
+        ->check(CLI::Range(1, MaxUrlCheckConnections))
+        ->option_text("N");
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -45,6 +57,7 @@ int RunCommandLine(int argc, char** argv) {
         ->required();
     run->add_flag("-y,--yes", options.AssumeYes,
                   "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
+    AddConnectionsOption(*run, options.Connections);
     run->footer("Fortschritt (nur am Terminal), Rückfragen und Hinweise erscheinen auf stderr, die Schlussmeldung "
                 "mit der URL-Anzahl auf stdout.\n"
                 "Das lokale Verzeichnis des Projekts muss vorhanden sein.\n" +
@@ -62,6 +75,7 @@ int RunCommandLine(int argc, char** argv) {
     site->add_flag("--check-url", folder.CheckURL, "Prüfen, ob die Dateien im Internet vorhanden sind");
     site->add_flag("-y,--yes", folder.AssumeYes,
                    "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
+    AddConnectionsOption(*site, folder.Connections);
     site->footer(footer);
 
     try {

@@ -8,6 +8,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/TerminalUserInterface.h"
 #include "generation/IniFile.h"
+#include "generation/UrlCheck.h"
 #include "generation/RunPreparation.h"
 #include "project/ProjectName.h"
 #include "project/SitemapProject.h"
@@ -68,6 +69,12 @@ bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& ASet
     return StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "AllowSpecial"), 0) != 0;
 }
 
+int UrlCheckConnectionsFor(int AOption, const std::string& ASettingsFile) {
+    if (AOption != 0) return UrlCheckConnectionsOf(AOption);
+    return UrlCheckConnectionsOf(
+        StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "UrlCheckConnections"), 0));
+}
+
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
     TSitemapProject project;
     project.ResetToDefault();
@@ -76,6 +83,8 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
     project.SetServerDefaultFilename(AOptions.IndexMask);
     project.SetCreateHTML(AOptions.CreateHTML);
     project.SetCheckURL(AOptions.CheckURL);
+    project.SetUrlCheckConnections(
+        UrlCheckConnectionsFor(AOptions.Connections, SettingsFilePath(DesktopProgramFileName)));
     project.SetUserInterface(&AUi);
     TidyLikeTheWindow(project);
     try {
@@ -108,6 +117,8 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     }
 
     project.SetUserInterface(&AUi);
+    project.SetUrlCheckConnections(
+        UrlCheckConnectionsFor(AOptions.Connections, SettingsFilePath(DesktopProgramFileName)));
     project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), SettingsFilePath(DesktopProgramFileName)));
     TidyLikeTheWindow(project);
     int exitCode = 0;

@@ -8,6 +8,7 @@ class TTerminalUserInterface;
 struct TRunOptions {
     std::string Project;   // a *.prj.xml path or a project name in the program folder
     bool AssumeYes = false;
+    int Connections = 0;   // URL test connections; 0: the setting in veldrin.ini, else the default
 };
 
 // Runs a project as the desktop program does and writes the project file back afterwards.
@@ -21,6 +22,7 @@ struct TFolderOptions {
     bool CreateHTML = false;
     bool CheckURL = false;
     bool AssumeYes = false;
+    int Connections = 0;         // as in TRunOptions
 };
 
 // Runs a new project's default masks over a folder without any project file.
@@ -31,5 +33,8 @@ std::string ResolveProjectFile(const std::string& AProject);
 // The special-site mode: project name equals the special site (letter case ignored) and the
 // desktop program's settings file ASettingsFile allows it (Options/AllowSpecial=1).
 bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& ASettingsFile);
+// The URL test's connections: AOption when given (not 0), else Options/UrlCheckConnections of the desktop
+// program's settings file ASettingsFile as the desktop program reads it, else the default.
+int UrlCheckConnectionsFor(int AOption, const std::string& ASettingsFile);
 
 } // namespace veldrin

@@ -5,26 +5,49 @@
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 
+#include <fmt/format.h>
+
 namespace veldrin {
 
 namespace {
 constexpr const char* kMissingUrlWarning = "Ungültige URL(s), die Liste wird jetzt geöffnet";
+constexpr const char* kUncheckedUrlWarning = "Nicht geprüfte URL(s), die Liste wird jetzt geöffnet";
+constexpr const char* kUncheckedTitle = "nicht geprüft: Server nicht erreichbar";
+
+void AddSection(std::vector<std::string>& lines, std::vector<std::string> header, const std::vector<std::string>& urls) {
+    if (!lines.empty()) lines.emplace_back();
+    header.emplace_back(50, '-');
+    lines.insert(lines.end(), header.begin(), header.end());
+    lines.insert(lines.end(), urls.begin(), urls.end());
+}
+
 } // namespace
 
-std::string MissingUrlLog(const std::vector<std::string>& AMissing) {
-    std::vector<std::string> lines = {
-        "Nicht vorhandene URL",
-        "Diese Dateien wurden nicht in die sitemaps aufgenommen.",
-        "Sie können die Dateien auf den Server laden und den Vorgang wiederholen.",
-        std::string(50, '-'),
-    };
-    lines.insert(lines.end(), AMissing.begin(), AMissing.end());
+std::string MissingUrlLog(const std::vector<std::string>& AMissing, const std::vector<std::string>& AUnchecked) {
+    std::vector<std::string> lines;
+    if (!AMissing.empty() || AUnchecked.empty())
+        AddSection(lines,
+                   {"Nicht vorhandene URL", "Diese Dateien wurden nicht in die sitemaps aufgenommen.",
+                    "Sie können die Dateien auf den Server laden und den Vorgang wiederholen."},
+                   AMissing);
+    if (!AUnchecked.empty())
+        AddSection(lines,
+                   {kUncheckedTitle, "Diese Dateien wurden nicht geprüft und bleiben in den sitemaps.",
+                    "Sie können den Vorgang wiederholen, wenn der Server wieder erreichbar ist."},
+                   AUnchecked);
     return JoinLinesCrlf(lines);
 }
 
-std::string ReportMissingUrls(TUserInterface& ui, const std::vector<std::string>& AMissing) {
-    const std::string log = MissingUrlLog(AMissing);
-    ui.ShowMessage(kMissingUrlWarning, TMsgDlgType::mtWarning);
+std::string MissingUrlWarning(size_t AMissing, size_t AUnchecked) {
+    std::string text = AMissing > 0 || AUnchecked == 0 ? kMissingUrlWarning : kUncheckedUrlWarning;
+    if (AUnchecked > 0) text += fmt::format("\r\n{}: {} URL bleiben in den Sitemaps.", kUncheckedTitle, AUnchecked);
+    return text;
+}
+
+std::string ReportMissingUrls(TUserInterface& ui, const std::vector<std::string>& AMissing,
+                              const std::vector<std::string>& AUnchecked) {
+    const std::string log = MissingUrlLog(AMissing, AUnchecked);
+    ui.ShowMessage(MissingUrlWarning(AMissing.size(), AUnchecked.size()), TMsgDlgType::mtWarning);
     const std::string path = DataFolder() + ErrorLogFileName;
     WriteFileAtomic(path, log);
     // With its error report on, the desktop call shows its own failure; the run goes on to its closing message.

@@ -8,17 +8,16 @@ namespace veldrin {
 
 class TSitemapProject;
 class TUserInterface;
-class TUrlChecker;
+class TRunUrlCheck;
 class THtmlPageList;
 
 struct TRunContext {
     TSitemapProject& Project;
     TUserInterface& Ui;
-    TUrlChecker& Checker;
+    TRunUrlCheck& UrlCheck;              // with the missing and unchecked URLs
     std::function<void(const std::string& AInfo, int APos, int AMax)> Progress;
     std::function<void()> CheckCancel;   // raises "Abbruch durch Benutzer" when a cancel was asked
     std::vector<std::string>& AllFiles;  // emptied after filtering; reused as the INI file list
-    std::vector<std::string>& MissingUrls;
     THtmlPageList& Html;
 };
 

@@ -16,10 +16,16 @@
 
 #include <fmt/format.h>
 
+#include <deque>
+
 namespace veldrin {
 namespace {
 
 TUrlChecker& CheckerOf(TUrlChecker* checker) { return checker ? *checker : DefaultUrlChecker(); }
+
+// Files inspected ahead of their turn per URL test connection: enough to keep every connection busy while the run
+// waits for the answer of the file whose turn it is.
+constexpr size_t kUrlCheckLookahead = 8;
 
 } // namespace
 
@@ -36,13 +42,15 @@ void TSitemapProject::CreateSiteMaps(const std::string& AXMLFileName, const std:
 
 TSitemapRun::TSitemapRun(TSitemapProject& AProject, std::string AXMLFileName, std::string AHTMLFileName)
     : FProject(AProject), FXMLFileName(std::move(AXMLFileName)), FHTMLFileName(std::move(AHTMLFileName)),
+      FUrlCheck(CheckerOf(AProject.UrlChecker()), AProject.UrlCheckConnections(),
+                [this](const std::string& info, int pos, int max) { Progress(info, pos, max); },
+                [this] { CheckCancel(); }),
       FContext{AProject,
                AProject.UserInterface(),
-               CheckerOf(AProject.UrlChecker()),
+               FUrlCheck,
                [this](const std::string& info, int pos, int max) { Progress(info, pos, max); },
                [this] { CheckCancel(); },
                FAllFiles,
-               FMissingUrls,
                FHtml},
       FResult{AProject.UrlCount(), false} {}
 
@@ -85,11 +93,12 @@ void TSitemapRun::ExecuteSteps() {
     if (FSpecial && FProject.CreateXML()) FSpecial->AddHeaders(FXmlLines);
 
     Progress("", 0, static_cast<int>(FKeptFiles.size()));
-    for (size_t i = 0; i < FKeptFiles.size(); ++i) ProcessFile(i);
+    ProcessFiles();
 
     FHtml.Close();
     FXmlLines.emplace_back(SitemapXmlClosingLine);
     CheckCancel();
+    FUrlCheck.FailWhenServerNeverAnswered();
     WriteOutputs();
 }
 
@@ -120,12 +129,46 @@ bool TSitemapRun::IsRewrittenByRun(const std::string& AFullPath) const {
            (FProject.CreateXML() && SameTextIgnoreCase(AFullPath, FXMLFileName));
 }
 
-void TSitemapRun::ProcessFile(size_t AIndex) {
+// With the URL test on, files are inspected and their URLs sent ahead of their turn, so that the checks run in
+// parallel; everything else (progress, cancel tests, output, errors) still follows the walk order.
+void TSitemapRun::ProcessFiles() {
+    const size_t connections = static_cast<size_t>(UrlCheckConnectionsOf(FProject.UrlCheckConnections()));
+    const size_t ahead = FProject.CheckURL() ? kUrlCheckLookahead * connections : 1;
+    std::deque<TPreparedFile> prepared;
+    size_t next = 0;
+    while (next < FKeptFiles.size() || !prepared.empty()) {
+        while (next < FKeptFiles.size() && prepared.size() < ahead) prepared.push_back(PrepareFile(next++));
+        ProcessFile(prepared.front());
+        prepared.pop_front();
+    }
+}
+
+TSitemapRun::TPreparedFile TSitemapRun::PrepareFile(size_t AIndex) {
+    TPreparedFile file;
+    file.Index = AIndex;
+    try {
+        const std::string& full = FKeptFiles[AIndex];
+        file.Rel = FProject.RelativePath(full);
+        file.Page = GetPageInfo(full, FProject.DateInHtmlUseMeta());
+        if (!file.Page.IsIndex && FProject.ExcludeNoIndexFiles()) return file;
+        file.UrlPath = UrlPathOf(file.Rel);
+        file.Url = FProject.DomainURL() + EncodeUrlPath(file.UrlPath);
+        if (FProject.CheckURL()) file.Ticket = FUrlCheck.Enqueue(file.Url);
+    } catch (...) {
+        file.Failure = std::current_exception();
+    }
+    return file;
+}
+
+void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
     CheckCancel();
-    const std::string& full = FKeptFiles[AIndex];
-    const std::string rel = FProject.RelativePath(full);
-    TPageInfo page = GetPageInfo(full, FProject.DateInHtmlUseMeta());
-    const int position = static_cast<int>(AIndex) + 1;
+    if (AFile.Failure) std::rethrow_exception(AFile.Failure);
+    const std::string& full = FKeptFiles[AFile.Index];
+    const std::string& rel = AFile.Rel;
+    const TPageInfo& page = AFile.Page;
+    const std::string& urlPath = AFile.UrlPath;
+    const std::string& url = AFile.Url;
+    const int position = static_cast<int>(AFile.Index) + 1;
     if (!page.IsIndex && FProject.ExcludeNoIndexFiles()) {
         Progress("", position, -1);
         return;
@@ -138,17 +181,14 @@ void TSitemapRun::ProcessFile(size_t AIndex) {
     std::string title = entry.PageTitle.empty() ? page.Title : entry.PageTitle;
     if (FProject.CreateHTML() && SameTextIgnoreCase(full, FHTMLFileName)) xmlDate = displayDate = FToday;
 
-    const std::string urlPath = UrlPathOf(rel);
-    const std::string url = FProject.DomainURL() + EncodeUrlPath(urlPath);
-
-    if (FProject.CheckURL()) {
-        Progress("prüfe URL : " + url, -1, -1);
-        bool found = FContext.Checker.UrlExists(url, false);
-        Progress("", -1, -1);
-        if (!found && !IsRewrittenByRun(full)) {
-            FMissingUrls.push_back(url);
+    if (AFile.Ticket) {
+        const TUrlAnswer answer = FUrlCheck.Answer(*AFile.Ticket, url);
+        // The sitemaps this run writes count as found even before they are uploaded.
+        if (answer == TUrlAnswer::Missing && !IsRewrittenByRun(full)) {
+            FUrlCheck.MissingUrls.push_back(url);
             return;
         }
+        if (answer == TUrlAnswer::NoAnswer && !IsRewrittenByRun(full)) FUrlCheck.UncheckedUrls.push_back(url);
     }
 
     std::vector<std::string>& target = FSpecial ? FSpecial->TargetList(rel, FXmlLines) : FXmlLines;
@@ -176,7 +216,8 @@ void TSitemapRun::WriteOutputs() {
         if (FSpecial) FSpecial->Save();
     }
     if (FProject.CreateHTML()) WriteHtmlPageList(ui, FHTMLFileName, FHtml.Lines(), FHtmlEncoding);
-    if (!FMissingUrls.empty()) ReportMissingUrls(ui, FMissingUrls);
+    if (!FUrlCheck.MissingUrls.empty() || !FUrlCheck.UncheckedUrls.empty())
+        ReportMissingUrls(ui, FUrlCheck.MissingUrls, FUrlCheck.UncheckedUrls);
     if (FSpecial) FResult.UrlCount += FSpecial->MenuCount() + FSpecial->GlossaryCount();
     ui.ShowMessage(ClosingMessage(), TMsgDlgType::mtInformation);
     FResult.Finished = true;

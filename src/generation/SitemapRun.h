@@ -1,5 +1,7 @@
 #pragma once
 // One generation run: lists, filters, inspects and maps the files of a project and writes its sitemaps.
+#include <cstddef>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,7 +9,9 @@
 
 #include "base/Mask.h"
 #include "generation/HtmlSitemap.h"
+#include "generation/PageInspection.h"
 #include "generation/RunContext.h"
+#include "generation/RunUrlCheck.h"
 #include "project/SitemapProject.h"
 
 namespace veldrin {
@@ -26,11 +30,23 @@ public:
     const TRunResult& Result() const { return FResult; }
 
 private:
+    // A kept file inspected and mapped ahead of its turn, its URL check already under way.
+    struct TPreparedFile {
+        size_t Index = 0;
+        std::string Rel;
+        TPageInfo Page;
+        std::string UrlPath, Url;
+        std::optional<size_t> Ticket;
+        std::exception_ptr Failure;   // raised when the file's turn comes, so errors keep the walk order
+    };
+
     void ExecuteSteps();
     void Progress(const std::string& AInfo, int APos, int AMax);
     void CheckCancel() const;
     void CollectAndFilter();
-    void ProcessFile(size_t AIndex);
+    void ProcessFiles();
+    TPreparedFile PrepareFile(size_t AIndex);
+    void ProcessFile(TPreparedFile& AFile);
     void WriteOutputs();
     std::string UrlPathOf(const std::string& ARelativePath);
     bool IsRewrittenByRun(const std::string& AFullPath) const;
@@ -39,8 +55,9 @@ private:
     TSitemapProject& FProject;
     std::string FXMLFileName, FHTMLFileName;
     THtmlEncoding FHtmlEncoding = THtmlEncoding::Ascii;
-    std::vector<std::string> FAllFiles, FKeptFiles, FXmlLines, FMissingUrls;
+    std::vector<std::string> FAllFiles, FKeptFiles, FXmlLines;
     THtmlPageList FHtml;
+    TRunUrlCheck FUrlCheck;
     TRunContext FContext;
     std::unique_ptr<TSpecialSite> FSpecial;
     std::optional<TMask> FIndexMask;

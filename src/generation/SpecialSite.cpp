@@ -9,7 +9,7 @@
 #include "generation/PageInspection.h"
 #include "generation/SitemapTargets.h"
 #include "generation/SitemapXml.h"
-#include "generation/UrlCheck.h"
+#include "generation/RunUrlCheck.h"
 #include "generation/UrlEncoding.h"
 #include "project/SitemapProject.h"
 
@@ -77,12 +77,14 @@ void TSpecialSite::CollectIniPages(const std::string& AFolder, const std::string
         if (!project.CheckURL()) continue;
         std::string iniUrl =
             project.DomainURL() + EncodeUrlPath(WithSlashes(AFolder) + LowerUnicode(FileNameOf(files[i])));
-        FContext.Progress("prüfe INI-URL : " + iniUrl, -1, -1);
-        if (!FContext.Checker.UrlExists(iniUrl, false)) {
-            FContext.MissingUrls.push_back(APageURL);
+        TRunUrlCheck& check = FContext.UrlCheck;
+        const TUrlAnswer answer = check.Answer(check.Enqueue(iniUrl), iniUrl, "prüfe INI-URL : ");
+        if (answer == TUrlAnswer::Missing) {
+            check.MissingUrls.push_back(APageURL);
             files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
+        } else if (answer == TUrlAnswer::NoAnswer) {
+            check.UncheckedUrls.push_back(iniUrl);
         }
-        FContext.Progress("", -1, -1);
     }
     FContext.Progress("Verarbeite \"" + AFolder + "\"-Parameter...", -1, -1);
 }

@@ -1,102 +1,135 @@
 #include "generation/UrlCheck.h"
 
-#include "base/Error.h"
-#include "base/Files.h"
 #include "base/Text.h"
+#include "generation/CurlHandles.h"
+#include "generation/TrustedCas.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
-#if LIBCURL_VERSION_NUM < 0x075500
-#error "libcurl 7.85 or newer is needed (CURLOPT_PROTOCOLS_STR)"
+#if LIBCURL_VERSION_NUM < 0x075700
+#error "libcurl 7.87 or newer is needed (CURLOPT_QUICK_EXIT)"
 #endif
 
 namespace veldrin {
 namespace {
 
+using TClock = std::chrono::steady_clock;
+
 constexpr long kMaxRedirects = 10;
+// How often a wait looks at its idle call (and so at a cancel request).
+constexpr std::chrono::milliseconds kIdleInterval{100};
 
-// curl_global_init once per process; cleaned up after every checker is gone (statics end in reverse order).
-void EnsureCurlGlobal() {
-    struct TCurlGlobal {
-        TCurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-        ~TCurlGlobal() { curl_global_cleanup(); }
-    };
-    static TCurlGlobal global;
+enum class TMethod { Head, Get };
+
+// One check on its way: the first request, the GET after a refused HEAD, the second try.
+struct TTransfer {
+    size_t Ticket = 0;
+    std::string Url;
+    bool Https = false;
+    bool FollowRedirects = false;
+    TMethod Method = TMethod::Head;
+    bool Retried = false;
+    TCurlHandle Easy;
+    long Status = 0;        // status of the last complete response head
+    bool Stopped = false;   // stopped on purpose once the final status was known
+};
+
+// The transfer ends as soon as the head of its final response is complete: a slow or endless body cannot turn a
+// known status into a time-out. A HEAD ends there anyway, and stopping it would cost its kept-alive connection.
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    const size_t length = size * count;
+    const bool headEnds = (length == 2 && data[0] == '\r' && data[1] == '\n') || (length == 1 && data[0] == '\n');
+    if (!headEnds) return length;
+    auto* t = static_cast<TTransfer*>(user);
+    long code = 0;
+    if (curl_easy_getinfo(t->Easy.get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code < 200) return length;
+    t->Status = code;
+    const bool followed = t->FollowRedirects && code >= 300 && code < 400;
+    if (t->Method == TMethod::Get && !followed) {
+        t->Stopped = true;
+        return 0;
+    }
+    return length;
 }
 
-struct TCurlDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-using TCurlHandle = std::unique_ptr<CURL, TCurlDeleter>;
-
-// The system's CA bundle file as libcurl was built to use it; empty when it uses none.
-std::string SystemCaBundlePath() {
-    TCurlHandle probe(curl_easy_init());
-    char* path = nullptr;
-    if (probe && curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &path) == CURLE_OK && path) return path;
-    return "";
-}
-
-// Which CAs the handles trust. libcurl keeps a parsed CA store for later connections only when it reads one
-// bundle file and no CA folder; parsing the system bundle anew costs over 100 ms per connection with OpenSSL 3,
-// which every https test against an HTTP/1.1 server pays (its connection ends with each test). The system
-// bundle and the system CA folder hold the same CAs, so the bundle alone is used whenever there is one.
-class TTrustedCas {
-public:
-    explicit TTrustedCas(const std::string& extraCaFile) {
-        const std::string system = SystemCaBundlePath();
-        // Without a readable bundle, curl's CA folder (if any) stays in use.
-        FBundleOnly = !system.empty() && ::access(system.c_str(), R_OK) == 0;
-        if (extraCaFile.empty()) return;
-        // The extra CAs are added to the system's: one combined file, kept while the checker lives.
-        std::string combined = FBundleOnly ? ReadFileBytes(system) : std::string();
-        if (!combined.empty() && combined.back() != '\n') combined += '\n';
-        combined += ReadFileBytes(extraCaFile);
-        std::string name = (std::filesystem::temp_directory_path() / "veldrin-ca-XXXXXX").string();
-        int fd = ::mkstemp(name.data());
-        if (fd < 0) throw Error(fmt::format("Datei \"{}\" kann nicht erstellt werden. {}", name, SysErrorText(errno)));
-        ::close(fd);
-        try {
-            WriteFileAtomic(name, combined);
-        } catch (...) {
-            ::unlink(name.c_str());
-            throw;
-        }
-        FCombinedFile = name;
-    }
-    ~TTrustedCas() {
-        if (!FCombinedFile.empty()) ::unlink(FCombinedFile.c_str());
-    }
-    TTrustedCas(const TTrustedCas&) = delete;
-    TTrustedCas& operator=(const TTrustedCas&) = delete;
-
-    bool Apply(CURL* h) const {
-        if (!FCombinedFile.empty() && curl_easy_setopt(h, CURLOPT_CAINFO, FCombinedFile.c_str()) != CURLE_OK)
-            return false;
-        return !FBundleOnly || curl_easy_setopt(h, CURLOPT_CAPATH, nullptr) == CURLE_OK;
-    }
-
-private:
-    std::string FCombinedFile;  // empty: curl's own bundle
-    bool FBundleOnly = false;
-};
-
-// Tells the transfer apart from a failed one after it was stopped on purpose at the first body byte.
-struct TBodyStop {
-    bool Stopped = false;
-};
-
-// Stops every transfer at its first body byte: the body is never read. curl hands over only the body of the
-// final response (bodies of redirects it follows are skipped), so by now the final status line is known.
-size_t StopAtBody(char*, size_t, size_t, void* user) {
-    static_cast<TBodyStop*>(user)->Stopped = true;
+// Any body byte that still arrives (a redirect curl did not follow after all) ends the transfer.
+size_t OnBody(char*, size_t, size_t, void* user) {
+    static_cast<TTransfer*>(user)->Stopped = true;
     return 0;
+}
+
+// The failures where the server gave no HTTP answer of its own.
+bool IsTransportFailure(CURLcode rc) {
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+    case CURLE_QUIC_CONNECT_ERROR:
+    case CURLE_PROXY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string NoAnswerReason(CURLcode rc) {
+    switch (rc) {
+    case CURLE_COULDNT_RESOLVE_HOST: return "Servername nicht auflösbar";
+    case CURLE_COULDNT_RESOLVE_PROXY: return "Proxy-Name nicht auflösbar";
+    case CURLE_COULDNT_CONNECT: return "keine Verbindung möglich";
+    case CURLE_OPERATION_TIMEDOUT: return "Zeitüberschreitung";
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_CRL_BADFILE: return "sichere Verbindung (TLS) gescheitert";
+    default: return "keine HTTP-Antwort";
+    }
+}
+
+TUrlCheckResult Answered(long status) {
+    return {status == 200 ? TUrlAnswer::Found : TUrlAnswer::Missing, ""};
+}
+
+TUrlCheckResult Classify(const TTransfer& t, CURLcode rc) {
+    if (t.Stopped && rc == CURLE_WRITE_ERROR) return Answered(t.Status);
+    if (rc != CURLE_OK && IsTransportFailure(rc)) return {TUrlAnswer::NoAnswer, NoAnswerReason(rc)};
+    // Also a redirect loop, or a redirect that leaves https: the server did answer.
+    long code = 0;
+    if (curl_easy_getinfo(t.Easy.get(), CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code > 0) return Answered(code);
+    return {TUrlAnswer::NoAnswer, NoAnswerReason(rc)};
 }
 
 bool StartsWithScheme(const std::string& url, std::string_view scheme) {
@@ -106,76 +139,205 @@ bool StartsWithScheme(const std::string& url, std::string_view scheme) {
 } // namespace
 
 struct TUrlChecker::TImpl {
-    explicit TImpl(TUrlCheckSettings settings) : Settings(std::move(settings)), TrustedCas(Settings.ExtraCaFile) {}
+    explicit TImpl(TUrlCheckSettings settings) : Settings(std::move(settings)), TrustedCas(Settings.ExtraCaFile) {
+        Share.reset(curl_share_init());
+        Multi.reset(curl_multi_init());
+        if (!Share || !Multi) throw std::bad_alloc();
+        // TLS sessions and name lookups are shared by the transfers; the multi handle keeps their connections.
+        curl_share_setopt(Share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(Share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl_multi_setopt(Multi.get(), CURLMOPT_PIPELINING, CURLPIPE_MULTIPLEX);
+        SetConnections(Settings.Connections);
+    }
+    ~TImpl() { Reset(); }
 
     TUrlCheckSettings Settings;
     TTrustedCas TrustedCas;
-    TCurlHandle Http;
-    TCurlHandle Https;
+    TCurlShareHandle Share;
+    TCurlMultiHandle Multi;
+    std::deque<std::unique_ptr<TTransfer>> Waiting;
+    std::vector<std::unique_ptr<TTransfer>> Running;
+    std::unordered_map<size_t, TUrlCheckResult> Results;
+    size_t NextTicket = 0;
     long Connections = 0;
+    TClock::duration Silence{};   // waited since the last HTTP answer
+    bool AnswerCame = false;      // an HTTP answer came during the current step
+    bool GivenUp = false;         // the silence limit passed: nothing more is sent until Reset
 
-    CURL* NewHandle(const char* protocols, const char* redirectProtocols) const {
-        TCurlHandle handle(curl_easy_init());
-        if (!handle) return nullptr;
-        CURL* h = handle.get();
+    void SetConnections(int n) {
+        Settings.Connections = UrlCheckConnectionsOf(n);
+        const long limit = Settings.Connections;
+        curl_multi_setopt(Multi.get(), CURLMOPT_MAX_TOTAL_CONNECTIONS, limit);
+        curl_multi_setopt(Multi.get(), CURLMOPT_MAX_HOST_CONNECTIONS, limit);
+        curl_multi_setopt(Multi.get(), CURLMOPT_MAXCONNECTS, limit);
+    }
+
+    void Reset() {
+        for (auto& t : Running) curl_multi_remove_handle(Multi.get(), t->Easy.get());
+        Running.clear();
+        Waiting.clear();
+        Results.clear();
+        Silence = {};
+        GivenUp = false;
+    }
+
+    bool Idle() const { return Running.empty() && Waiting.empty(); }
+
+    // A check of its own, after an earlier one gave up on the server, asks the server again.
+    void FreshStartWhenIdle() {
+        if (!Idle()) return;
+        Silence = {};
+        GivenUp = false;
+    }
+
+    size_t Enqueue(const std::string& url, bool https, bool followRedirects) {
+        const size_t ticket = NextTicket++;
+        if (GivenUp) {
+            Results[ticket] = SilenceResult();
+            return ticket;
+        }
+        auto t = std::make_unique<TTransfer>();
+        t->Ticket = ticket;
+        t->Url = url;
+        t->Https = https;
+        t->FollowRedirects = https || followRedirects;
+        t->Method = https ? TMethod::Get : TMethod::Head;
+        Waiting.push_back(std::move(t));
+        return ticket;
+    }
+
+    TUrlCheckResult SilenceResult() const {
+        return {TUrlAnswer::NoAnswer, fmt::format("keine Antwort des Servers seit {} s", Settings.SilenceLimitSeconds)};
+    }
+
+    bool Prepare(TTransfer& t) const {
+        t.Easy.reset(curl_easy_init());
+        CURL* h = t.Easy.get();
+        if (!h) return false;
+        t.Status = 0;
+        t.Stopped = false;
         // CURLOPT_NOSIGNAL stays off: with it curl would no longer shield the program from SIGPIPE when a server
-        // drops a TLS connection (name lookups run in a thread, so no alarm signal is involved).
-        bool ok = curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK &&
-                  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols) == CURLE_OK &&
-                  curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
-                  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, Settings.ConnectTimeoutSeconds) == CURLE_OK &&
-                  curl_easy_setopt(h, CURLOPT_TIMEOUT, Settings.RequestTimeoutSeconds) == CURLE_OK &&
-                  curl_easy_setopt(h, CURLOPT_USERAGENT, Settings.UserAgent.c_str()) == CURLE_OK &&
-                  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-                  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-                  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, StopAtBody) == CURLE_OK && TrustedCas.Apply(h);
-        return ok ? handle.release() : nullptr;
+        // drops a TLS connection (name lookups run in a thread, so no alarm signal is involved). QUICK_EXIT lets a
+        // cancelled transfer go without waiting for a name lookup that hangs.
+        return curl_easy_setopt(h, CURLOPT_URL, t.Url.c_str()) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, t.Https ? "https" : "http") == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, t.Https ? "https" : "http,https") == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, t.FollowRedirects ? 1L : 0L) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_NOBODY, t.Method == TMethod::Head ? 1L : 0L) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, Settings.ConnectTimeoutSeconds) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_TIMEOUT, Settings.RequestTimeoutSeconds) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_USERAGENT, Settings.UserAgent.c_str()) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, OnHeader) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_HEADERDATA, &t) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnBody) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_WRITEDATA, &t) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_PRIVATE, &t) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_SHARE, Share.get()) == CURLE_OK &&
+               // An https server may offer HTTP/2: wait for its answer and share that connection.
+               curl_easy_setopt(h, CURLOPT_PIPEWAIT, t.Https ? 1L : 0L) == CURLE_OK &&
+               curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK && TrustedCas.Apply(h);
     }
 
-    CURL* HttpHandle() {
-        if (!Http) Http.reset(NewHandle("http", "http,https"));
-        return Http.get();
-    }
-
-    // Opened by the first https test and kept, with its connections, until the checker ends.
-    CURL* HttpsHandle() {
-        if (!Https) {
-            Https.reset(NewHandle("https", "https"));
-            if (Https && curl_easy_setopt(Https.get(), CURLOPT_FOLLOWLOCATION, 1L) != CURLE_OK) Https.reset();
+    // Starts waiting checks while connections are free. Only started transfers enter curl, so a request's time
+    // limit never runs while it waits for a connection.
+    void StartTransfers() {
+        while (!Waiting.empty() && Running.size() < static_cast<size_t>(Settings.Connections)) {
+            std::unique_ptr<TTransfer> t = std::move(Waiting.front());
+            Waiting.pop_front();
+            if (!Prepare(*t) || curl_multi_add_handle(Multi.get(), t->Easy.get()) != CURLM_OK) {
+                Results[t->Ticket] = {TUrlAnswer::NoAnswer, "interner Fehler"};
+                continue;
+            }
+            Running.push_back(std::move(t));
         }
-        return Https.get();
     }
 
-    // Runs the prepared request; the final status code, or 0 when the request failed.
-    long Status(CURL* h) {
-        TBodyStop stop;
-        if (curl_easy_setopt(h, CURLOPT_WRITEDATA, &stop) != CURLE_OK) return 0;
-        CURLcode rc = curl_easy_perform(h);
+    std::unique_ptr<TTransfer> TakeRunning(TTransfer* t) {
+        auto it = std::find_if(Running.begin(), Running.end(), [t](const auto& r) { return r.get() == t; });
+        std::unique_ptr<TTransfer> owned = std::move(*it);
+        Running.erase(it);
+        curl_multi_remove_handle(Multi.get(), owned->Easy.get());
+        return owned;
+    }
+
+    void Finished(std::unique_ptr<TTransfer> t, CURLcode rc) {
         long connects = 0;
-        if (curl_easy_getinfo(h, CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK) Connections += connects;
-        if (rc != CURLE_OK && !(rc == CURLE_WRITE_ERROR && stop.Stopped)) return 0;
-        long code = 0;
-        return curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK ? code : 0;
-    }
-
-    bool HttpExists(const std::string& url, bool followRedirects) {
-        CURL* h = HttpHandle();
-        if (!h || curl_easy_setopt(h, CURLOPT_URL, url.c_str()) != CURLE_OK ||
-            curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, followRedirects ? 1L : 0L) != CURLE_OK ||
-            curl_easy_setopt(h, CURLOPT_NOBODY, 1L) != CURLE_OK)
-            return false;
-        long status = Status(h);
+        if (curl_easy_getinfo(t->Easy.get(), CURLINFO_NUM_CONNECTS, &connects) == CURLE_OK) Connections += connects;
+        TUrlCheckResult result = Classify(*t, rc);
+        if (result.Answer != TUrlAnswer::NoAnswer) AnswerCame = true;
         // Many servers refuse HEAD but serve the page: their answer to GET is the one that counts.
-        if (status == 405 || status == 501) {
-            status = curl_easy_setopt(h, CURLOPT_HTTPGET, 1L) == CURLE_OK ? Status(h) : 0;
+        if (t->Method == TMethod::Head && (t->Status == 405 || t->Status == 501)) {
+            t->Method = TMethod::Get;
+            Waiting.push_front(std::move(t));
+            return;
         }
-        return status == 200;
+        // Tried once more, behind the checks already waiting, so that a page that hangs does not hold up the rest.
+        if (result.Answer == TUrlAnswer::NoAnswer && !t->Retried && !GivenUp) {
+            t->Retried = true;
+            Waiting.push_back(std::move(t));
+            return;
+        }
+        Results[t->Ticket] = std::move(result);
     }
 
-    bool HttpsExists(const std::string& url) {
-        CURL* h = HttpsHandle();
-        if (!h || curl_easy_setopt(h, CURLOPT_URL, url.c_str()) != CURLE_OK) return false;
-        return Status(h) == 200;
+    void CollectFinished() {
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(Multi.get(), &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            TTransfer* t = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            const CURLcode rc = msg->data.result;
+            Finished(TakeRunning(t), rc);
+        }
+    }
+
+    // Ends every open check without answer; later ones are not sent until Reset.
+    void GiveUp() {
+        GivenUp = true;
+        for (auto& t : Running) {
+            curl_multi_remove_handle(Multi.get(), t->Easy.get());
+            Results[t->Ticket] = SilenceResult();
+        }
+        for (auto& t : Waiting) Results[t->Ticket] = SilenceResult();
+        Running.clear();
+        Waiting.clear();
+    }
+
+    // One round: start, let curl work, collect; then, unless the ticket is done, wait up to kIdleInterval for news.
+    void Step(size_t ticket) {
+        const TClock::time_point start = TClock::now();
+        AnswerCame = false;
+        StartTransfers();
+        int running = 0;
+        curl_multi_perform(Multi.get(), &running);
+        CollectFinished();
+        StartTransfers();
+        if (!Running.empty() && !Results.count(ticket))
+            curl_multi_poll(Multi.get(), nullptr, 0, static_cast<int>(kIdleInterval.count()), nullptr);
+        Silence = AnswerCame ? TClock::duration{} : Silence + (TClock::now() - start);
+        if (Silence >= std::chrono::seconds(Settings.SilenceLimitSeconds)) GiveUp();
+    }
+
+    TUrlCheckResult Wait(size_t ticket, const TUrlCheckIdle& idle) {
+        TClock::time_point lastIdle = TClock::now();
+        for (;;) {
+            if (auto it = Results.find(ticket); it != Results.end()) {
+                TUrlCheckResult result = std::move(it->second);
+                Results.erase(it);
+                return result;
+            }
+            // Nothing runs that could give this ticket a result: waited for twice, or dropped by Reset.
+            if (Idle()) throw std::logic_error("URL check: unknown ticket");
+            Step(ticket);
+            // The idle call's own time (a dialog it shows, say) is no silence of the server.
+            if (idle && TClock::now() - lastIdle >= kIdleInterval) {
+                idle();
+                lastIdle = TClock::now();
+            }
+        }
     }
 };
 
@@ -186,12 +348,31 @@ TUrlChecker::TUrlChecker(TUrlCheckSettings settings) {
 
 TUrlChecker::~TUrlChecker() = default;
 
-bool TUrlChecker::UrlExists(const std::string& AURL, bool AHandleRedirects) {
-    if (StartsWithScheme(AURL, "https://")) return HttpsUrlExists(AURL);
+size_t TUrlChecker::Enqueue(const std::string& AURL, bool AHandleRedirects) {
+    if (StartsWithScheme(AURL, "https://")) return FImpl->Enqueue(AURL, true, false);
     // Only web URLs are asked for: another scheme, or none, is not a page of the site.
-    if (!StartsWithScheme(AURL, "http://")) return false;
+    if (!StartsWithScheme(AURL, "http://")) {
+        const size_t ticket = FImpl->NextTicket++;
+        FImpl->Results[ticket] = {TUrlAnswer::Missing, ""};
+        return ticket;
+    }
+    return FImpl->Enqueue(AURL, false, AHandleRedirects);
+}
+
+TUrlCheckResult TUrlChecker::Wait(size_t ATicket, const TUrlCheckIdle& AIdle) { return FImpl->Wait(ATicket, AIdle); }
+
+void TUrlChecker::Reset() { FImpl->Reset(); }
+
+void TUrlChecker::SetConnections(int AConnections) { FImpl->SetConnections(AConnections); }
+
+TUrlCheckResult TUrlChecker::Check(const std::string& AURL, bool AHandleRedirects) {
+    FImpl->FreshStartWhenIdle();
+    return Wait(Enqueue(AURL, AHandleRedirects));
+}
+
+bool TUrlChecker::UrlExists(const std::string& AURL, bool AHandleRedirects) {
     try {
-        return FImpl->HttpExists(AURL, AHandleRedirects);
+        return Check(AURL, AHandleRedirects).Answer == TUrlAnswer::Found;
     } catch (...) {
         return false;
     }
@@ -199,7 +380,9 @@ bool TUrlChecker::UrlExists(const std::string& AURL, bool AHandleRedirects) {
 
 bool TUrlChecker::HttpsUrlExists(const std::string& AURL) {
     try {
-        return FImpl->HttpsExists(AURL);
+        FImpl->FreshStartWhenIdle();
+        // The https rules whatever the URL says: a plain http URL is refused by curl, never asked.
+        return Wait(FImpl->Enqueue(AURL, true, true)).Answer == TUrlAnswer::Found;
     } catch (...) {
         return false;
     }
@@ -214,6 +397,30 @@ TUrlChecker& DefaultUrlChecker() {
 
 bool UrlExists(const std::string& AURL, bool AHandleRedirects) {
     return DefaultUrlChecker().UrlExists(AURL, AHandleRedirects);
+}
+
+int UrlCheckConnectionsOf(std::optional<int> ASetting) {
+    if (!ASetting || *ASetting < 1) return DefaultUrlCheckConnections;
+    return std::min(*ASetting, MaxUrlCheckConnections);
+}
+
+std::string ServerOfUrl(const std::string& AURL) {
+    struct TUrlDeleter {
+        void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    };
+    std::unique_ptr<CURLU, TUrlDeleter> url(curl_url());
+    char* host = nullptr;
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, AURL.c_str(), 0) != CURLUE_OK ||
+        curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
+        return AURL;
+    std::string server = host;
+    curl_free(host);
+    char* port = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_PORT, &port, 0) == CURLUE_OK) {
+        server += ":" + std::string(port);
+        curl_free(port);
+    }
+    return server;
 }
 
 } // namespace veldrin

@@ -1,8 +1,11 @@
 #pragma once
-// Asks the web server whether a URL exists: a plain yes or no, any failure means no.
+// Asks the web server whether URLs exist: several at once over a few kept-alive connections (HTTP/2 streams where
+// the server offers them). Only an HTTP answer decides; a check that got none says so instead of "missing".
 #include "base/Constants.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace veldrin {
@@ -10,11 +13,33 @@ namespace veldrin {
 struct TUrlCheckSettings {
     long ConnectTimeoutSeconds = UrlConnectTimeoutSeconds;
     long RequestTimeoutSeconds = UrlRequestTimeoutSeconds;
+    // How long the checks may go on without a single HTTP answer before the server counts as unreachable.
+    long SilenceLimitSeconds = UrlSilenceLimitSeconds;
+    int Connections = DefaultUrlCheckConnections;   // at most this many at the same time
     std::string ExtraCaFile;    // an additional trusted CA bundle (PEM), added to the system's trusted CAs
     std::string UserAgent = ProductName;
 };
 
-// Keeps one connection cache for http and one for https, so the tests of a run reuse their connections.
+enum class TUrlAnswer {
+    Found,      // the server answered 200
+    Missing,    // the server answered with another status, or the URL is no web URL
+    NoAnswer,   // no HTTP answer at all: name not resolved, connection refused, TLS failure, time-out
+};
+
+struct TUrlCheckResult {
+    TUrlAnswer Answer = TUrlAnswer::NoAnswer;
+    std::string Reason;   // why there was no answer, in German; empty otherwise
+};
+
+// Called while a check is waited for, about every 0.1 s; what it raises leaves the wait.
+using TUrlCheckIdle = std::function<void()>;
+
+// Per URL: "https://" (any letter case) is asked with GET, following up to 10 redirects to https URLs; other http
+// URLs with HEAD, following redirects only when asked, and a HEAD answered 405 or 501 is asked once more with GET.
+// Only 200 is found; it counts as soon as the status arrives, no body is read. A check that got no HTTP answer is
+// tried once more. Every request has the time limits of the settings; on top, when no HTTP answer at all came for
+// SilenceLimitSeconds of waiting, every check still open ends without answer and later ones are not sent, until
+// Reset. So a server that never answers costs at most that long, whatever the number of URLs.
 class TUrlChecker {
 public:
     // Raises Error when ExtraCaFile is given but cannot be read.
@@ -23,10 +48,20 @@ public:
     TUrlChecker(const TUrlChecker&) = delete;
     TUrlChecker& operator=(const TUrlChecker&) = delete;
 
-    // True only when the server answers 200. "https://" (any letter case) goes through HttpsUrlExists; other
-    // http URLs are asked with HEAD, following redirects only when AHandleRedirects. Never raises.
+    // Queues a check; it runs while Wait runs. Returns the ticket for Wait.
+    size_t Enqueue(const std::string& AURL, bool AHandleRedirects);
+    // Runs the queued checks until the ticket's result is known; each ticket is waited for once.
+    TUrlCheckResult Wait(size_t ATicket, const TUrlCheckIdle& AIdle = {});
+    // Drops every queued and running check and starts the silence clock anew.
+    void Reset();
+    // Connections for the checks from now on.
+    void SetConnections(int AConnections);
+
+    // One check on its own.
+    TUrlCheckResult Check(const std::string& AURL, bool AHandleRedirects);
+    // True only when the server answers 200; any failure is false. Never raises.
     bool UrlExists(const std::string& AURL, bool AHandleRedirects);
-    // GET without reading the body, following up to 10 redirects to https URLs; true when the final status is 200.
+    // GET, following redirects to https URLs only; true when the final status is 200. Never raises.
     bool HttpsUrlExists(const std::string& AURL);
     // Connections opened so far, for measurements.
     long ConnectionsOpened() const;
@@ -39,5 +74,11 @@ private:
 // The process-wide checker, created on first use and kept until the program ends.
 TUrlChecker& DefaultUrlChecker();
 bool UrlExists(const std::string& AURL, bool AHandleRedirects);
+
+// The connection count of a setting: missing or below 1 gives the default, more than the maximum the maximum.
+int UrlCheckConnectionsOf(std::optional<int> ASetting);
+
+// "host" or "host:port" of a URL, for messages; the URL itself when it cannot be parsed.
+std::string ServerOfUrl(const std::string& AURL);
 
 } // namespace veldrin

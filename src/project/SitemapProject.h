@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Constants.h"
 #include "base/UserInterface.h"
 #include "project/FileOptions.h"
 
@@ -95,6 +96,9 @@ public:
     TUserInterface& UserInterface();
     // Time limits and an extra trusted CA file for the URL test; not owned. Defaults when unset.
     void SetUrlChecker(TUrlChecker* checker) { FUrlChecker = checker; }
+    // How many URL tests run at the same time (the program's setting, not stored in the project file).
+    int UrlCheckConnections() const { return FUrlCheckConnections; }
+    void SetUrlCheckConnections(int v) { FUrlCheckConnections = v; }
     TUrlChecker* UrlChecker() const { return FUrlChecker; }
 
     // Whether the file passes the size rule and the masks. Full path below LocalPath.
@@ -130,6 +134,7 @@ private:
     TSMPProgressNotifyEvent FOnProgress;
     TUserInterface* FUserInterface = nullptr;
     TUrlChecker* FUrlChecker = nullptr;
+    int FUrlCheckConnections = DefaultUrlCheckConnections;
 };
 
 } // namespace veldrin

@@ -4,6 +4,7 @@
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
+#include "generation/UrlCheck.h"
 #include "shell/IniLines.h"
 
 #include <charconv>
@@ -70,6 +71,7 @@ TAppSettings TSettingsFile::Read() const {
     const TIniText ini = Load(Path);
     TAppSettings s;
     s.AllowSpecial = ReadBool(ini, kOptions, "AllowSpecial");
+    s.UrlCheckConnections = UrlCheckConnectionsOf(ReadInteger(ini, kOptions, "UrlCheckConnections"));
     s.LastProject = ReadString(ini, kOptions, "LastProject");
     s.FileSearchText = ReadString(ini, kOptions, "FileSearchText");
     s.EnhancedOptions = ReadBool(ini, kOptions, "EnhancedOptions");

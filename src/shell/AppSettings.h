@@ -1,5 +1,6 @@
 #pragma once
 // The program's settings file beside the executable.
+#include "base/Constants.h"
 #include "base/ProgramFolder.h"
 
 #include <optional>
@@ -9,6 +10,7 @@ namespace veldrin {
 
 struct TAppSettings {
     bool AllowSpecial = false;
+    int UrlCheckConnections = DefaultUrlCheckConnections;   // Options/UrlCheckConnections: URL tests at once
     std::string LastProject;
     std::string FileSearchText;
     bool EnhancedOptions = false;

@@ -119,6 +119,7 @@ void TFormMain::FormCreate() {
     TAppSettings settings;
     Guarded([&] { settings = TSettingsFile().Read(); });
     FAllowSpecial = settings.AllowSpecial;
+    FUrlCheckConnections = settings.UrlCheckConnections;
     {
         QSignalBlocker block(CoboxProject);
         CoboxProject->setCurrentIndex(settings.LastProject.empty() ? -1 : FindProjectEntry(settings.LastProject));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Constants.h"
 #include "shell/GuiUserInterface.h"
 #include "shell/TaskbarProgress.h"
 
@@ -177,6 +178,7 @@ public:
     bool ProjectModified() const { return FProjectModified; }
     bool SpecialSite() const { return FSpecialSite; }
     bool AllowSpecial() const { return FAllowSpecial; }
+    int UrlCheckConnections() const { return FUrlCheckConnections; }
     bool EnhancedOptionsShown() const { return FEnhancedShown; }
     const std::string& LastFileOptSearch() const { return FLastFileOptSearch; }
     const std::string& ApplPath() const { return FApplPath; }
@@ -230,6 +232,7 @@ private:
     std::string FLastFileOptSearch;
     bool FSpecialSite = false;
     bool FAllowSpecial = false;
+    int FUrlCheckConnections = DefaultUrlCheckConnections;
     bool FProjectModified = false;
     QString FFormCaption;
     QSize FFormMinSize;

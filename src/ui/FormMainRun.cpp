@@ -55,6 +55,7 @@ void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlF
     try {
         // The actions too: their idle updates do not run while the run pumps events.
         ApplicationIdle();
+        FProject->SetUrlCheckConnections(FUrlCheckConnections);
         FProject->CreateSiteMaps(xmlFile, htmlFile);
     } catch (const std::exception& error) {
         runError = error.what();

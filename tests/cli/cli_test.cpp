@@ -1,7 +1,9 @@
 #include "base/Text.h"
 #include "cli/ProgressLine.h"
 #include "cli/TerminalUserInterface.h"
+#include "support/SlowServer.h"
 #include "support/TempDir.h"
+#include "support/WebServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -233,7 +235,8 @@ TEST_F(CliTest, TemplateQuestionTakesTheDefaultWithoutTerminal) {
 }
 
 TEST_F(CliTest, EachEndingSignalCancelsTheRunAndWritesNoSitemap) {
-    FILE* server = ::popen("exec python3 " VELDRIN_FIXTURES "/slow_server.py 0.3", "r");
+    // Every request hangs far longer than the test waits: the cancel must not wait for the server.
+    FILE* server = ::popen("exec python3 " VELDRIN_FIXTURES "/slow_server.py 60", "r");
     ASSERT_NE(server, nullptr);
     int port = 0, serverPid = 0;
     ASSERT_EQ(std::fscanf(server, "%d %d", &port, &serverPid), 2);
@@ -244,11 +247,15 @@ TEST_F(CliTest, EachEndingSignalCancelsTheRunAndWritesNoSitemap) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         std::string project = WriteProject("t.prj.xml", projectXml);
+        std::chrono::steady_clock::time_point signalled;
         // Caught while it waits for the server: the URL check is under way.
-        Result r = RunProgram({kCli, "run", project, "--yes"}, [signal](pid_t pid) {
+        Result r = RunProgram({kCli, "run", project, "--yes"}, [&signalled, signal](pid_t pid) {
             EXPECT_TRUE(WaitForOpenFile(pid, [](const std::string& f) { return f.rfind("socket:", 0) == 0; }));
+            signalled = std::chrono::steady_clock::now();
             ::kill(pid, signal);
         });
+        // Generous bound: far below the 60 s the hanging requests would take.
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(10));
         EXPECT_EQ(r.ExitCode, 1);
         EXPECT_THAT(r.Err, ::testing::EndsWith("\nAbbruch durch Benutzer\n"));
         EXPECT_EQ(r.Out, "");
@@ -297,6 +304,41 @@ TEST_F(CliTest, ClosedStdoutIsAnErrorAfterTheProjectFileWasWritten) {
                      "beschreibbar.\n");
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), HasSubstr("<loc>https://www.example.org/</loc>"));
     EXPECT_THAT(test::ReadAll(project), HasSubstr("<lasturlcount>2</lasturlcount>"));
+}
+
+TEST_F(CliTest, UrlCheckConnectionsComeFromTheOptionElseTheSettingsElseEight) {
+    if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 not installed";
+    ::setenv("no_proxy", "*", 1);
+    test::SlowServer server(0.3);
+    for (int i = 0; i < 12; ++i) dir.Write("site/p" + std::to_string(i) + ".html", "<html></html>");
+    // A copy of the program in a folder of its own reads the veldrin.ini there.
+    fs::copy_file(kCli, dir.Path() / "veldrin-cli");
+    const std::string local = dir.Folder() + "veldrin-cli";
+    dir.Write("veldrin.ini", "[Options]\nUrlCheckConnections=3\n");
+    // The highest count so far is what the server reports, so each step allows more than the one before.
+    const std::pair<std::vector<std::string>, int> steps[] = {
+        {{"--connections", "2"}, 2}, {{}, 3}, {{"--connections", "5"}, 5}};
+    for (const auto& [extra, most] : steps) {
+        std::vector<std::string> args = {local, "folder", Site(), server.Url("/"), "--check-url"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        Result r = RunProgram(args);
+        EXPECT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_EQ(server.MostAtOnce(), most);
+    }
+    fs::remove(dir.Path() / "veldrin.ini");
+    EXPECT_EQ(RunProgram({local, "folder", Site(), server.Url("/"), "--check-url"}).ExitCode, 0);
+    EXPECT_EQ(server.MostAtOnce(), 8);
+    for (const char* wrong : {"0", "65", "viele"})
+        EXPECT_EQ(RunProgram({kCli, "folder", Site(), server.Url("/"), "--connections", wrong}).ExitCode, 2) << wrong;
+}
+
+TEST_F(CliTest, UnreachableServerEndsWithAnErrorAndKeepsTheOldSitemap) {
+    dir.Write("site/sitemap.xml", "alt");
+    const std::string server = "127.0.0.1:" + std::to_string(test::RefusedPort());
+    Result r = RunProgram({kCli, "folder", Site(), "http://" + server + "/", "--check-url"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_THAT(r.Err, HasSubstr("Der Server \"" + server + "\" ist nicht erreichbar"));
+    EXPECT_EQ(test::ReadAll(Site() + "sitemap.xml"), "alt");
 }
 
 // A pseudo terminal of 20 columns standing in for stderr; what the program wrote to it arrives at the master side.

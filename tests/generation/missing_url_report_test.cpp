@@ -95,6 +95,38 @@ TEST_F(MissingUrlReportTest, WritesHeaderAndUrlsWithCrLfWarnsFirstThenOpens) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"error.log"});
 }
 
+TEST_F(MissingUrlReportTest, UncheckedUrlsHaveASectionOfTheirOwn) {
+    const std::string missingSection =
+        "Nicht vorhandene URL\r\n"
+        "Diese Dateien wurden nicht in die sitemaps aufgenommen.\r\n"
+        "Sie k\xC3\xB6nnen die Dateien auf den Server laden und den Vorgang wiederholen.\r\n"
+        "--------------------------------------------------\r\n"
+        "http://a.example/fehlt.html\r\n";
+    const std::string uncheckedSection =
+        "nicht gepr\xC3\xBC" "ft: Server nicht erreichbar\r\n"
+        "Diese Dateien wurden nicht gepr\xC3\xBC" "ft und bleiben in den sitemaps.\r\n"
+        "Sie k\xC3\xB6nnen den Vorgang wiederholen, wenn der Server wieder erreichbar ist.\r\n"
+        "--------------------------------------------------\r\n"
+        "http://a.example/x.html\r\n"
+        "http://a.example/y.html\r\n";
+    const std::vector<std::string> missing = {"http://a.example/fehlt.html"};
+    const std::vector<std::string> unchecked = {"http://a.example/x.html", "http://a.example/y.html"};
+    EXPECT_EQ(MissingUrlLog(missing, unchecked), missingSection + "\r\n" + uncheckedSection);
+    EXPECT_EQ(MissingUrlLog({}, unchecked), uncheckedSection);
+    EXPECT_EQ(MissingUrlWarning(1, 2), "Ungültige URL(s), die Liste wird jetzt geöffnet\r\n"
+                                       "nicht geprüft: Server nicht erreichbar: 2 URL bleiben in den Sitemaps.");
+    EXPECT_EQ(MissingUrlWarning(0, 1), "Nicht geprüfte URL(s), die Liste wird jetzt geöffnet\r\n"
+                                       "nicht geprüft: Server nicht erreichbar: 1 URL bleiben in den Sitemaps.");
+    EXPECT_EQ(MissingUrlWarning(3, 0), "Ungültige URL(s), die Liste wird jetzt geöffnet");
+
+    TRecordingUserInterface ui(LogPath());
+    ReportMissingUrls(ui, {}, unchecked);
+    EXPECT_EQ(test::ReadAll(LogPath()), uncheckedSection);
+    ASSERT_EQ(ui.Calls.size(), 2u);
+    EXPECT_EQ(ui.Calls[0].Text, MissingUrlWarning(0, 2));
+    EXPECT_EQ(ui.Types[0], TMsgDlgType::mtWarning);
+}
+
 TEST_F(MissingUrlReportTest, ReplacesAnOlderLogAndKeepsItsPermissions) {
     Dir.Write("error.log", "alte Liste mit viel mehr Inhalt als die neue\r\nzweite Zeile\r\n");
     fs::permissions(LogPath(), fs::perms(0640));

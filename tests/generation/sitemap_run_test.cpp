@@ -2,13 +2,17 @@
 #include "base/Error.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
+#include "generation/MissingUrlReport.h"
+#include "generation/UrlCheck.h"
 #include "support/RunFixture.h"
+#include "support/SlowServer.h"
 #include "support/WebServer.h"
 #include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -208,6 +212,131 @@ TEST_F(SitemapRunUrlTest, MissingPagesAreLeftOutAndListed) {
     EXPECT_EQ(f.Ui.Messages[1].Text, "3 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
     EXPECT_THAT(f.Progress, ::testing::Contains(ProgressEvent{"prüfe URL : " + server->HttpUrl("/seite.html"), -1, -1}));
     EXPECT_THAT(test::ReadAll(f.HtmlFile()), ::testing::Not(HasSubstr("Fehlt")));
+}
+
+// The progress reports without the repeats a wait for a URL answer makes.
+std::vector<ProgressEvent> WithoutRepeats(const std::vector<ProgressEvent>& events) {
+    std::vector<ProgressEvent> result;
+    for (const auto& e : events)
+        if (result.empty() || !(result.back() == e) || e.Info.empty()) result.push_back(e);
+    return result;
+}
+
+class SitemapRunSlowServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("no_proxy", "*", 1);
+        if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
+        server = std::make_unique<test::SlowServer>(0.0);
+        f.Project.SetDomainURL(server->Url("/"));
+        f.Project.SetCheckURL(true);
+        SetProgramFolder(programFolder.Folder());
+    }
+    void TearDown() override { SetProgramFolder(savedProgramFolder); }
+    std::string ErrorLog() const { return test::ReadAll(programFolder.Path() / "error.log"); }
+
+    std::unique_ptr<test::SlowServer> server;
+    test::RunFixture f;
+    test::TempDir programFolder;
+    std::string savedProgramFolder = ProgramFolder();
+};
+
+TEST_F(SitemapRunSlowServerTest, ParallelAnswersAreTakenInWalkOrder) {
+    // Earlier pages answer later; one answers nothing at all.
+    const char* names[] = {"a-600ms.html", "b-fehlt-400ms.html", "c-0ms.html", "d-fehlt-0ms.html",
+                           "e-200ms.html", "f-stumm-0ms.html",   "g-0ms.html"};
+    for (const char* name : names) f.Page(name, HtmlPage(name));
+    f.Project.SetUrlCheckConnections(4);
+    f.Run();
+    EXPECT_THAT(f.Locs(), ElementsAre(server->Url("/a-600ms.html"), server->Url("/c-0ms.html"),
+                                      server->Url("/e-200ms.html"), server->Url("/f-stumm-0ms.html"),
+                                      server->Url("/g-0ms.html")));
+    EXPECT_EQ(server->MostAtOnce(), 4);
+    EXPECT_EQ(ErrorLog(), MissingUrlLog({server->Url("/b-fehlt-400ms.html"), server->Url("/d-fehlt-0ms.html")},
+                                          {server->Url("/f-stumm-0ms.html")}));
+    ASSERT_EQ(f.Ui.Messages.size(), 2u);
+    EXPECT_EQ(f.Ui.Messages[0].Text, "Ungültige URL(s), die Liste wird jetzt geöffnet\r\n"
+                                     "nicht geprüft: Server nicht erreichbar: 1 URL bleiben in den Sitemaps.");
+    EXPECT_EQ(f.Ui.Messages[1].Text, "5 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+
+    // Progress as with one check after the other.
+    std::vector<ProgressEvent> expected = {{"Erstelle Dateiliste...", -1, -1},
+                                           {"7 Dateien werden gefiltert...", -1, -1},
+                                           {"7 gefilterte Dateien (von 7 gesamt)", -1, -1},
+                                           {"", 0, 7}};
+    for (int i = 0; i < 7; ++i) {
+        expected.push_back({"prüfe URL : " + server->Url("/") + names[i], -1, -1});
+        expected.push_back({"", -1, -1});
+        if (i != 1 && i != 3) expected.push_back({"", i + 1, -1});
+    }
+    expected.push_back({"", 0, 0});
+    EXPECT_EQ(WithoutRepeats(f.Progress), expected);
+}
+
+TEST_F(SitemapRunSlowServerTest, UnreachableServerFailsTheRunAndLeavesEveryFileAsItWas) {
+    const std::string refused = "127.0.0.1:" + std::to_string(test::RefusedPort());
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://" + refused + "/", "Der Server \"" + refused + "\" ist nicht erreichbar (keine Verbindung möglich)"},
+        {"https://nirgendwo.invalid/", "Der Server \"nirgendwo.invalid\" ist nicht erreichbar (Servername nicht auflösbar)"},
+    };
+    f.Page("a.html", HtmlPage("A"));
+    f.Page("b.html", HtmlPage("B"));
+    f.Page("sitemap.xml", "alt");
+    test::TempDir::WriteFile(programFolder.Path() / "error.log", "alte Liste");
+    f.Project.SetLastUrlCount(5);
+    for (const auto& [url, message] : cases) {
+        f.Project.SetDomainURL(url);
+        try {
+            f.Run();
+            ADD_FAILURE() << url << ": the run did not fail";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      message + ": keine URL wurde beantwortet.\r\n"
+                                "Es wurde keine Sitemap geschrieben, die vorhandenen Dateien bleiben unverändert.");
+        }
+        EXPECT_EQ(test::ReadAll(f.XmlFile()), "alt");
+        EXPECT_EQ(ErrorLog(), "alte Liste");
+        EXPECT_EQ(f.Project.LastUrlCount(), 5);
+    }
+}
+
+TEST_F(SitemapRunSlowServerTest, ServerThatNeverAnswersEndsTheRunAtTheSilenceLimit) {
+    test::SilentServer silent;
+    TUrlCheckSettings settings;
+    settings.SilenceLimitSeconds = 1;
+    TUrlChecker checker(settings);
+    f.Project.SetUrlChecker(&checker);
+    f.Project.SetDomainURL("http://127.0.0.1:" + std::to_string(silent.Port()) + "/");
+    for (int i = 0; i < 40; ++i) f.Page("p" + std::to_string(i) + ".html", HtmlPage("P"));
+    try {
+        f.Run();
+        FAIL() << "the run did not fail";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr("ist nicht erreichbar (keine Antwort des Servers seit 1 s)"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(f.XmlFile()));
+}
+
+TEST_F(SitemapRunSlowServerTest, CancelTakesEffectWhileEveryRequestHangs) {
+    test::SilentServer silent;
+    f.Project.SetDomainURL("http://127.0.0.1:" + std::to_string(silent.Port()) + "/");
+    for (int i = 0; i < 20; ++i) f.Page("p" + std::to_string(i) + ".html", HtmlPage("P"));
+    int waits = 0;
+    f.Project.SetOnProgress([&](TSitemapProject& p, const std::string& info, int pos, int max) {
+        f.Progress.push_back({info, pos, max});
+        if (info.starts_with("prüfe URL") && ++waits == 3) p.SetCancelProgress(true);
+    });
+    auto start = std::chrono::steady_clock::now();
+    try {
+        f.Run();
+        FAIL() << "the run was not cancelled";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Abbruch durch Benutzer");
+    }
+    // Generous bound: far below the 60 s a single request may take.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_FALSE(std::filesystem::exists(f.XmlFile()));
+    EXPECT_EQ(f.Progress.back(), (ProgressEvent{"", 0, 0}));
 }
 
 } // namespace

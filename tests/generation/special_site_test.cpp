@@ -1,6 +1,8 @@
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
+#include "generation/MissingUrlReport.h"
 #include "support/RunFixture.h"
+#include "support/SlowServer.h"
 #include "support/WebServer.h"
 
 #include <gmock/gmock.h>
@@ -148,6 +150,27 @@ TEST_F(SpecialSiteTest, MissingMenuIniOnTheServerDropsItsSubPage) {
     auto log = SplitLines(test::ReadAll(programFolder.Path() / "error.log"));
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[4], server.HttpUrl("/recherche.php"));
+}
+
+TEST_F(SpecialSiteTest, MenuIniWithoutAnswerKeepsItsSubPageAndIsListedApart) {
+    if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 missing";
+    ::setenv("no_proxy", "*", 1);
+    test::SlowServer server(0.0);
+    f.Project.SetDomainURL(server.Url("/"));
+    f.Project.SetCheckURL(true);
+    f.Page("recherche.php", HtmlPage("Suche"));
+    f.Page("daten/recherche/fehlt.ini", "[control]\r\nname=fehlt\r\n");
+    f.Page("daten/recherche/stumm.ini", "[control]\r\nname=stumm\r\n");
+    test::TempDir programFolder;
+    const std::string saved = ProgramFolder();
+    SetProgramFolder(programFolder.Folder());
+    f.Run();
+    SetProgramFolder(saved);
+    std::string menu = Extra("sitemap-recherche");
+    EXPECT_THAT(menu, HasSubstr("?seite=stumm</loc>"));
+    EXPECT_THAT(menu, Not(HasSubstr("?seite=fehlt")));
+    EXPECT_EQ(test::ReadAll(programFolder.Path() / "error.log"),
+              MissingUrlLog({server.Url("/recherche.php")}, {server.Url("/daten/recherche/stumm.ini")}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "generation/UrlCheck.h"
 
 #include "base/Error.h"
+#include "support/SlowServer.h"
 #include "support/WebServer.h"
 
 #include <gtest/gtest.h>
@@ -175,33 +176,45 @@ TEST_F(UrlCheckTest, OnlyWebUrlsAreRequested) {
     EXPECT_EQ(Server->RequestCount(), before);
 }
 
-TEST_F(UrlCheckTest, EveryFailureMeansMissing) {
+TEST_F(UrlCheckTest, FailuresWithoutHttpAnswerAreNoAnswerNotMissing) {
     TUrlCheckSettings settings = TrustingSettings();
     settings.RequestTimeoutSeconds = 1;
     TUrlChecker checker(settings);
     std::string refused = "127.0.0.1:" + std::to_string(test::RefusedPort());
     test::SilentServer silent;
     std::string mute = "127.0.0.1:" + std::to_string(silent.Port());
+    struct TNoAnswerCase {
+        std::string HostPort;
+        const char* Reason;
+    };
+    const TNoAnswerCase cases[] = {{"nirgendwo.invalid", "Servername nicht auflösbar"},
+                                   {refused, "keine Verbindung möglich"},
+                                   {mute, "Zeitüberschreitung"}};
     for (const char* scheme : {"http://", "https://"}) {
-        EXPECT_FALSE(checker.UrlExists(std::string(scheme) + "nirgendwo.invalid/seite.html", false)) << scheme;
-        EXPECT_FALSE(checker.UrlExists(scheme + refused + "/seite.html", false)) << scheme;
-        auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(checker.UrlExists(scheme + mute + "/seite.html", false)) << scheme;
-        // The time limit ends the wait (generous bound: this checks the limit is applied, not speed).
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << scheme;
+        for (const auto& c : cases) {
+            const std::string url = scheme + c.HostPort + "/seite.html";
+            auto start = std::chrono::steady_clock::now();
+            TUrlCheckResult result = checker.Check(url, false);
+            EXPECT_EQ(result.Answer, TUrlAnswer::NoAnswer) << url;
+            EXPECT_EQ(result.Reason, c.Reason) << url;
+            EXPECT_FALSE(checker.UrlExists(url, false)) << url;
+            // The time limit ends the wait (generous bound: this checks the limit is applied, not speed).
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << url;
+        }
     }
+    // A certificate nobody vouches for is no answer either.
+    TUrlChecker untrusting;
+    TUrlCheckResult tls = untrusting.Check(Server->HttpsUrl("/seite.html"), false);
+    EXPECT_EQ(tls.Answer, TUrlAnswer::NoAnswer);
+    EXPECT_EQ(tls.Reason, "sichere Verbindung (TLS) gescheitert");
+    // Answers of the server are answers, also when they are no 200; a non-web URL is simply missing.
+    EXPECT_EQ(checker.Check(Server->HttpUrl("/fehlt.html"), false).Answer, TUrlAnswer::Missing);
+    EXPECT_EQ(checker.Check(Server->HttpsUrl("/schleife.html"), false).Answer, TUrlAnswer::Missing);
+    EXPECT_EQ(checker.Check(Server->HttpsUrl("/weiter-http.html"), false).Answer, TUrlAnswer::Missing);
+    EXPECT_EQ(checker.Check("ftp://127.0.0.1/seite.html", false).Answer, TUrlAnswer::Missing);
     // The checker still works after its failures.
     EXPECT_TRUE(checker.UrlExists(Server->HttpsUrl("/seite.html"), false));
     EXPECT_TRUE(checker.UrlExists(Server->HttpUrl("/seite.html"), false));
-}
-
-TEST_F(UrlCheckTest, CertificateOfAnUnknownCaIsNotTrusted) {
-    TUrlChecker checker;  // system CAs only
-    EXPECT_FALSE(checker.UrlExists(Server->HttpsUrl("/seite.html"), false));
-    EXPECT_TRUE(checker.UrlExists(Server->HttpUrl("/seite.html"), false));
-    // Trusting the throw-away CA; the certificate names both 127.0.0.1 and localhost.
-    TUrlChecker trusting(TrustingSettings());
-    EXPECT_TRUE(trusting.UrlExists("https://localhost:" + std::to_string(Server->HttpsPort()) + "/seite.html", false));
 }
 
 TEST_F(UrlCheckTest, UnreadableExtraCaFileRaises) {
@@ -284,6 +297,129 @@ TEST_F(UrlCheckTest, DefaultCheckerLivesForTheWholeProgram) {
     EXPECT_TRUE(UrlExists(Server->HttpUrl("/seite.html"), false));
     EXPECT_FALSE(UrlExists(Server->HttpUrl("/fehlt.html"), false));
     EXPECT_EQ(DefaultUrlChecker().ConnectionsOpened(), before + 1);
+}
+
+TEST_F(UrlCheckTest, ChecksRunAtOnceOverAtMostTheGivenConnections) {
+    // Plain http: one kept-alive connection per check running at the same time, never more than allowed.
+    TUrlCheckSettings settings = TrustingSettings();
+    settings.Connections = 3;
+    TUrlChecker checker(settings);
+    const char* paths[] = {"/seite.html", "/fehlt.html", "/", "/leer.html", "/weiter.html", "/unterordner/"};
+    std::vector<size_t> tickets;
+    auto log = Logged(18, [&] {
+        for (int round = 0; round < 3; ++round)
+            for (const char* p : paths) tickets.push_back(checker.Enqueue(Server->HttpUrl(p), false));
+        for (size_t i = 0; i < tickets.size(); ++i) {
+            const bool found = i % 6 != 1 && i % 6 != 4;
+            EXPECT_EQ(checker.Wait(tickets[i]).Answer, found ? TUrlAnswer::Found : TUrlAnswer::Missing) << i;
+        }
+    });
+    EXPECT_EQ(checker.ConnectionsOpened(), 3);
+    std::set<long long> connections;
+    for (const auto& r : log) connections.insert(r.Connection);
+    EXPECT_EQ(connections.size(), 3u);
+
+    // https with HTTP/2: the checks share one connection as streams.
+    TUrlChecker multiplexing(settings);
+    tickets.clear();
+    auto streams = Logged(12, [&] {
+        for (int round = 0; round < 2; ++round)
+            for (const char* p : paths) tickets.push_back(multiplexing.Enqueue(Server->HttpsUrl(p), false));
+        for (size_t t : tickets) multiplexing.Wait(t);
+    });
+    EXPECT_EQ(multiplexing.ConnectionsOpened(), 1);
+    for (const auto& r : streams) EXPECT_EQ(r.Protocol, "HTTP/2.0");
+}
+
+class SlowServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("no_proxy", "*", 1);
+        if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
+        Server = std::make_unique<test::SlowServer>(0.3);
+    }
+    std::unique_ptr<test::SlowServer> Server;
+};
+
+TEST_F(SlowServerTest, AnswersBelongToTheirTicketsWhateverOrderTheyArriveIn) {
+    TUrlCheckSettings settings;
+    settings.Connections = 4;
+    TUrlChecker checker(settings);
+    // The first answers come last.
+    const std::pair<const char*, TUrlAnswer> cases[] = {
+        {"/a-900ms.html", TUrlAnswer::Found},  {"/fehlt-600ms.html", TUrlAnswer::Missing},
+        {"/c-300ms.html", TUrlAnswer::Found},  {"/fehlt-0ms.html", TUrlAnswer::Missing},
+        {"/e-0ms.html", TUrlAnswer::Found},    {"/stumm-0ms.html", TUrlAnswer::NoAnswer},
+        {"/g-100ms.html", TUrlAnswer::Found},  {"/h-0ms.html", TUrlAnswer::Found},
+    };
+    std::vector<size_t> tickets;
+    for (const auto& c : cases) tickets.push_back(checker.Enqueue(Server->Url(c.first), false));
+    for (size_t i = 0; i < tickets.size(); ++i) EXPECT_EQ(checker.Wait(tickets[i]).Answer, cases[i].second) << i;
+    EXPECT_EQ(Server->MostAtOnce(), 4);
+}
+
+TEST_F(SlowServerTest, NoAnswerIsTriedOnceMore) {
+    TUrlChecker checker;
+    EXPECT_EQ(checker.Check(Server->Url("/einmal-stumm-0ms.html"), false).Answer, TUrlAnswer::Found);
+    TUrlCheckResult silent = checker.Check(Server->Url("/stumm-0ms.html"), false);
+    EXPECT_EQ(silent.Answer, TUrlAnswer::NoAnswer);
+    EXPECT_EQ(silent.Reason, "keine HTTP-Antwort");
+}
+
+TEST_F(SlowServerTest, StatusCountsAsSoonAsItArrivesHoweverSlowTheBody) {
+    // HEAD is refused, and the answer to GET never sends its body: the status alone decides.
+    TUrlCheckSettings settings;
+    settings.RequestTimeoutSeconds = 3;
+    TUrlChecker checker(settings);
+    EXPECT_EQ(checker.Check(Server->Url("/stockt-0ms.html"), false).Answer, TUrlAnswer::Found);
+    EXPECT_EQ(checker.Check(Server->Url("/fehlt-stockt-0ms.html"), false).Answer, TUrlAnswer::Missing);
+}
+
+TEST(UrlCheckDeadline, ServerSilentForTheSilenceLimitEndsEveryOpenCheck) {
+    test::SilentServer silent;
+    TUrlCheckSettings settings;
+    settings.SilenceLimitSeconds = 1;
+    settings.Connections = 2;
+    TUrlChecker checker(settings);
+    const std::string url = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/seite.html";
+    std::vector<size_t> tickets;
+    for (int i = 0; i < 6; ++i) tickets.push_back(checker.Enqueue(url, false));
+    for (size_t t : tickets) {
+        TUrlCheckResult result = checker.Wait(t);
+        EXPECT_EQ(result.Answer, TUrlAnswer::NoAnswer);
+        EXPECT_EQ(result.Reason, "keine Antwort des Servers seit 1 s");
+    }
+    // Nothing more is sent to that server until the next start.
+    EXPECT_EQ(checker.Wait(checker.Enqueue(url, false)).Reason, "keine Antwort des Servers seit 1 s");
+}
+
+TEST(UrlCheckDeadline, IdleCallMayEndAWaitOnAServerThatHangs) {
+    test::SilentServer silent;
+    TUrlChecker checker;
+    const std::string url = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/seite.html";
+    std::vector<size_t> tickets;
+    for (int i = 0; i < 10; ++i) tickets.push_back(checker.Enqueue(url, false));
+    int calls = 0;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(checker.Wait(tickets[0], [&] {
+        if (++calls == 3) throw Error("Abbruch durch Benutzer");
+    }),
+                 Error);
+    // Generous bound: far below the 60 s a request may take.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    checker.Reset();
+    EXPECT_THROW(checker.Wait(tickets[1]), std::logic_error);
+}
+
+TEST(UrlCheckSetting, ConnectionCountOfASetting) {
+    EXPECT_EQ(UrlCheckConnectionsOf(std::nullopt), 8);
+    EXPECT_EQ(UrlCheckConnectionsOf(0), 8);
+    EXPECT_EQ(UrlCheckConnectionsOf(-3), 8);
+    EXPECT_EQ(UrlCheckConnectionsOf(1), 1);
+    EXPECT_EQ(UrlCheckConnectionsOf(20), 20);
+    EXPECT_EQ(UrlCheckConnectionsOf(1000), 64);
+    EXPECT_EQ(ServerOfUrl("https://www.example.org/a/b.html"), "www.example.org");
+    EXPECT_EQ(ServerOfUrl("http://127.0.0.1:8080/"), "127.0.0.1:8080");
 }
 
 } // namespace

@@ -64,6 +64,23 @@ private slots:
         QCOMPARE(ini.Read().EnhancedOptions, allowed);
     }
 
+    void urlCheckConnectionsAreACountWithinBounds_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("fehlt") << "" << 8;
+        QTest::newRow("3") << "UrlCheckConnections=3" << 3;
+        QTest::newRow("0") << "UrlCheckConnections=0" << 8;
+        QTest::newRow("viele") << "UrlCheckConnections=viele" << 8;
+        QTest::newRow("1000") << "urlcheckconnections=1000" << 64;
+    }
+    void urlCheckConnectionsAreACountWithinBounds() {
+        QFETCH(QString, line);
+        QFETCH(int, connections);
+        TIniFile ini;
+        ini.Put("[Options]\n" + line.toStdString() + "\n");
+        QCOMPARE(ini.Read().UrlCheckConnections, connections);
+    }
+
     void valuesAreReadWhateverTheKeyCase() {
         TIniFile ini;
         ini.Put("[options]\nlastproject=Meine Seite\nFILESEARCHTEXT=über\n[form]\nleft=12\nWindowState=2\n");
@@ -88,7 +105,7 @@ private slots:
 
     void writeKeepsHandMadeEntriesAndOtherSections() {
         TIniFile ini;
-        ini.Put("; von Hand\n[Options]\nAllowSpecial=1\nLastProject=alt\nEigenes=bleibt\n\n"
+        ini.Put("; von Hand\n[Options]\nAllowSpecial=1\nUrlCheckConnections=4\nLastProject=alt\nEigenes=bleibt\n\n"
                 "[Fremd]\nSchluessel=Wert\n");
         TAppSettings s = ini.Read();
         s.LastProject = "neu";
@@ -111,6 +128,7 @@ private slots:
 
         TAppSettings back = ini.Read();
         QVERIFY(back.AllowSpecial);
+        QCOMPARE(back.UrlCheckConnections, 4);
         QCOMPARE(back.LastProject, std::string("neu"));
         QCOMPARE(back.FileSearchText, std::string("index"));
         QVERIFY(back.EnhancedOptions);

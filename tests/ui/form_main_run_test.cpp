@@ -24,7 +24,7 @@ namespace {
 const std::string kTemplate = std::string("<html><body>\r\n") + SitemapBeginMarker + "\r\n" + SitemapEndMarker +
                               "\r\n</body></html>\r\n";
 
-std::unique_ptr<TFormMain> OpenForm(TProgramFolder& pf, bool xml, bool html) {
+std::unique_ptr<TFormMain> OpenForm(TProgramFolder& pf, bool xml, bool html, const std::string& settings = "") {
     for (const char* name : {"index.html", "a.html", "b.html", "c.html", "d.html"})
         pf.Write(std::string("site/") + name,
                  std::string("<html><head><title>Seite ") + name + "</title></head><body>x</body></html>");
@@ -32,7 +32,7 @@ std::unique_ptr<TFormMain> OpenForm(TProgramFolder& pf, bool xml, bool html) {
         p.SetCreateXML(xml);
         p.SetCreateHTML(html);
     });
-    std::ofstream(SettingsFilePath(), std::ios::binary) << "[Options]\r\nLastProject=A\r\n";
+    std::ofstream(SettingsFilePath(), std::ios::binary) << "[Options]\r\nLastProject=A\r\n" << settings;
     return NewForm();
 }
 
@@ -95,6 +95,15 @@ private slots:
         form->ApplicationIdle();
         QVERIFY(form->LinkLabelOpenSitemapXML->isVisibleTo(form.get()));
         QVERIFY(form->LinkLabelOpenSitemapHTML->isVisibleTo(form.get()));
+    }
+
+    void runGetsTheUrlCheckConnectionsOfTheSettings() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, true, false, "UrlCheckConnections=3\r\n");
+        QCOMPARE(form->UrlCheckConnections(), 3);
+        QueueOks(1);
+        form->ActExecuteExecute();
+        QCOMPARE(form->Project()->UrlCheckConnections(), 3);
     }
 
     void overwriteQuestionAnsweredNoWritesNothing() {

@@ -1,0 +1,44 @@
+#pragma once
+// The URL check of one run: the checks go ahead in parallel while the run takes their answers in walk order;
+// it keeps the lists of missing and unchecked URLs and fails the run when the server never answered.
+#include "generation/UrlCheck.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace veldrin {
+
+class TRunUrlCheck {
+public:
+    using TProgress = std::function<void(const std::string& AInfo, int APos, int AMax)>;
+
+    // AProgress and ACheckCancel are the run's; the checker gets AConnections and a fresh start.
+    TRunUrlCheck(TUrlChecker& AChecker, int AConnections, TProgress AProgress, std::function<void()> ACheckCancel);
+    // Drops the checks still open (after a cancel or an error).
+    ~TRunUrlCheck();
+    TRunUrlCheck(const TRunUrlCheck&) = delete;
+    TRunUrlCheck& operator=(const TRunUrlCheck&) = delete;
+
+    // Starts the check of a URL, for Answer later.
+    size_t Enqueue(const std::string& AURL);
+    // The answer for the ticket of AURL: reports AInfoPrefix + AURL before and an empty text after, and while it
+    // waits repeats that report (which changes nothing) about every 0.1 s, so the receiver can take a cancel request.
+    TUrlAnswer Answer(size_t ATicket, const std::string& AURL, const std::string& AInfoPrefix = "prüfe URL : ");
+
+    // Raises the German error naming the server when checks were made and none got an HTTP answer.
+    void FailWhenServerNeverAnswered() const;
+
+    std::vector<std::string> MissingUrls;     // the server answered, not 200: left out of the sitemaps
+    std::vector<std::string> UncheckedUrls;   // no HTTP answer: kept in the sitemaps
+
+private:
+    TUrlChecker& FChecker;
+    TProgress FProgress;
+    std::function<void()> FCheckCancel;
+    size_t FAnswered = 0;
+    size_t FUnanswered = 0;
+    std::string FFirstUnansweredUrl, FFirstReason;
+};
+
+} // namespace veldrin

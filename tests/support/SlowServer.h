@@ -1,0 +1,37 @@
+#pragma once
+// The small test server of tests/fixtures/slow_server.py on 127.0.0.1: answers after a pause, and by its path
+// can answer 404, close without answer, or send a status but never the body (see the script).
+#include "support/TempDir.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace veldrin::test {
+
+class SlowServer {
+public:
+    // Starts the server; throws std::runtime_error when it cannot be started.
+    explicit SlowServer(double pauseSeconds = 0.3);
+    ~SlowServer();
+    SlowServer(const SlowServer&) = delete;
+    SlowServer& operator=(const SlowServer&) = delete;
+
+    // True when python3 is installed.
+    static bool Available();
+
+    int Port() const { return FPort; }
+    // "http://127.0.0.1:<port>" + path; path starts with '/'.
+    std::string Url(std::string_view path) const;
+    // The highest number of requests it served at the same time so far.
+    int MostAtOnce() const;
+
+private:
+    TempDir FDir;
+    std::FILE* FPipe = nullptr;
+    int FPort = 0;
+    pid_t FPid = -1;
+};
+
+} // namespace veldrin::test
