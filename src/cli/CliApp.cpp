@@ -46,6 +46,8 @@ int RunCli(int argc, char** argv) {
         ->required();
     run->add_flag("-y,--yes", options.AssumeYes,
                   "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
+    run->add_option("--threads", options.Threads, "Threads, die die Seiten lesen (0 = einer je Prozessorkern; ohne Angabe: InspectionThreads in veldrin.ini, sonst 0)")
+        ->check(CLI::NonNegativeNumber);
     run->footer("Fortschritt (nur am Terminal), Rückfragen und Hinweise erscheinen auf stderr, die Schlussmeldung "
                 "mit der URL-Anzahl auf stdout.\n"
                 "Das lokale Verzeichnis des Projekts muss vorhanden sein.\n" +
@@ -63,6 +65,8 @@ int RunCli(int argc, char** argv) {
     site->add_flag("--check-url", folder.CheckURL, "Prüfen, ob die Dateien im Internet vorhanden sind");
     site->add_flag("-y,--yes", folder.AssumeYes,
                    "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
+    site->add_option("--threads", folder.Threads, "Threads, die die Seiten lesen (0 = einer je Prozessorkern; ohne Angabe: InspectionThreads in veldrin.ini, sonst 0)")
+        ->check(CLI::NonNegativeNumber);
     site->footer(footer);
 
     try {

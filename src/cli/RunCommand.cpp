@@ -98,9 +98,16 @@ bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& APro
     return StrToIntDef(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "AllowSpecial"), 0) != 0;
 }
 
+int InspectionThreadsSetting(int AOption, const std::string& AProgramFolder) {
+    if (AOption >= 0) return AOption;
+    int value = StrToIntDef(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "InspectionThreads"), 0);
+    return value > 0 ? value : 0;
+}
+
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
     TSitemapProject project;
     project.ResetToDefault();
+    project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, ProgramFolder()));
     project.SetLocalPath(AOptions.Folder);
     project.SetDomainURL(AOptions.URL);
     project.SetServerDefaultFilename(AOptions.IndexMask);
@@ -138,6 +145,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     }
 
     project.SetUserInterface(&AUi);
+    project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, ProgramFolder()));
     project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), ProgramFolder()));
     TidyLikeTheWindow(project);
     const bool createHtml = project.CreateHTML();

@@ -8,6 +8,7 @@ class TTerminalUserInterface;
 struct TRunOptions {
     std::string Project;   // a *.prj.xml path or a project name in the program folder
     bool AssumeYes = false;
+    int Threads = -1;      // page-reading threads; -1: InspectionThreads of veldrin.ini
 };
 
 // Runs a project as the desktop program does and writes the project file back afterwards.
@@ -21,6 +22,7 @@ struct TFolderOptions {
     bool CreateHTML = false;
     bool CheckURL = false;
     bool AssumeYes = false;
+    int Threads = -1;            // page-reading threads; -1: InspectionThreads of veldrin.ini
 };
 
 // Runs a new project's default masks over a folder without any project file.
@@ -34,5 +36,8 @@ std::string ResolveProjectFile(const std::string& AProject);
 // The special-site mode: project name equals the special site (letter case ignored) and the
 // desktop program's settings allow it (Options/AllowSpecial=1 in veldrin.ini beside the program).
 bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& AProgramFolder);
+// Threads that read the pages: AOption when given (>= 0), else Options/InspectionThreads of
+// veldrin.ini beside the program, else 0 (one per core).
+int InspectionThreadsSetting(int AOption, const std::string& AProgramFolder);
 
 } // namespace veldrin

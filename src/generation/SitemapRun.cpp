@@ -8,6 +8,7 @@
 #include "generation/FileFilter.h"
 #include "generation/MissingUrlReport.h"
 #include "generation/PageInspection.h"
+#include "generation/PageInspectionPool.h"
 #include "generation/SitemapXml.h"
 #include "generation/SpecialSite.h"
 #include "generation/UrlCheck.h"
@@ -76,7 +77,11 @@ void TSitemapRun::ExecuteSteps() {
     if (FSpecial && FProject.CreateXML()) FSpecial->AddHeaders(FXmlLines);
 
     Progress("", 0, static_cast<int>(FKeptFiles.size()));
+    const unsigned threads = TPageInspectionPool::ThreadsFor(FProject.InspectionThreads());
+    if (threads > 1 && FKeptFiles.size() > 1)
+        FInspection = std::make_unique<TPageInspectionPool>(FKeptFiles, FProject.DateInHtmlUseMeta(), threads);
     for (size_t i = 0; i < FKeptFiles.size(); ++i) ProcessFile(i);
+    FInspection.reset();
 
     FHtml.Close();
     FXmlLines.emplace_back(SitemapXmlClosingLine);
@@ -115,7 +120,7 @@ void TSitemapRun::ProcessFile(size_t AIndex) {
     CheckCancel();
     const std::string& full = FKeptFiles[AIndex];
     const std::string rel = FProject.RelativePath(full);
-    TPageInfo page = GetPageInfo(full, FProject.DateInHtmlUseMeta());
+    TPageInfo page = InspectFile(AIndex);
     const int position = static_cast<int>(AIndex) + 1;
     if (!page.IsIndex && FProject.ExcludeNoIndexFiles()) {
         Progress("", position, -1);
@@ -158,6 +163,11 @@ void TSitemapRun::ProcessFile(size_t AIndex) {
         }
     }
     Progress("", position, -1);
+}
+
+TPageInfo TSitemapRun::InspectFile(size_t AIndex) {
+    if (FInspection) return FInspection->Take(AIndex);
+    return GetPageInfo(FKeptFiles[AIndex], FProject.DateInHtmlUseMeta());
 }
 
 void TSitemapRun::WriteOutputs() {

@@ -7,12 +7,14 @@
 
 #include "base/Mask.h"
 #include "generation/HtmlSitemap.h"
+#include "generation/PageInspection.h"
 #include "generation/RunContext.h"
 
 namespace veldrin {
 
 class TSitemapProject;
 class TSpecialSite;
+class TPageInspectionPool;
 
 class TSitemapRun {
 public:
@@ -29,6 +31,7 @@ private:
     void CheckCancel() const;
     void CollectAndFilter();
     void ProcessFile(size_t AIndex);
+    TPageInfo InspectFile(size_t AIndex);
     void WriteOutputs();
     std::string UrlPathOf(const std::string& ARelativePath);
     bool IsRewrittenByRun(const std::string& AFullPath) const;
@@ -43,6 +46,7 @@ private:
     std::unique_ptr<TSpecialSite> FSpecial;
     std::optional<TMask> FIndexMask;
     std::string FToday;
+    std::unique_ptr<TPageInspectionPool> FInspection;  // reads FKeptFiles ahead; declared after it
 };
 
 } // namespace veldrin

@@ -89,6 +89,10 @@ public:
     TUserInterface& UserInterface();
     // Time limits and an extra trusted CA file for the URL test; not owned. Defaults when unset.
     void SetUrlChecker(TUrlChecker* checker) { FUrlChecker = checker; }
+    // Threads that read and scan the pages of a run ahead of it; 0 = one per core, 1 = none (the
+    // run reads each page itself). A setting of the program, not saved in the project file.
+    int InspectionThreads() const { return FInspectionThreads; }
+    void SetInspectionThreads(int v) { FInspectionThreads = v; }
 
     // Whether the file passes the size rule and the masks. Full path below LocalPath.
     bool IsFileIncluded(const std::string& AFileName) const;
@@ -124,6 +128,7 @@ private:
     TSMPProgressNotifyEvent FOnProgress;
     TUserInterface* FUserInterface = nullptr;
     TUrlChecker* FUrlChecker = nullptr;
+    int FInspectionThreads = 0;
 };
 
 } // namespace veldrin

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <SimpleIni.h>
+
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -74,6 +76,7 @@ TAppSettings TSettingsFile::Read() const {
     Load(ini, Path);
     TAppSettings s;
     s.AllowSpecial = ReadBool(ini, kOptions, "AllowSpecial");
+    s.InspectionThreads = std::max(0, ReadInteger(ini, kOptions, "InspectionThreads").value_or(0));
     s.LastProject = ReadString(ini, kOptions, "LastProject");
     s.FileSearchText = ReadString(ini, kOptions, "FileSearchText");
     s.EnhancedOptions = ReadBool(ini, kOptions, "EnhancedOptions");

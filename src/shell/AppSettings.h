@@ -9,6 +9,7 @@ namespace veldrin {
 
 struct TAppSettings {
     bool AllowSpecial = false;
+    int InspectionThreads = 0;            // threads that read pages in a run; 0 = one per core
     std::string LastProject;
     std::string FileSearchText;
     bool EnhancedOptions = false;

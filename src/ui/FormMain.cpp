@@ -114,6 +114,7 @@ void TFormMain::FormCreate() {
     TAppSettings settings;
     Guarded([&] { settings = TSettingsFile().Read(); });
     FAllowSpecial = settings.AllowSpecial;
+    FInspectionThreads = settings.InspectionThreads;
     int last = -1;
     for (int i = 0; i < CoboxProject->count(); ++i)
         if (SameTextIgnoreCase(S(CoboxProject->itemText(i)), settings.LastProject)) {
