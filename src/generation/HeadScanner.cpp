@@ -87,10 +87,25 @@ const char* THeadScanner::ScanText(const char* p, const char* end) {
     if (stop == end) return end;
     EndTextRun();
     FState = EState::Tag;
-    FKind = EKind::Open;
     FTag.clear();
-    KeepTagBytes(stop, 1);  // the '<' or zero byte that opened the tag never closes it
+    // Most tags are told apart by their first bytes while these are in the buffer, without a copy.
+    FKind = (*stop == '<' && static_cast<size_t>(end - stop) >= kTagHeadBytes) ? QuickKind(stop) : EKind::Open;
+    if (FKind == EKind::Meta)
+        FTag.push_back('<');
+    else if (FKind == EKind::Open)
+        KeepTagBytes(stop, 1);  // the '<' or zero byte that opened the tag never closes it
     return stop + 1;
+}
+
+THeadScanner::EKind THeadScanner::QuickKind(const char* ATag) {
+    // The same decisions as Classify, from kTagHeadBytes bytes at hand.
+    std::string_view t(ATag, kTagHeadBytes);
+    switch (LowerByte(t[1])) {
+    case 't': return StartsWithLower(t, "<title") && IsNameEnd(t[6]) ? EKind::Title : EKind::Other;
+    case 'm': return StartsWithLower(t, "<meta") && IsNameEnd(t[5]) && t[5] != '>' ? EKind::Meta : EKind::Other;
+    case '/': return StartsWithLower(t, "</head>") ? EKind::Open : EKind::Other;
+    default: return EKind::Other;
+    }
 }
 
 const char* THeadScanner::ScanTag(const char* p, const char* end) {

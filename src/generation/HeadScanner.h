@@ -40,6 +40,7 @@ private:
     const char* ScanTag(const char* p, const char* end);
     void KeepTagBytes(const char* p, size_t n);
     void Classify();
+    static EKind QuickKind(const char* ATag);
     void EndTextRun();
     void CloseTag();
 

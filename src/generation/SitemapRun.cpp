@@ -76,12 +76,14 @@ void TSitemapRun::ExecuteSteps() {
     FXmlLines = SitemapXmlHeaderLines();
     if (FSpecial && FProject.CreateXML()) FSpecial->AddHeaders(FXmlLines);
 
+    if (FProject.CreateXML()) ReserveXmlText();
     Progress("", 0, static_cast<int>(FKeptFiles.size()));
     const unsigned threads = TPageInspectionPool::ThreadsFor(FProject.InspectionThreads());
     if (threads > 1 && FKeptFiles.size() > 1)
         FInspection = std::make_unique<TPageInspectionPool>(FKeptFiles, FProject.DateInHtmlUseMeta(), threads);
     for (size_t i = 0; i < FKeptFiles.size(); ++i) ProcessFile(i);
     FInspection.reset();
+    std::vector<std::string>().swap(FKeptFiles);  // not needed for writing; a large site's paths go now
 
     FHtml.Close();
     FXmlLines.emplace_back(SitemapXmlClosingLine);
@@ -94,13 +96,14 @@ void TSitemapRun::CollectAndFilter() {
     CollectFiles(FProject.LocalPath(), FAllFiles, true);
     Progress(fmt::format("{} Dateien werden gefiltert...", FAllFiles.size()), -1, -1);
     std::optional<TFileFilter> filter;
-    for (const auto& file : FAllFiles) {
+    for (auto& file : FAllFiles) {
         CheckCancel();
         if (!filter) filter.emplace(FProject);  // a malformed mask fails here, during filtering
-        if (filter->Includes(file)) FKeptFiles.push_back(file);
+        if (filter->Includes(file)) FKeptFiles.push_back(std::move(file));  // moved: each path is held once
     }
+    FKeptFiles.shrink_to_fit();
     Progress(fmt::format("{} gefilterte Dateien (von {} gesamt)", FKeptFiles.size(), FAllFiles.size()), -1, -1);
-    FAllFiles.clear();
+    std::vector<std::string>().swap(FAllFiles);
 }
 
 std::string TSitemapRun::UrlPathOf(const std::string& ARelativePath) {
@@ -147,7 +150,7 @@ void TSitemapRun::ProcessFile(size_t AIndex) {
         }
     }
 
-    std::vector<std::string>& target = FSpecial ? FSpecial->TargetList(rel, FXmlLines) : FXmlLines;
+    TLineList& target = FSpecial ? FSpecial->TargetList(rel, FXmlLines) : FXmlLines;
     ++FProject.FUrlCount;
     if (FProject.CreateXML()) {
         AddUrlEntry(url, xmlDate, entry.Changefreq, entry.Priority, target);
@@ -163,6 +166,14 @@ void TSitemapRun::ProcessFile(size_t AIndex) {
         }
     }
     Progress("", position, -1);
+}
+
+void TSitemapRun::ReserveXmlText() {
+    // A url element is the URL and about 90 bytes of markup and date; each full path is longer than
+    // its URL path by the local folder, which makes up for some percent-encoding.
+    size_t bytes = FXmlLines.Text().size() + 16;
+    for (const std::string& file : FKeptFiles) bytes += file.size() + FProject.DomainURL().size() + 90;
+    FXmlLines.reserve(bytes);
 }
 
 TPageInfo TSitemapRun::InspectFile(size_t AIndex) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LineList.h"
 #include "base/Mask.h"
 #include "generation/HtmlSitemap.h"
 #include "generation/PageInspection.h"
@@ -32,6 +33,7 @@ private:
     void CollectAndFilter();
     void ProcessFile(size_t AIndex);
     TPageInfo InspectFile(size_t AIndex);
+    void ReserveXmlText();
     void WriteOutputs();
     std::string UrlPathOf(const std::string& ARelativePath);
     bool IsRewrittenByRun(const std::string& AFullPath) const;
@@ -40,7 +42,8 @@ private:
     TSitemapProject& FProject;
     std::string FXMLFileName, FHTMLFileName;
     THtmlEncoding FHtmlEncoding = THtmlEncoding::Ascii;
-    std::vector<std::string> FAllFiles, FKeptFiles, FXmlLines, FMissingUrls;
+    std::vector<std::string> FAllFiles, FKeptFiles, FMissingUrls;
+    TLineList FXmlLines;
     THtmlPageList FHtml;
     TRunContext FContext;
     std::unique_ptr<TSpecialSite> FSpecial;
