@@ -1,0 +1,84 @@
+// A run through the main window against the same run without a window, in one process:
+//   gui_run_bench PROJECTFILE [RUNS]
+// The project file's folder becomes the program folder (the window lists its projects there).
+// Runs alternate window / core; each is timed on its own. Prints one line per run and, last,
+// "median window s, median core s, ratio". Needs QT_QPA_PLATFORM (offscreen is fine).
+#include <QApplication>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "base/ProgramFolder.h"
+#include "base/UserInterface.h"
+#include "project/SitemapProject.h"
+#include "shell/AppSettings.h"
+#include "ui/FormMain.h"
+#include "ui/TaskMessageDlg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace veldrin;
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double WindowRun(TFormMain& form) {
+    TaskDialogTestHook::Reset();
+    TaskDialogTestHook::PushAnswer(mrYes);  // "Überschreiben?"
+    TaskDialogTestHook::PushAnswer(mrOk);   // the closing count
+    const auto start = Clock::now();
+    form.ActExecute->trigger();
+    return Seconds(start);
+}
+
+double CoreRun(const std::string& projectFile) {
+    TSilentUserInterface silent;
+    TSitemapProject project;
+    const auto start = Clock::now();
+    project.LoadFromFile(projectFile);
+    project.SetUserInterface(&silent);
+    project.CreateSiteMaps(project.LocalPath() + "sitemap.xml", project.LocalPath() + "sitemap.html");
+    project.SaveToFile(projectFile);  // as the window does after its run
+    return Seconds(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "gui_run_bench PROJECTFILE [RUNS]\n");
+        return 2;
+    }
+    const fs::path projectFile = fs::absolute(argv[1]);
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    SetProgramFolder(projectFile.parent_path().string() + "/");
+    std::string name = projectFile.filename().string();
+    name = name.substr(0, name.size() - std::string(".prj.xml").size());
+    std::ofstream(SettingsFilePath(), std::ios::binary) << "[Options]\r\nLastProject=" << name << "\r\n";
+
+    TFormMain form;
+    form.show();
+    (void)QTest::qWaitForWindowExposed(&form);
+    std::vector<double> window, core;
+    CoreRun(projectFile.string());  // warm-up: page cache and first allocations
+    for (int i = 0; i < runs; ++i) {
+        window.push_back(WindowRun(form));
+        core.push_back(CoreRun(projectFile.string()));
+        std::printf("run %d: window %.3f s, core %.3f s\n", i + 1, window.back(), core.back());
+    }
+    const double w = Median(window), c = Median(core);
+    std::printf("%.3f %.3f %.3f\n", w, c, w / c);
+    return 0;
+}
