@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <vector>
 #include <sys/stat.h>
@@ -39,19 +40,28 @@ bool IsUsableDateText(std::string_view text) {
 }
 
 // Feeds the page to the scanner piece by piece and stops reading once the scan is over, so a
-// long page costs only the bytes up to the end of its head.
-THeadInfo ScanPage(const std::string& fileName, size_t chunkSize) {
+// long page costs only the bytes up to the end of its head. The open file also gives the
+// last-write time, which saves a second look-up of the path.
+THeadInfo ScanPage(const std::string& fileName, size_t chunkSize, std::time_t& lastWrite) {
     TFileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) throw Error(FileOpenErrorText(fileName, errno));
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) throw Error("FileAge:" + fileName);
+    lastWrite = st.st_mtim.tv_sec;
+    // A regular file is read to its known size, without one more read to find its end.
+    const bool sized = S_ISREG(st.st_mode);
+    const auto size = static_cast<unsigned long long>(st.st_size);
+    unsigned long long total = 0;
     THeadScanner scanner;
     // One buffer per thread for all pages; read() fills it, so it needs no clearing.
     thread_local std::vector<char> buffer;
     buffer.resize(chunkSize == 0 ? 1 : chunkSize);
-    while (!scanner.Done()) {
+    while (!scanner.Done() && !(sized && total >= size)) {
         ssize_t n = ::read(file.Get(), buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw Error(FileReadErrorText(fileName, errno));
         if (n == 0) break;
+        total += static_cast<unsigned long long>(n);
         scanner.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
     }
     scanner.Finish();
@@ -85,12 +95,15 @@ TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AC
     TPageInfo info;
     info.Title = FileNameOf(AFileName);
     if (IsHtmlFile(AFileName)) {
-        THeadInfo head = ScanPage(AFileName, AChunkSize);
+        std::time_t lastWrite = 0;
+        THeadInfo head = ScanPage(AFileName, AChunkSize, lastWrite);
         if (!head.Title.empty()) info.Title = DecodeTitle(head.Title, head.Charset);
         info.IsIndex = head.Robots != 0;
         if (AUseMetaDate && IsUsableDateText(head.DateText)) info.DisplayDate = SanitizeUtf8(head.DateText);
+        info.FileDate = FormatDate(lastWrite, "yyyy-mm-dd");
+    } else {
+        info.FileDate = GetFileDateText(AFileName, "yyyy-mm-dd");
     }
-    info.FileDate = GetFileDateText(AFileName, "yyyy-mm-dd");
     if (info.DisplayDate.empty()) info.DisplayDate = info.FileDate;
     return info;
 }
