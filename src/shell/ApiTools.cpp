@@ -6,7 +6,7 @@
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "shell/DesktopEntry.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
 
 #include <QApplication>
 #include <QDesktopServices>

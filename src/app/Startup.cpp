@@ -1,18 +1,17 @@
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
 #include "base/Constants.h"
 #include "base/Files.h"
 #include "base/Text.h"
 #include "shell/ApiTools.h"
 #include "shell/Resources.h"
-#include "ui/MainWindowFactory.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
+#include "ui/FormMain.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QStringList>
-#include <QWidget>
 
 #include <clocale>
 #include <filesystem>
@@ -141,8 +140,8 @@ int RunApplication(int argc, char** argv) {
     if (CheckInstallation(TInstallEnvironment::FromSystem(QApplication::arguments())) == TStartDecision::Terminate)
         return 0;
 
-    std::unique_ptr<QWidget> mainWindow = CreateMainWindow();
-    mainWindow->show();
+    TFormMain mainWindow;
+    mainWindow.show();
     return QApplication::exec();
 }
 
