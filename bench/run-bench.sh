@@ -43,7 +43,7 @@ for tool in hyperfine python3 npm curl; do
 done
 
 echo "== Release-Build in $BUILD" >&2
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIN_TESTS=OFF -DVELDRIN_BENCH=ON >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIN_TESTS=ON -DVELDRIN_BENCH=ON >/dev/null
 targets=(veldrin-cli)
 if grep -q '^VELDRIN_GUI:BOOL=ON' "$BUILD/CMakeCache.txt"; then targets+=(gui_run_bench); fi
 KERNEL_PROGRAMS=(collect_bench fileoptions_bench url_check_bench)

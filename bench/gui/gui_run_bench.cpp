@@ -18,7 +18,7 @@
 #include "project/SitemapProject.h"
 #include "shell/AppSettings.h"
 #include "ui/FormMain.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
 
 namespace {
 

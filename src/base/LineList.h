@@ -15,6 +15,7 @@ class TLineList {
 public:
     TLineList() = default;
     TLineList(std::initializer_list<std::string_view> ALines);
+    TLineList(const std::vector<std::string>& ALines);
 
     void push_back(std::string_view ALine);
     void emplace_back(std::string_view ALine) { push_back(ALine); }
@@ -26,7 +27,7 @@ public:
     // Every line followed by CR LF.
     const std::string& Text() const { return FText; }
     // The lines one by one (for checks of small lists).
-    std::vector<std::string> Lines() const;
+    std::vector<std::string> ToVector() const;
 
 private:
     std::string FText;

@@ -24,7 +24,7 @@ TEST_P(AddUrlEntryTest, WritesOnlyTheGivenElementsInFixedOrder) {
     const auto& c = GetParam();
     TLineList lines;
     AddUrlEntry("https://x.example/a.html", c.lastmod, c.changefreq, c.priority, lines);
-    EXPECT_EQ(lines.Lines(), c.expected);
+    EXPECT_EQ(lines.ToVector(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AddUrlEntry, EscapesEveryValueForXml) {
     TLineList list;
     AddUrlEntry("https://x.example/?a=1&b=<2>", "", "\"x\"", "'y'", list);
-    std::vector<std::string> lines = list.Lines();
+    std::vector<std::string> lines = list.ToVector();
     EXPECT_EQ(lines[1], "    <loc>https://x.example/?a=1&amp;b=&lt;2&gt;</loc>");
     EXPECT_EQ(lines[2], "    <changefreq>&quot;x&quot;</changefreq>");
     EXPECT_EQ(lines[3], "    <priority>&apos;y&apos;</priority>");
