@@ -135,19 +135,7 @@ row "URL-Prüfung, $count URL, Server 20 ms / curl -Z --parallel-max 8 -I" "${v}
 GUI=$BUILD/bench/gui_run_bench
 if [ -x "$GUI" ]; then
   echo "== Fenster / Kern" >&2
-  proj=$RESULTS/DocBench.prj.xml
-  cat >"$proj" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<project>
-  <name>DocBench</name>
-  <localpath>$DOC_SITE/</localpath>
-  <url>$BASE</url>
-  <options><indexfile>index.*</indexfile><createxml>True</createxml><createhtml>False</createhtml></options>
-  <filter><excludeempty>True</excludeempty><excludenoindex>True</excludenoindex>
-    <file><include>*.htm*</include><exclude>sitemap.xml</exclude></file></filter>
-</project>
-EOF
-  read -r w k r < <(QT_QPA_PLATFORM=offscreen LC_ALL=$RUN_LOCALE "$GUI" "$proj" "$RUNS" | tee "$RESULTS/gui.txt" | tail -1)
+  read -r w k r < <(QT_QPA_PLATFORM=offscreen LC_ALL=$RUN_LOCALE "$GUI" "$DOC_SITE" "$RUNS" | tee "$RESULTS/gui.txt" | tail -1)
   row "Lauf im Fenster / Lauf ohne Fenster (gleicher Prozess), Doku-Baum" "${w} s / ${k} s" "${r}×" "" "≤ 1.1×" ""
 else
   row "Lauf im Fenster / Lauf ohne Fenster" "–" "nicht gebaut (Qt fehlt)" "" "≤ 1.1×" ""
