@@ -33,7 +33,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ "$QUICK" = 1 ]; then DOCS=2000 SMALL=20000 MANY=200000; else DOCS=10000 SMALL=100000 MANY=1000000; fi
-URLS=600
+URLS=700
 
 export LC_ALL=C.UTF-8
 RUN_LOCALE=C.UTF-8
@@ -144,12 +144,14 @@ fi
 # 6: a million files: time and peak memory of one run (after a warm-up run), and per file.
 eval "$(veldrin "$MANY_SITE")" >/dev/null 2>&1
 read -r mem wall <<<"$(rss "$(veldrin "$MANY_SITE")")"
+read -r _ catwall <<<"$(rss "$(catall "$MANY_SITE")")"
 read -r mem_small _ <<<"$(rss "$(veldrin "$SMALL_SITE")")"
-row "veldrin-cli, $MANY Dateien" "$wall s" "" "" "≤ 10 s, ≤ 600 MB" "$mem MiB ($SMALL Dateien: $mem_small MiB)"
+row "veldrin-cli, $MANY Dateien / find+cat (je ein Lauf)" "$wall s / $catwall s" "$(ratio "$wall" "$catwall")×" "" \
+  "≤ 10 s, ≤ 600 MB" "$mem MiB ($SMALL Dateien: $mem_small MiB)"
 
 {
   echo "Gemessen $(date -u +%Y-%m-%d' '%H:%M' UTC'), $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) Kerne," \
-    "Last beim Start: $(cut -d' ' -f1-3 /proc/loadavg); $RUNS Läufe je Befehl (Median), warmer Seitencache."
+    "Last am Ende: $(cut -d' ' -f1-3 /proc/loadavg); $RUNS Läufe je Befehl (Median), warmer Seitencache."
   echo
   echo "| Messung | Median A / B | Verhältnis (Wand) | Verhältnis (CPU) | Ziel | Spitzen-RSS |"
   echo "|---|---|---|---|---|---|"

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,7 @@ double CoreRun(const std::string& projectFile) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");  // the numbers are read by a script
     if (argc < 2) {
         std::fprintf(stderr, "gui_run_bench SITEFOLDER [RUNS]\n");
         return 2;
