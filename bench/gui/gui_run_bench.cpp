@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     QTemporaryDir programFolder;
     SetProgramFolder(programFolder.path().toStdString() + "/");
-    const std::string projectFile = programFolder.path().toStdString() + "/Messung.prj.xml";
+    const std::string projectFile = DataFolder() + "Messung.prj.xml";
     {
         TSitemapProject project;
         project.ResetToDefault();

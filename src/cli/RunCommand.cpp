@@ -89,25 +89,25 @@ void InstallCancelHandler() { std::signal(SIGINT, OnInterrupt); }
 std::string ResolveProjectFile(const std::string& AProject) {
     if (AProject.find('/') != std::string::npos || fs::path(AProject).extension() == ".xml") return AProject;
     ValidateProjectName(AProject);
-    return ProjectFileNameOf(ProgramFolder(), AProject);
+    return ProjectFileNameOf(DataFolder(), AProject);
 }
 
-bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& AProgramFolder) {
+bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& ASettingsFile) {
     if (!SameTextIgnoreCase(AProjectName, SpecialSiteDomain)) return false;
     // Read as the desktop program reads it: an integer, anything else counts as missing.
-    return StrToIntDef(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "AllowSpecial"), 0) != 0;
+    return StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "AllowSpecial"), 0) != 0;
 }
 
-int InspectionThreadsSetting(int AOption, const std::string& AProgramFolder) {
+int InspectionThreadsSetting(int AOption, const std::string& ASettingsFile) {
     if (AOption >= 0) return AOption;
-    int value = StrToIntDef(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "InspectionThreads"), 0);
+    int value = StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "InspectionThreads"), 0);
     return value > 0 ? value : 0;
 }
 
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
     TSitemapProject project;
     project.ResetToDefault();
-    project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, ProgramFolder()));
+    project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, SettingsFilePath(DesktopProgramFileName)));
     project.SetLocalPath(AOptions.Folder);
     project.SetDomainURL(AOptions.URL);
     project.SetServerDefaultFilename(AOptions.IndexMask);
@@ -145,8 +145,8 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     }
 
     project.SetUserInterface(&AUi);
-    project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, ProgramFolder()));
-    project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), ProgramFolder()));
+    project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, SettingsFilePath(DesktopProgramFileName)));
+    project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), SettingsFilePath(DesktopProgramFileName)));
     TidyLikeTheWindow(project);
     const bool createHtml = project.CreateHTML();
     int exitCode = 0;

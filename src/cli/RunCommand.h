@@ -34,10 +34,10 @@ void InstallCancelHandler();
 // The project file a PROJECT argument names.
 std::string ResolveProjectFile(const std::string& AProject);
 // The special-site mode: project name equals the special site (letter case ignored) and the
-// desktop program's settings allow it (Options/AllowSpecial=1 in veldrin.ini beside the program).
-bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& AProgramFolder);
-// Threads that read the pages: AOption when given (>= 0), else Options/InspectionThreads of
-// veldrin.ini beside the program, else 0 (one per core).
-int InspectionThreadsSetting(int AOption, const std::string& AProgramFolder);
+// desktop program's settings file ASettingsFile allows it (Options/AllowSpecial=1).
+bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& ASettingsFile);
+// Threads that read the pages: AOption when given (>= 0), else Options/InspectionThreads of the
+// desktop program's settings file ASettingsFile, else 0 (one per core).
+int InspectionThreadsSetting(int AOption, const std::string& ASettingsFile);
 
 } // namespace veldrin

@@ -90,7 +90,7 @@ void TFormMain::FormCreate() {
     FWinVersion = second == std::string::npos ? os : os.substr(0, second);
     PrepareInfoPage();
 
-    FApplPath = ProgramFolder();
+    FApplPath = DataFolder();
     FLastFileOptSearch.clear();
     LabelProgress->clear();
     LabelSpecialSite->clear();
@@ -234,8 +234,8 @@ void TFormMain::UpdateControlStates() {
     }
     SetVisibleIfChanged(LinkLabelEnhanced, e);
     const std::string folder = S(EditLocalPath->text());
-    SetVisibleIfChanged(LinkLabelOpenSitemapXML, e && FileExists(folder + "sitemap.xml"));
-    SetVisibleIfChanged(LinkLabelOpenSitemapHTML, e && FileExists(folder + "sitemap.html"));
+    SetVisibleIfChanged(LinkLabelOpenSitemapXML, e && FileExists(folder + SitemapXmlFileName));
+    SetVisibleIfChanged(LinkLabelOpenSitemapHTML, e && FileExists(folder + SitemapHtmlFileName));
 }
 
 void TFormMain::UpdateMinimumSize() {
