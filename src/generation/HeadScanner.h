@@ -52,7 +52,6 @@ private:
     char FQuote = 0;
     EKind FKind = EKind::Open;
     std::string FTag;             // the bytes of a tag that may matter, bounded
-    bool FTagTooLong = false;
 };
 
 } // namespace veldrin
