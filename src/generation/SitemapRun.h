@@ -10,10 +10,10 @@
 #include "generation/HtmlSitemap.h"
 #include "generation/PageInspection.h"
 #include "generation/RunContext.h"
+#include "project/SitemapProject.h"
 
 namespace veldrin {
 
-class TSitemapProject;
 class TSpecialSite;
 class TPageInspectionPool;
 
@@ -24,7 +24,9 @@ public:
     TSitemapRun(const TSitemapRun&) = delete;
     TSitemapRun& operator=(const TSitemapRun&) = delete;
 
+    // Raises what ended the run early; Result() holds what was counted until then.
     void Execute();
+    const TRunResult& Result() const { return FResult; }
 
 private:
     void ExecuteSteps();
@@ -49,6 +51,7 @@ private:
     std::unique_ptr<TSpecialSite> FSpecial;
     std::optional<TMask> FIndexMask;
     std::string FToday;
+    TRunResult FResult;
     std::unique_ptr<TPageInspectionPool> FInspection;  // reads FKeptFiles ahead; declared after it
 };
 

@@ -14,7 +14,13 @@ namespace veldrin {
 
 class TSitemapProject;
 class TUrlChecker;
-class TSitemapRun;
+
+// What a run hands back to its project: the URLs it counted, and whether it got to its closing
+// message (only then does the count become the last run's count).
+struct TRunResult {
+    int UrlCount = 0;
+    bool Finished = false;
+};
 
 // Sender, AInfo, APos (-1 = unchanged), AMax (-1 = unchanged, 0 = no measurable progress).
 using TSMPProgressNotifyEvent = std::function<void(TSitemapProject& Sender, const std::string& AInfo, int APos, int AMax)>;
@@ -89,6 +95,7 @@ public:
     TUserInterface& UserInterface();
     // Time limits and an extra trusted CA file for the URL test; not owned. Defaults when unset.
     void SetUrlChecker(TUrlChecker* checker) { FUrlChecker = checker; }
+    TUrlChecker* UrlChecker() const { return FUrlChecker; }
     // Threads that read and scan the pages of a run ahead of it; 0 = one per core, 1 = none (the
     // run reads each page itself). A setting of the program, not saved in the project file.
     int InspectionThreads() const { return FInspectionThreads; }
@@ -100,8 +107,7 @@ public:
     std::string RelativePath(const std::string& AFullPath) const;
 
 private:
-    friend class TSitemapRun;
-    void DoProgress(const std::string& AInfo, int APos, int AMax);
+    void ApplyRunResult(const TRunResult& AResult);
 
     std::string FName = "unbenannt";
     std::unique_ptr<pugi::xml_document> FXMLDoc;
