@@ -86,6 +86,18 @@ void BM_ParseHtmlHead(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseHtmlHead);
 
+// A documentation page without "</head>": the scan reads every byte, mostly small tags and text.
+void BM_ParseHtmlHeadWholePage(benchmark::State& state) {
+    std::string page = "<html><head><title>Klasse</title><meta name=\"dc.created\" content=\"2024-05-01\">";
+    while (page.size() < 40000)
+        page += "<section class=\"detail\" id=\"value(java.lang.String)\"><h3>value</h3><div class=\"block\">"
+                "Returns the <a href=\"../util/Index.html\" title=\"class in x\">index</a> of this element, or "
+                "<code>null</code> when it has none.</div></section>\n";
+    for (auto _ : state) benchmark::DoNotOptimize(ParseHtmlHead(page));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
+}
+BENCHMARK(BM_ParseHtmlHeadWholePage);
+
 // Title, robots flag and dates of every file of a site, as the run asks for them.
 void BM_GetPageInfo(benchmark::State& state) {
     std::vector<std::string> list;

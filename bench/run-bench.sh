@@ -1,150 +1,173 @@
 #!/usr/bin/env bash
-# Whole-run timing of veldrin-cli: builds a Release tree, generates synthetic sites (bench/make-site.py)
-# and times `veldrin-cli run PROJECT --yes` on each, with and without sitemap.html. Reports wall time
-# (hyperfine when installed, else /usr/bin/time), CPU time and peak RSS.
+# Throughput benchmark of veldrin-cli as ratios against reference programs measured in the same run.
+# Builds a Release tree, makes the sites (bench/make-tree.py), installs static-sitemap-cli 2.2.8 from
+# npm into the build folder, starts a local web server that answers after 20 ms (bench/delay-server.py)
+# and prints one Markdown table: medians of hyperfine runs (A/B pairs), CPU times, peak RSS.
 #
-#   bench/run-bench.sh                 10k and 100k files, 5 timed runs each
-#   bench/run-bench.sh --sizes 20000 --runs 3
-#   bench/run-bench.sh --profile       also: callgrind on a small site (and perf on the largest, if usable)
-#   bench/run-bench.sh --kernels       also: the Google Benchmark programs of bench/ (URL check needs nginx)
-#   bench/run-bench.sh --no-hyperfine  time with /usr/bin/time even where hyperfine is installed
+#   bench/run-bench.sh                full sizes: 10,000 doc pages, 100,000 small files, 1,000,000 files
+#   bench/run-bench.sh --quick        2,000 / 20,000 / 200,000 files, 3 runs per command
+#   bench/run-bench.sh --runs 7       timed runs per command (default 5, after one warm-up run)
+#   bench/run-bench.sh --profile      also: callgrind of the doc-tree run (instructions per function)
+#   bench/run-bench.sh --kernels      also: the Google Benchmark programs bench/*_bench.cpp
 #
-# Environment: BUILD_DIR (default build-bench), BENCH_WORK (sites and results, default BUILD_DIR/bench-sites).
-# Sites are kept between calls and made again only when their size, seed or the generator changed.
-# Times are taken with a warm page cache: every run after the warm-up finds the site in memory.
+# Environment: BUILD_DIR (default build-bench). Sites are kept in BUILD_DIR/sites and made again only
+# when missing. Times are taken with a warm page cache. On a shared machine wall times are noisy;
+# the ratios of one run and the CPU times are what to compare.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD_DIR:-$ROOT/build-bench}
-WORK=${BENCH_WORK:-$BUILD/bench-sites}
-SIZES="10000 100000"
+SITES=$BUILD/sites
 RUNS=5
-SEED=1
+QUICK=0
 PROFILE=0
 KERNELS=0
-PROFILE_SIZE=3000
-USE_HYPERFINE=1
-
 while [ $# -gt 0 ]; do
   case "$1" in
-    --sizes) SIZES=$2; shift 2 ;;
+    --quick) QUICK=1; RUNS=3; shift ;;
     --runs) RUNS=$2; shift 2 ;;
-    --seed) SEED=$2; shift 2 ;;
     --profile) PROFILE=1; shift ;;
     --kernels) KERNELS=1; shift ;;
-    --no-hyperfine) USE_HYPERFINE=0; shift ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     *) echo "run-bench.sh: unbekannte Option $1" >&2; exit 2 ;;
   esac
 done
+if [ "$QUICK" = 1 ]; then DOCS=2000 SMALL=20000 MANY=200000; else DOCS=10000 SMALL=100000 MANY=1000000; fi
+URLS=700
 
-# The program sorts and folds names with the German locale, as on a user's machine; the script's own
-# number formatting stays in the C locale.
 export LC_ALL=C.UTF-8
 RUN_LOCALE=C.UTF-8
 if locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then RUN_LOCALE=de_DE.UTF-8; fi
+for tool in hyperfine python3 npm curl; do
+  command -v "$tool" >/dev/null || { echo "run-bench.sh: $tool fehlt" >&2; exit 1; }
+done
 
 echo "== Release-Build in $BUILD" >&2
-[ -f "$BUILD/CMakeCache.txt" ] ||
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIN_GUI=OFF -DVELDRIN_BENCH=ON >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIN_TESTS=ON -DVELDRIN_BENCH=ON >/dev/null
 targets=(veldrin-cli)
-[ "$KERNELS" = 1 ] && targets+=(collect_bench fileoptions_bench url_check_bench)
-cmake --build "$BUILD" --target "${targets[@]}" -j2 >/dev/null
+if grep -q '^VELDRIN_GUI:BOOL=ON' "$BUILD/CMakeCache.txt"; then targets+=(gui_run_bench); fi
+KERNEL_PROGRAMS=(collect_bench fileoptions_bench url_check_bench)
+[ "$KERNELS" = 1 ] && targets+=("${KERNEL_PROGRAMS[@]}")
+cmake --build "$BUILD" --target "${targets[@]}" -j"$(nproc)" >/dev/null
 CLI=$BUILD/bin/veldrin-cli
 
-mkdir -p "$WORK"
-RESULTS=$WORK/results
+SSCLI=$BUILD/npm/node_modules/.bin/sscli
+if [ ! -x "$SSCLI" ]; then
+  echo "== static-sitemap-cli 2.2.8 (npm)" >&2
+  npm install --silent --prefix "$BUILD/npm" static-sitemap-cli@2.2.8 >&2
+fi
+
+mkdir -p "$SITES"
+site() {  # KIND FILES -> path of the site, made once
+  local dir=$SITES/$1-$2
+  if [ ! -f "$dir.stamp" ]; then
+    echo "== Erzeuge $1 mit $2 Dateien" >&2
+    rm -rf "$dir"
+    python3 "$ROOT/bench/make-tree.py" "$1" "$dir" --files "$2"
+    echo 1 >"$dir.stamp"
+  fi
+  echo "$dir"
+}
+DOC_SITE=$(site javadoc "$DOCS")
+SMALL_SITE=$(site small "$SMALL")
+MANY_SITE=$(site tiny "$MANY")
+URL_SITE=$(site small "$URLS")
+
+RESULTS=$BUILD/results
 mkdir -p "$RESULTS"
-generator_sum=$(sha1sum "$ROOT/bench/make-site.py" | cut -c1-12)
+BASE=https://bench.example/
+veldrin() { echo "env LC_ALL=$RUN_LOCALE $CLI folder $1 ${2:-$BASE} --yes ${3:-}"; }
+catall() { echo "bash -c 'find $1 -type f -print0 | xargs -0 cat > /dev/null'"; }
 
-# Makes site-<size> and its two project files unless an identical one is already there.
-make_site() {
-  local size=$1 dir=$WORK/site-$1
-  local stamp="size=$size seed=$SEED generator=$generator_sum"
-  if [ -f "$dir.stamp" ] && [ "$(cat "$dir.stamp")" = "$stamp" ]; then return; fi
-  echo "== Erzeuge Website mit $size Dateien" >&2
-  rm -rf "$dir" "$dir.stamp"
-  # A few thousand per-file entries at 100k files: one lookup per listed file against them.
-  python3 "$ROOT/bench/make-site.py" "$dir" --files "$size" --seed "$SEED" --fileattr $((size / 30)) \
-    --project "$WORK/bench$size.prj.xml" --html-project "$WORK/bench$size-html.prj.xml" >&2
-  echo "$stamp" >"$dir.stamp"
-}
-
-# One measured configuration: prints a table row (wall time mean±stddev and min, mean CPU times, peak RSS).
-measure() {
-  local size=$1 mode=$2 project=$3 label="$1 Dateien, $2"
-  local cmd=(env "LC_ALL=$RUN_LOCALE" "$CLI" run "$project" --yes)
-  local stats
-  if [ "$USE_HYPERFINE" = 1 ] && command -v hyperfine >/dev/null; then
-    local json=$RESULTS/hyperfine-$size-$mode.json
-    hyperfine --warmup 1 --runs "$RUNS" --shell=none --style basic --command-name "$label" \
-      --export-json "$json" "${cmd[*]}" >&2
-    stats=$(python3 - "$json" <<'EOF'
+# Times two commands with hyperfine; prints "medianA medianB cpuA cpuB" (seconds; CPU = user + system).
+pair() {
+  local name=$1 a=$2 b=$3 json=$RESULTS/$1.json
+  echo "== $name" >&2
+  hyperfine --warmup 1 --runs "$RUNS" --style basic --export-json "$json" -n A "$a" -n B "$b" >&2
+  python3 - "$json" <<'EOF'
 import json, sys
-r = json.load(open(sys.argv[1]))["results"][0]
-print("%.2f ± %.2f|%.2f|%.2f|%.2f" % (r["mean"], r["stddev"] or 0, r["min"], r["user"], r["system"]))
+r = json.load(open(sys.argv[1]))["results"]
+print(" ".join("%.3f" % x for x in (r[0]["median"], r[1]["median"], r[0]["user"] + r[0]["system"],
+                                     r[1]["user"] + r[1]["system"])))
 EOF
-)
-  else
-    "${cmd[@]}" >/dev/null 2>&1  # warm-up
-    local times=$RESULTS/time-$size-$mode.txt
-    : >"$times"
-    for _ in $(seq "$RUNS"); do
-      /usr/bin/time -f '%e %U %S' -a -o "$times" "${cmd[@]}" >/dev/null 2>&1
-    done
-    stats=$(awk '{w+=$1; q+=$1*$1; u+=$2; s+=$3; if (NR==1||$1<m) m=$1}
-      END {sd=q/NR-(w/NR)^2; printf "%.2f ± %.2f|%.2f|%.2f|%.2f\n", w/NR, (sd>0?sqrt(sd):0), m, u/NR, s/NR}' "$times")
-  fi
-  # Peak RSS from one more run; hyperfine does not report memory.
-  local rss
-  rss=$( (/usr/bin/time -f 'RSS=%M' "${cmd[@]}" >/dev/null) 2>&1 | sed -n 's/^RSS=//p')
-  local urls
-  urls=$(grep -c '<loc>' "$WORK/site-$size/sitemap.xml" || true)
-  IFS='|' read -r wall wmin user sys <<<"$stats"
-  printf '| %7s | %-8s | %6s | %13s | %6s | %6s | %6s | %7.1f |\n' "$size" "$mode" "$urls" "$wall" "$wmin" "$user" \
-    "$sys" "$(awk -v k="$rss" 'BEGIN {print k/1024}')"
 }
+# Peak RSS in MiB and wall seconds of one run.
+rss() {
+  local out
+  out=$( (eval "/usr/bin/time -f 'RSS=%M WALL=%e' $1" >/dev/null) 2>&1 | grep -E '^RSS=' | tail -1)
+  awk -v s="$out" 'BEGIN {split(s, a, /[= ]/); printf "%.0f %.2f\n", a[2] / 1024, a[4]}'
+}
+ratio() { awk -v x="$1" -v y="$2" 'BEGIN {printf "%.2f", (y > 0 ? x / y : 0)}'; }
 
-for size in $SIZES; do make_site "$size"; done
+ROWS=()
+row() { ROWS+=("| $1 | $2 | $3 | $4 | $5 | $6 |"); }
 
-summary=$RESULTS/summary.md
+# 1, 2: the documentation tree, scanned whole.
+read -r v c vc cc <<<"$(pair doc-vs-cat "$(veldrin "$DOC_SITE")" "$(catall "$DOC_SITE")")"
+read -r mem _ <<<"$(rss "$(veldrin "$DOC_SITE")")"
+row "veldrin-cli, Doku-Baum $DOCS Seiten / find+cat" "${v} s / ${c} s" "$(ratio "$v" "$c")×" \
+  "$(ratio "$vc" "$cc")×" "≤ 1.5×" "$mem MiB"
+read -r s v sc vc <<<"$(pair doc-sscli "$SSCLI -b $BASE -r $DOC_SITE -f xml -o" "$(veldrin "$DOC_SITE")")"
+row "static-sitemap-cli 2.2.8 / veldrin-cli, Doku-Baum" "${s} s / ${v} s" "$(ratio "$s" "$v")× schneller" \
+  "$(ratio "$sc" "$vc")×" "≥ 15×" ""
+
+# 3: many small files.
+read -r v c vc cc <<<"$(pair small-vs-cat "$(veldrin "$SMALL_SITE")" "$(catall "$SMALL_SITE")")"
+read -r mem _ <<<"$(rss "$(veldrin "$SMALL_SITE")")"
+row "veldrin-cli, $SMALL kleine Dateien / find+cat" "${v} s / ${c} s" "$(ratio "$v" "$c")×" "$(ratio "$vc" "$cc")×" \
+  "≤ 1.5×" "$mem MiB"
+
+# 4: URL check against a server that answers after 20 ms.
+python3 "$ROOT/bench/delay-server.py" 0.02 >"$RESULTS/server.port" &
+SERVER=$!
+trap 'kill $SERVER 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -s "$RESULTS/server.port" ] && break; sleep 0.1; done
+LOCAL=http://127.0.0.1:$(cat "$RESULTS/server.port")/
+eval "$(veldrin "$URL_SITE" "$LOCAL")" >/dev/null 2>&1 || true
+grep -o '<loc>[^<]*</loc>' "$URL_SITE/sitemap.xml" | sed 's/<[^>]*>//g; s/&amp;/\&/g' | sed 's/^/url = /' >"$RESULTS/urls.curl"
+count=$(wc -l <"$RESULTS/urls.curl")
+read -r v c vc cc <<<"$(pair url-check "$(veldrin "$URL_SITE" "$LOCAL" --check-url)" \
+  "curl -Z --parallel-max 8 -s -I -o /dev/null -K $RESULTS/urls.curl")"
+row "URL-Prüfung, $count URL, Server 20 ms / curl -Z --parallel-max 8 -I" "${v} s / ${c} s" "$(ratio "$v" "$c")×" \
+  "$(ratio "$vc" "$cc")×" "≤ 1.25×" ""
+
+# 5: the desktop run against the same run without a window, in one process.
+GUI=$BUILD/bench/gui_run_bench
+if [ -x "$GUI" ]; then
+  echo "== Fenster / Kern" >&2
+  read -r w k r < <(QT_QPA_PLATFORM=offscreen LC_ALL=$RUN_LOCALE "$GUI" "$DOC_SITE" "$RUNS" | tee "$RESULTS/gui.txt" | tail -1)
+  row "Lauf im Fenster / Lauf ohne Fenster (gleicher Prozess), Doku-Baum" "${w} s / ${k} s" "${r}×" "" "≤ 1.1×" ""
+else
+  row "Lauf im Fenster / Lauf ohne Fenster" "–" "nicht gebaut (Qt fehlt)" "" "≤ 1.1×" ""
+fi
+
+# 6: a million files: time and peak memory of one run (after a warm-up run), and per file.
+eval "$(veldrin "$MANY_SITE")" >/dev/null 2>&1
+read -r mem wall <<<"$(rss "$(veldrin "$MANY_SITE")")"
+read -r _ catwall <<<"$(rss "$(catall "$MANY_SITE")")"
+read -r mem_small _ <<<"$(rss "$(veldrin "$SMALL_SITE")")"
+row "veldrin-cli, $MANY Dateien / find+cat (je ein Lauf)" "$wall s / $catwall s" "$(ratio "$wall" "$catwall")×" "" \
+  "≤ 10 s, ≤ 600 MB" "$mem MiB ($SMALL Dateien: $mem_small MiB)"
+
 {
-  echo "veldrin-cli run --yes, $(nproc) Kerne, $(date -u +%Y-%m-%dT%H:%MZ), Läufe je Zeile: $RUNS (+1 Aufwärmlauf)"
+  echo "Gemessen $(date -u +%Y-%m-%d' '%H:%M' UTC'), $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) Kerne," \
+    "Last am Ende: $(cut -d' ' -f1-3 /proc/loadavg); $RUNS Läufe je Befehl (Median), warmer Seitencache."
   echo
-  echo '| Dateien | Ausgabe  |    URL | Wand s (M±SD) |  Min s | User s |  Sys s | RSS MiB |'
-  echo '|---------|----------|--------|---------------|--------|--------|--------|---------|'
-  for size in $SIZES; do
-    measure "$size" xml "$WORK/bench$size.prj.xml"
-    measure "$size" xml+html "$WORK/bench$size-html.prj.xml"
-  done
-} | tee "$summary"
-echo "(Tabelle auch in $summary)" >&2
+  echo "| Messung | Median A / B | Verhältnis (Wand) | Verhältnis (CPU) | Ziel | Spitzen-RSS |"
+  echo "|---|---|---|---|---|---|"
+  printf '%s\n' "${ROWS[@]}"
+} | tee "$RESULTS/table.md"
+echo "(Tabelle auch in $RESULTS/table.md)" >&2
 
-if [ "$PROFILE" = 1 ]; then
-  # Instruction counts per function on a small site: exact and repeatable, unlike samples.
-  if command -v valgrind >/dev/null; then
-    make_site "$PROFILE_SIZE"
-    out=$RESULTS/callgrind-$PROFILE_SIZE.out
-    echo "== callgrind, $PROFILE_SIZE Dateien mit sitemap.html" >&2
-    LC_ALL=$RUN_LOCALE valgrind --tool=callgrind --callgrind-out-file="$out" "$CLI" run "$WORK/bench$PROFILE_SIZE-html.prj.xml" --yes \
-      >/dev/null 2>&1
-    callgrind_annotate --inclusive=no "$out" 2>/dev/null | sed -n '1,45p' >"$RESULTS/callgrind-self.txt"
-    callgrind_annotate --inclusive=yes "$out" 2>/dev/null | sed -n '1,45p' >"$RESULTS/callgrind-inclusive.txt"
-    cat "$RESULTS/callgrind-self.txt"
-  fi
-  # Samples on the largest site, where system calls and the page cache show.
-  largest=$(echo "$SIZES" | tr ' ' '\n' | sort -n | tail -1)
-  if command -v perf >/dev/null && perf record -o /dev/null -- true >/dev/null 2>&1; then
-    echo "== perf, $largest Dateien mit sitemap.html" >&2
-    LC_ALL=$RUN_LOCALE perf record -F 999 -o "$RESULTS/perf-$largest.data" -- "$CLI" run "$WORK/bench$largest-html.prj.xml" --yes \
-      >/dev/null 2>&1
-    perf report -i "$RESULTS/perf-$largest.data" --sort dso,symbol --percent-limit 1 --stdio -q 2>/dev/null |
-      sed 's/ *$//; s/ *-  *-$//' | grep -E '^ +[0-9]' | uniq | head -30 | tee "$RESULTS/perf-$largest.txt"
-  fi
+if [ "$PROFILE" = 1 ] && command -v valgrind >/dev/null; then
+  out=$RESULTS/callgrind.out
+  LC_ALL=$RUN_LOCALE valgrind --tool=callgrind --callgrind-out-file="$out" "$CLI" folder "$DOC_SITE" "$BASE" --yes \
+    --threads 1 >/dev/null 2>&1
+  callgrind_annotate --inclusive=no "$out" 2>/dev/null | sed -n '1,40p' | tee "$RESULTS/callgrind-self.txt"
 fi
 
 if [ "$KERNELS" = 1 ]; then
-  for b in fileoptions_bench collect_bench url_check_bench; do
+  for b in "${KERNEL_PROGRAMS[@]}"; do
     echo "== $b" >&2
     "$BUILD/bench/$b" --benchmark_min_time=0.2 2>&1 | tee "$RESULTS/$b.txt"
   done

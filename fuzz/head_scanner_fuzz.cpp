@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     scanner.Finish();
     const veldrin::THeadInfo& pieces = scanner.Result();
-    if (pieces.Title != whole.Title || pieces.DateText != whole.DateText || pieces.Robots != whole.Robots) std::abort();
+    if (pieces.Title != whole.Title || pieces.DateText != whole.DateText || pieces.Robots != whole.Robots ||
+        pieces.Charset != whole.Charset || whole.Title.size() > veldrin::kMaxTitleBytes)
+        std::abort();
     return 0;
 }

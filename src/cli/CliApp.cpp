@@ -58,6 +58,8 @@ int RunCommandLine(int argc, char** argv) {
     run->add_flag("-y,--yes", options.AssumeYes,
                   "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
     AddConnectionsOption(*run, options.Connections);
+    run->add_option("--threads", options.Threads, "Threads, die die Seiten lesen (0 = einer je Prozessorkern; ohne Angabe: InspectionThreads in veldrin.ini, sonst 0)")
+        ->check(CLI::NonNegativeNumber);
     run->footer("Fortschritt (nur am Terminal), Rückfragen und Hinweise erscheinen auf stderr, die Schlussmeldung "
                 "mit der URL-Anzahl auf stdout.\n"
                 "Das lokale Verzeichnis des Projekts muss vorhanden sein.\n" +
@@ -76,6 +78,8 @@ int RunCommandLine(int argc, char** argv) {
     site->add_flag("-y,--yes", folder.AssumeYes,
                    "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
     AddConnectionsOption(*site, folder.Connections);
+    site->add_option("--threads", folder.Threads, "Threads, die die Seiten lesen (0 = einer je Prozessorkern; ohne Angabe: InspectionThreads in veldrin.ini, sonst 0)")
+        ->check(CLI::NonNegativeNumber);
     site->footer(footer);
 
     try {

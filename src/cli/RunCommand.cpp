@@ -75,9 +75,16 @@ int UrlCheckConnectionsFor(int AOption, const std::string& ASettingsFile) {
         StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "UrlCheckConnections"), 0));
 }
 
+int InspectionThreadsSetting(int AOption, const std::string& ASettingsFile) {
+    if (AOption >= 0) return AOption;
+    int value = StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "InspectionThreads"), 0);
+    return value > 0 ? value : 0;
+}
+
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
     TSitemapProject project;
     project.ResetToDefault();
+    project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, SettingsFilePath(DesktopProgramFileName)));
     project.SetLocalPath(AOptions.Folder);
     project.SetDomainURL(AOptions.URL);
     project.SetServerDefaultFilename(AOptions.IndexMask);
@@ -119,6 +126,9 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     project.SetUserInterface(&AUi);
     project.SetUrlCheckConnections(
         UrlCheckConnectionsFor(AOptions.Connections, SettingsFilePath(DesktopProgramFileName)));
+}
+
+    project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, SettingsFilePath(DesktopProgramFileName)));
     project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), SettingsFilePath(DesktopProgramFileName)));
     TidyLikeTheWindow(project);
     int exitCode = 0;

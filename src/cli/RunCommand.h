@@ -9,6 +9,7 @@ struct TRunOptions {
     std::string Project;   // a *.prj.xml path or a project name in the program folder
     bool AssumeYes = false;
     int Connections = 0;   // URL test connections; 0: the setting in veldrin.ini, else the default
+    int Threads = -1;      // page-reading threads; -1: InspectionThreads of veldrin.ini
 };
 
 // Runs a project as the desktop program does and writes the project file back afterwards.
@@ -23,6 +24,7 @@ struct TFolderOptions {
     bool CheckURL = false;
     bool AssumeYes = false;
     int Connections = 0;         // as in TRunOptions
+    int Threads = -1;            // page-reading threads; -1: InspectionThreads of veldrin.ini
 };
 
 // Runs a new project's default masks over a folder without any project file.
@@ -36,5 +38,8 @@ bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& ASet
 // The URL test's connections: AOption when given (not 0), else Options/UrlCheckConnections of the desktop
 // program's settings file ASettingsFile as the desktop program reads it, else the default.
 int UrlCheckConnectionsFor(int AOption, const std::string& ASettingsFile);
+// Threads that read the pages: AOption when given (>= 0), else Options/InspectionThreads of the
+// desktop program's settings file ASettingsFile, else 0 (one per core).
+int InspectionThreadsSetting(int AOption, const std::string& ASettingsFile);
 
 } // namespace veldrin

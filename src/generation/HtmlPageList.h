@@ -1,7 +1,8 @@
 #pragma once
 // The page list that a run puts between the markers of sitemap.html: links grouped by folder.
 #include <string>
-#include <vector>
+
+#include "base/LineList.h"
 
 namespace veldrin {
 
@@ -27,10 +28,10 @@ public:
     void AddRawLine(const std::string& ALine);
     void Close();
 
-    const std::vector<std::string>& Lines() const { return FLines; }
+    const TLineList& Lines() const { return FLines; }
 
 private:
-    std::vector<std::string> FLines;
+    TLineList FLines;
     std::string FCurrentFolder;
 };
 

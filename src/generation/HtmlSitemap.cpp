@@ -19,8 +19,8 @@ namespace {
 
 std::string FileNameOnly(const std::string& AFileName) { return fs::path(AFileName).filename().string(); }
 
-std::string EncodeList(const std::vector<std::string>& ALines, THtmlEncoding AEncoding) {
-    std::string text = JoinLinesCrlf(ALines);
+std::string EncodeList(const TLineList& ALines, THtmlEncoding AEncoding) {
+    const std::string& text = ALines.Text();
     switch (AEncoding) {
     case THtmlEncoding::Utf8: return SanitizeUtf8(text);
     case THtmlEncoding::Cp1252: return Utf8ToCp1252(text);
@@ -49,7 +49,7 @@ std::string MarkersMissingText() {
                        ExampleSitemapURL);
 }
 
-bool WriteHtmlPageList(TUserInterface& ui, const std::string& AHTMLFileName, const std::vector<std::string>& ALines,
+bool WriteHtmlPageList(TUserInterface& ui, const std::string& AHTMLFileName, const TLineList& ALines,
                        THtmlEncoding AEncoding) {
     std::string bytes = ReadFileBytes(AHTMLFileName);
     const std::string_view begin = SitemapBeginMarker, end = SitemapEndMarker;
@@ -61,7 +61,7 @@ bool WriteHtmlPageList(TUserInterface& ui, const std::string& AHTMLFileName, con
         return false;
     }
     std::string content;
-    content.reserve(bytes.size() + 64 * ALines.size());
+    content.reserve(bytes.size() + ALines.Text().size() + ALines.Text().size() / 8 + 4);
     content.append(bytes, 0, beginPos + begin.size());
     content += "\r\n";
     content += EncodeList(ALines, AEncoding);

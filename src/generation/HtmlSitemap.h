@@ -29,7 +29,7 @@ std::string MarkersMissingText();
 // Replaces whatever stands between the markers of AHTMLFileName with ALines, keeping every other byte.
 // Missing markers (or the end marker first): warning through ui, file unchanged, false.
 // Raises Error when the file cannot be read or written.
-bool WriteHtmlPageList(TUserInterface& ui, const std::string& AHTMLFileName, const std::vector<std::string>& ALines,
+bool WriteHtmlPageList(TUserInterface& ui, const std::string& AHTMLFileName, const TLineList& ALines,
                        THtmlEncoding AEncoding);
 
 } // namespace veldrin

@@ -4,9 +4,11 @@
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/Text.h"
+#include "generation/PageCharset.h"
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <vector>
 #include <sys/stat.h>
@@ -14,9 +16,6 @@
 
 namespace veldrin {
 namespace {
-
-char LowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperByte(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string FileNameOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -41,19 +40,28 @@ bool IsUsableDateText(std::string_view text) {
 }
 
 // Feeds the page to the scanner piece by piece and stops reading once the scan is over, so a
-// long page costs only the bytes up to the end of its head.
-THeadInfo ScanPage(const std::string& fileName, size_t chunkSize) {
+// long page costs only the bytes up to the end of its head. The open file also gives the
+// last-write time, which saves a second look-up of the path.
+THeadInfo ScanPage(const std::string& fileName, size_t chunkSize, std::time_t& lastWrite) {
     TFileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) throw Error(FileOpenErrorText(fileName, errno));
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) throw Error("FileAge:" + fileName);
+    lastWrite = st.st_mtim.tv_sec;
+    // A regular file is read to its known size, without one more read to find its end.
+    const bool sized = S_ISREG(st.st_mode);
+    const auto size = static_cast<unsigned long long>(st.st_size);
+    unsigned long long total = 0;
     THeadScanner scanner;
     // One buffer per thread for all pages; read() fills it, so it needs no clearing.
     thread_local std::vector<char> buffer;
     buffer.resize(chunkSize == 0 ? 1 : chunkSize);
-    while (!scanner.Done()) {
+    while (!scanner.Done() && !(sized && total >= size)) {
         ssize_t n = ::read(file.Get(), buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw Error(FileReadErrorText(fileName, errno));
         if (n == 0) break;
+        total += static_cast<unsigned long long>(n);
         scanner.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
     }
     scanner.Finish();
@@ -68,117 +76,6 @@ bool IsHtmlFile(const std::string& AFileName) {
     if (dot == std::string::npos) return false;
     std::string_view ext = std::string_view(name).substr(dot);
     return StartsWithIgnoreCase(ext, ".htm") || StartsWithIgnoreCase(ext, ".php") || StartsWithIgnoreCase(ext, ".sht");
-}
-
-// --- THeadScanner ---------------------------------------------------------------------------
-
-THeadScanner::TStreamFinder::TStreamFinder(std::string_view APattern) : FPattern(APattern) {
-    // Knuth-Morris-Pratt: how much of the pattern still matches after a mismatch.
-    size_t k = 0;
-    for (size_t i = 1; i < FPattern.size(); ++i) {
-        while (k > 0 && FPattern[i] != FPattern[k]) k = FFail[k - 1];
-        if (FPattern[i] == FPattern[k]) ++k;
-        FFail[i] = static_cast<unsigned char>(k);
-    }
-}
-
-void THeadScanner::TStreamFinder::Feed(char AByte) {
-    if (FFound) return;
-    while (FMatched > 0 && FPattern[FMatched] != AByte) FMatched = FFail[FMatched - 1];
-    if (FPattern[FMatched] == AByte) ++FMatched;
-    FFound = FMatched == FPattern.size();
-}
-
-void THeadScanner::Feed(std::string_view AChunk) {
-    size_t i = 0;
-    while (i < AChunk.size() && FState != EState::Done) {
-        if (FState != EState::Text) {
-            FeedTag(AChunk[i++]);
-            continue;
-        }
-        // A zero byte ends a text run as '<' does; one pass over the bytes finds either.
-        size_t end = i;
-        while (end < AChunk.size() && AChunk[end] != '<' && AChunk[end] != '\0') ++end;
-        size_t stop = end < AChunk.size() ? end : std::string_view::npos;
-        if (FAfterTitleTag) FRun.append(AChunk.substr(i, end - i));
-        i = end;
-        if (stop != std::string_view::npos) {
-            EndTextRun();
-            StartTag(AChunk[i++]);
-        }
-    }
-}
-
-void THeadScanner::Finish() {
-    if (FState == EState::Text) EndTextRun();
-    FState = EState::Done;  // a tag still open here is dropped
-}
-
-void THeadScanner::EndTextRun() {
-    if (FAfterTitleTag && !FRun.empty()) FResult.Title = FRun;  // a later title replaces an earlier one
-    FRun.clear();
-}
-
-void THeadScanner::StartTag(char AFirst) {
-    for (TStreamFinder* finder : {&FRobotsName, &FDateName, &FNoIndex, &FIndex, &FMeta, &FContent}) finder->Reset();
-    FTagLength = 0;
-    FDateState = EDate::Seek;
-    FDateCandidate.clear();
-    FState = EState::Tag;
-    FeedTag(AFirst);
-}
-
-void THeadScanner::FeedTag(char AByte) {
-    char lower = LowerByte(AByte);
-    if (FTagLength < sizeof FTagHead) FTagHead[FTagLength] = lower;
-    ++FTagLength;
-    FNoIndex.Feed(UpperByte(AByte));
-    FIndex.Feed(UpperByte(AByte));
-    FMeta.Feed(lower);
-    if (FContent.Found() && lower != ' ') {
-        // The date value: between the first two double quotes after " content", spaces removed.
-        if (FDateState == EDate::Seek && lower == '"') {
-            FDateState = EDate::Open;
-        } else if (FDateState == EDate::Open) {
-            if (lower == '"')
-                FDateState = EDate::Closed;
-            else
-                FDateCandidate += lower;
-        }
-    }
-    FContent.Feed(lower);
-    if (lower != ' ') {
-        FRobotsName.Feed(lower);
-        FDateName.Feed(lower);
-    }
-
-    if (FTagLength == 1) return;  // the '<' or zero byte that opened the tag
-    if (FState == EState::Quote) {
-        // Quoted bytes are skipped up to the same quote character: a '>' there does not end the tag.
-        if (AByte == FQuote) FState = EState::Tag;
-    } else if (AByte == '"' || AByte == '\'') {
-        FQuote = AByte;
-        FState = EState::Quote;
-    } else if (AByte == '>' || AByte == '\0') {
-        CloseTag();
-    }
-}
-
-void THeadScanner::CloseTag() {
-    auto tagIs = [&](std::string_view text) {
-        return FTagLength == text.size() && std::memcmp(FTagHead, text.data(), text.size()) == 0;
-    };
-    if (FRobotsName.Found()) {
-        if (FNoIndex.Found())
-            FResult.Robots = 0;
-        else if (FIndex.Found())
-            FResult.Robots = 1;
-    }
-    if (FMeta.Found() && FContent.Found() && FDateName.Found() && FDateState == EDate::Closed)
-        FResult.DateText = FDateCandidate;
-    FAfterTitleTag = tagIs("<title>");
-    bool allKnown = !FResult.Title.empty() && !FResult.DateText.empty() && FResult.Robots >= 0;
-    FState = (tagIs("</head>") || allKnown) ? EState::Done : EState::Text;
 }
 
 THeadInfo ParseHtmlHead(std::string_view AText) {
@@ -198,12 +95,15 @@ TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AC
     TPageInfo info;
     info.Title = FileNameOf(AFileName);
     if (IsHtmlFile(AFileName)) {
-        THeadInfo head = ScanPage(AFileName, AChunkSize);
-        if (!head.Title.empty()) info.Title = SanitizeUtf8(head.Title);
+        std::time_t lastWrite = 0;
+        THeadInfo head = ScanPage(AFileName, AChunkSize, lastWrite);
+        if (!head.Title.empty()) info.Title = DecodeTitle(head.Title, head.Charset);
         info.IsIndex = head.Robots != 0;
         if (AUseMetaDate && IsUsableDateText(head.DateText)) info.DisplayDate = SanitizeUtf8(head.DateText);
+        info.FileDate = FormatDate(lastWrite, "yyyy-mm-dd");
+    } else {
+        info.FileDate = GetFileDateText(AFileName, "yyyy-mm-dd");
     }
-    info.FileDate = GetFileDateText(AFileName, "yyyy-mm-dd");
     if (info.DisplayDate.empty()) info.DisplayDate = info.FileDate;
     return info;
 }

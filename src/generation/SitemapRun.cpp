@@ -8,6 +8,7 @@
 #include "generation/FileFilter.h"
 #include "generation/MissingUrlReport.h"
 #include "generation/PageInspection.h"
+#include "generation/PageInspectionPool.h"
 #include "generation/SitemapXml.h"
 #include "generation/SpecialSite.h"
 #include "generation/UrlCheck.h"
@@ -92,8 +93,14 @@ void TSitemapRun::ExecuteSteps() {
     FXmlLines = SitemapXmlHeaderLines();
     if (FSpecial && FProject.CreateXML()) FSpecial->AddHeaders(FXmlLines);
 
+    if (FProject.CreateXML()) ReserveXmlText();
     Progress("", 0, static_cast<int>(FKeptFiles.size()));
+    const unsigned threads = TPageInspectionPool::ThreadsFor(FProject.InspectionThreads());
+    if (threads > 1 && FKeptFiles.size() > 1)
+        FInspection = std::make_unique<TPageInspectionPool>(FKeptFiles, FProject.DateInHtmlUseMeta(), threads);
     ProcessFiles();
+    FInspection.reset();
+    std::vector<std::string>().swap(FKeptFiles);  // not needed for writing; a large site's paths go now
 
     FHtml.Close();
     FXmlLines.emplace_back(SitemapXmlClosingLine);
@@ -107,13 +114,14 @@ void TSitemapRun::CollectAndFilter() {
     CollectFiles(FProject.LocalPath(), FAllFiles, true);
     Progress(fmt::format("{} Dateien werden gefiltert...", FAllFiles.size()), -1, -1);
     std::optional<TFileFilter> filter;
-    for (const auto& file : FAllFiles) {
+    for (auto& file : FAllFiles) {
         CheckCancel();
         if (!filter) filter.emplace(FProject);  // masks compiled once; a malformed one fails where it is reached
-        if (filter->Includes(file)) FKeptFiles.push_back(file);
+        if (filter->Includes(file)) FKeptFiles.push_back(std::move(file));  // moved: each path is held once
     }
+    FKeptFiles.shrink_to_fit();
     Progress(fmt::format("{} gefilterte Dateien (von {} gesamt)", FKeptFiles.size(), FAllFiles.size()), -1, -1);
-    FAllFiles.clear();
+    std::vector<std::string>().swap(FAllFiles);
 }
 
 std::string TSitemapRun::UrlPathOf(const std::string& ARelativePath) {
@@ -149,7 +157,7 @@ TSitemapRun::TPreparedFile TSitemapRun::PrepareFile(size_t AIndex) {
     try {
         const std::string& full = FKeptFiles[AIndex];
         file.Rel = FProject.RelativePath(full);
-        file.Page = GetPageInfo(full, FProject.DateInHtmlUseMeta());
+        file.Page = InspectFile(AIndex);
         if (!file.Page.IsIndex && FProject.ExcludeNoIndexFiles()) return file;
         file.UrlPath = UrlPathOf(file.Rel);
         file.Url = FProject.DomainURL() + EncodeUrlPath(file.UrlPath);
@@ -191,7 +199,7 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
         if (answer == TUrlAnswer::NoAnswer && !IsRewrittenByRun(full)) FUrlCheck.UncheckedUrls.push_back(url);
     }
 
-    std::vector<std::string>& target = FSpecial ? FSpecial->TargetList(rel, FXmlLines) : FXmlLines;
+    TLineList& target = FSpecial ? FSpecial->TargetList(rel, FXmlLines) : FXmlLines;
     ++FResult.UrlCount;
     if (FProject.CreateXML()) {
         AddUrlEntry(url, xmlDate, entry.Changefreq, entry.Priority, target);
@@ -207,6 +215,19 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
         }
     }
     Progress("", position, -1);
+}
+
+void TSitemapRun::ReserveXmlText() {
+    // A url element is the URL and about 90 bytes of markup and date; each full path is longer than
+    // its URL path by the local folder, which makes up for some percent-encoding.
+    size_t bytes = FXmlLines.Text().size() + 16;
+    for (const std::string& file : FKeptFiles) bytes += file.size() + FProject.DomainURL().size() + 90;
+    FXmlLines.reserve(bytes);
+}
+
+TPageInfo TSitemapRun::InspectFile(size_t AIndex) {
+    if (FInspection) return FInspection->Take(AIndex);
+    return GetPageInfo(FKeptFiles[AIndex], FProject.DateInHtmlUseMeta());
 }
 
 void TSitemapRun::WriteOutputs() {

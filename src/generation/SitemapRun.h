@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LineList.h"
 #include "base/Mask.h"
 #include "generation/HtmlSitemap.h"
 #include "generation/PageInspection.h"
@@ -17,6 +18,7 @@
 namespace veldrin {
 
 class TSpecialSite;
+class TPageInspectionPool;
 
 class TSitemapRun {
 public:
@@ -47,6 +49,8 @@ private:
     void ProcessFiles();
     TPreparedFile PrepareFile(size_t AIndex);
     void ProcessFile(TPreparedFile& AFile);
+    TPageInfo InspectFile(size_t AIndex);
+    void ReserveXmlText();
     void WriteOutputs();
     std::string UrlPathOf(const std::string& ARelativePath);
     bool IsRewrittenByRun(const std::string& AFullPath) const;
@@ -55,7 +59,8 @@ private:
     TSitemapProject& FProject;
     std::string FXMLFileName, FHTMLFileName;
     THtmlEncoding FHtmlEncoding = THtmlEncoding::Ascii;
-    std::vector<std::string> FAllFiles, FKeptFiles, FXmlLines;
+    std::vector<std::string> FAllFiles, FKeptFiles;
+    TLineList FXmlLines;
     THtmlPageList FHtml;
     TRunUrlCheck FUrlCheck;
     TRunContext FContext;
@@ -63,6 +68,7 @@ private:
     std::optional<TMask> FIndexMask;
     std::string FToday;
     TRunResult FResult;
+    std::unique_ptr<TPageInspectionPool> FInspection;  // reads FKeptFiles ahead; declared after it
 };
 
 } // namespace veldrin

@@ -8,16 +8,17 @@
 
 namespace veldrin {
 
-std::vector<std::string> SitemapXmlHeaderLines() {
+TLineList SitemapXmlHeaderLines() {
+    const std::string comment = std::string("<!--  Erstellt mit Veldrin ") + ExeVersion() + " " + ProductHomePage + "  -->";
     return {
         R"(<?xml version="1.0" encoding="UTF-8"?>)",
         R"(<urlset xmlns="http://www.sitemaps.org/schemas/sitemap/0.9">)",
-        std::string("<!--  Erstellt mit Veldrin ") + ExeVersion() + " " + ProductHomePage + "  -->",
+        comment,
     };
 }
 
 void AddUrlEntry(const std::string& ALoc, const std::string& ALastmod, const std::string& AChangefreq,
-                 const std::string& APriority, std::vector<std::string>& AList) {
+                 const std::string& APriority, TLineList& AList) {
     AList.emplace_back("  <url>");
     AList.push_back("    <loc>" + XmlEscape(ALoc) + "</loc>");
     if (!ALastmod.empty()) AList.push_back("    <lastmod>" + XmlEscape(ALastmod) + "</lastmod>");
@@ -26,8 +27,8 @@ void AddUrlEntry(const std::string& ALoc, const std::string& ALastmod, const std
     AList.emplace_back("  </url>");
 }
 
-void SaveSitemapXml(const std::string& AFileName, const std::vector<std::string>& ALines) {
-    WriteFileAtomic(AFileName, JoinLinesCrlf(ALines));
+void SaveSitemapXml(const std::string& AFileName, const TLineList& ALines) {
+    WriteFileAtomic(AFileName, ALines.Text());
 }
 
 } // namespace veldrin

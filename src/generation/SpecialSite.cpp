@@ -49,13 +49,12 @@ TSpecialSite::TSpecialSite(TRunContext& AContext, const std::string& AXMLFileNam
     FMenuFileName = targets.MenuXml;
 }
 
-void TSpecialSite::AddHeaders(const std::vector<std::string>& AHeaderLines) {
+void TSpecialSite::AddHeaders(const TLineList& AHeaderLines) {
     FManualLines = AHeaderLines;
     FMenuLines = AHeaderLines;
 }
 
-std::vector<std::string>& TSpecialSite::TargetList(const std::string& ARelativePath,
-                                                   std::vector<std::string>& AMainList) {
+TLineList& TSpecialSite::TargetList(const std::string& ARelativePath, TLineList& AMainList) {
     if (StartsWithIgnoreCase(ARelativePath, std::string(SpecialSiteManualFolder) + "\\")) return FManualLines;
     if (ARelativePath == SpecialSiteMenuPage) return FMenuLines;
     return AMainList;
@@ -90,7 +89,7 @@ void TSpecialSite::CollectIniPages(const std::string& AFolder, const std::string
 }
 
 void TSpecialSite::AddXmlSubPages(const std::string& ARelativePath, const std::string& AURL,
-                                  const std::string& AXmlDate, std::vector<std::string>& ATarget) {
+                                  const std::string& AXmlDate, TLineList& ATarget) {
     if (ARelativePath == SpecialSiteMenuPage) {
         CollectIniPages(SpecialSiteMenuDataFolder, AURL);
         const std::string base = AURL + "?" + SpecialSitePageQueryKey + "=";

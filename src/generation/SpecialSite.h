@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/LineList.h"
 #include "generation/RunContext.h"
 
 namespace veldrin {
@@ -12,12 +13,12 @@ public:
     TSpecialSite(TRunContext& AContext, const std::string& AXMLFileName);
 
     // Copies the sitemap.xml header lines into both extra lists.
-    void AddHeaders(const std::vector<std::string>& AHeaderLines);
+    void AddHeaders(const TLineList& AHeaderLines);
     // The list a file's url entry goes to: an extra list or AMainList.
-    std::vector<std::string>& TargetList(const std::string& ARelativePath, std::vector<std::string>& AMainList);
+    TLineList& TargetList(const std::string& ARelativePath, TLineList& AMainList);
     // After the file's own url entry: the sub-page entries of the menu and glossary pages.
     void AddXmlSubPages(const std::string& ARelativePath, const std::string& AURL, const std::string& AXmlDate,
-                        std::vector<std::string>& ATarget);
+                        TLineList& ATarget);
     // The page list lines of the menu and glossary pages. Returns true when it wrote the page's lines itself
     // (menu page); false when the normal link line is still to be written first (then call AfterHtmlLink).
     bool AddHtmlLines(const std::string& ARelativePath, const std::string& AUrlPath, const std::string& AURL,
@@ -36,7 +37,7 @@ private:
 
     TRunContext& FContext;
     std::string FManualFileName, FMenuFileName;
-    std::vector<std::string> FManualLines, FMenuLines;
+    TLineList FManualLines, FMenuLines;
     int FMenuCount = 0;
     int FGlossaryCount = 0;
 };

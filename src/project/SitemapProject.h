@@ -100,6 +100,10 @@ public:
     int UrlCheckConnections() const { return FUrlCheckConnections; }
     void SetUrlCheckConnections(int v) { FUrlCheckConnections = v; }
     TUrlChecker* UrlChecker() const { return FUrlChecker; }
+    // Threads that read and scan the pages of a run ahead of it; 0 = one per core, 1 = none (the
+    // run reads each page itself). A setting of the program, not saved in the project file.
+    int InspectionThreads() const { return FInspectionThreads; }
+    void SetInspectionThreads(int v) { FInspectionThreads = v; }
 
     // Whether the file passes the size rule and the masks. Full path below LocalPath.
     bool IsFileIncluded(const std::string& AFileName) const;
@@ -135,6 +139,7 @@ private:
     TUserInterface* FUserInterface = nullptr;
     TUrlChecker* FUrlChecker = nullptr;
     int FUrlCheckConnections = DefaultUrlCheckConnections;
+    int FInspectionThreads = 0;
 };
 
 } // namespace veldrin

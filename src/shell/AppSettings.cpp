@@ -72,6 +72,7 @@ TAppSettings TSettingsFile::Read() const {
     TAppSettings s;
     s.AllowSpecial = ReadBool(ini, kOptions, "AllowSpecial");
     s.UrlCheckConnections = UrlCheckConnectionsOf(ReadInteger(ini, kOptions, "UrlCheckConnections"));
+    s.InspectionThreads = std::max(0, ReadInteger(ini, kOptions, "InspectionThreads").value_or(0));
     s.LastProject = ReadString(ini, kOptions, "LastProject");
     s.FileSearchText = ReadString(ini, kOptions, "FileSearchText");
     s.EnhancedOptions = ReadBool(ini, kOptions, "EnhancedOptions");

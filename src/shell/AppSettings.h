@@ -11,6 +11,7 @@ namespace veldrin {
 struct TAppSettings {
     bool AllowSpecial = false;
     int UrlCheckConnections = DefaultUrlCheckConnections;   // Options/UrlCheckConnections: URL tests at once
+    int InspectionThreads = 0;            // threads that read pages in a run; 0 = one per core
     std::string LastProject;
     std::string FileSearchText;
     bool EnhancedOptions = false;

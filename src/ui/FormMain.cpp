@@ -120,6 +120,7 @@ void TFormMain::FormCreate() {
     Guarded([&] { settings = TSettingsFile().Read(); });
     FAllowSpecial = settings.AllowSpecial;
     FUrlCheckConnections = settings.UrlCheckConnections;
+    FInspectionThreads = settings.InspectionThreads;
     {
         QSignalBlocker block(CoboxProject);
         CoboxProject->setCurrentIndex(settings.LastProject.empty() ? -1 : FindProjectEntry(settings.LastProject));

@@ -1,6 +1,7 @@
 #pragma once
 // The program's main window: the project list, the six steps of the Start page, the filter,
 // attribute, option, note and info pages, and the run with its progress display.
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -233,6 +234,7 @@ private:
     bool FSpecialSite = false;
     bool FAllowSpecial = false;
     int FUrlCheckConnections = DefaultUrlCheckConnections;
+    int FInspectionThreads = 0;
     bool FProjectModified = false;
     QString FFormCaption;
     QSize FFormMinSize;
@@ -245,6 +247,10 @@ private:
     bool FCloseAfterRun = false;
     bool FSessionEndAgreed = false;
     bool FProgressPaused = false;
+    // During a run the display follows the run at most every kProgressIntervalMs: a position
+    // reported in between waits in FPendingPos for the next update the user can see.
+    QElapsedTimer FProgressClock;
+    int FPendingPos = -1;
     int FLastAllowedPage = 0;
     int FFileNameColumnMaxWidth = 0;
 };

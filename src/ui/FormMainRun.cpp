@@ -21,6 +21,14 @@
 
 namespace veldrin {
 
+namespace {
+
+// About 30 display updates a second: smooth to the eye, and a run of many small files does not
+// spend its time painting.
+constexpr qint64 kProgressIntervalMs = 33;
+
+} // namespace
+
 void TFormMain::ActExecuteUpdate() {
     std::error_code ec;
     const bool enabled = FProject && (CBCreateSitemapXML->isChecked() || CBCreateSitemapHTML->isChecked()) &&
@@ -49,6 +57,9 @@ void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlF
     LabelProgress->setEnabled(true);
     TaskbarProgressCreate(FTaskProgress);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    FProject->SetInspectionThreads(FInspectionThreads);
+    FProgressClock.invalidate();
+    FPendingPos = -1;
     FExecuting = true;
 
     std::string runError;
@@ -86,6 +97,18 @@ void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlF
 }
 
 void TFormMain::ProjectProgress(TSitemapProject& Sender, const std::string& AInfo, int APos, int AMax) {
+    // Inside the file loop of a run, reports come per file; the user sees at most one update per
+    // interval. A new maximum and the last file are shown at once, and so is every report
+    // outside the loop (a new phase's text).
+    const bool inLoop = FExecuting && ProgressBar->maximum() > 0;
+    if (inLoop && AMax < 0 && APos < ProgressBar->maximum() && FProgressClock.isValid() &&
+        !FProgressClock.hasExpired(kProgressIntervalMs)) {
+        if (APos >= 0) FPendingPos = APos;
+        return;
+    }
+    if (APos < 0) APos = FPendingPos;
+    FPendingPos = -1;
+    FProgressClock.start();
     QString info = Q(AInfo);
     const int right = LabelProgress->mapTo(this, QPoint(0, 0)).x() + LabelProgress->fontMetrics().horizontalAdvance(info);
     if (right > width() && !Sender.DomainURL().empty()) {

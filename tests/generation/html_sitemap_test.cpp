@@ -52,7 +52,7 @@ std::vector<std::string> SampleList() {
     list.EnterFolder("produkte\\neu\\");
     list.AddLink("produkte/neu/grün & \"blau\".html", "Grün &amp; Blau", "");
     list.Close();
-    return list.Lines();
+    return list.Lines().ToVector();
 }
 
 // ---------------------------------------------------------------------------------------------- page list lines
@@ -94,7 +94,7 @@ TEST(HtmlPageList, RootFilesGetNoHeadingAndTitleStaysRaw) {
     list.EnterFolder("");
     list.AddLink("a b.html", "A", "");
     list.Close();
-    EXPECT_EQ(list.Lines(), (std::vector<std::string>{"<p>", "<a href=\"./\"><b>Start</b></a> (12.11.2016)<br />",
+    EXPECT_EQ(list.Lines().ToVector(), (std::vector<std::string>{"<p>", "<a href=\"./\"><b>Start</b></a> (12.11.2016)<br />",
                                                       "<a href=\"a%20b.html\">A</a><br />", "</p>"}));
 }
 
@@ -107,7 +107,7 @@ TEST(HtmlPageList, FilesOnlyInSubfoldersStartWithAHeading) {
     list.EnterFolder("Produkte\\neu\\");   // letter case counts
     list.AddRawLine("raw");
     list.Close();
-    EXPECT_EQ(list.Lines(), (std::vector<std::string>{
+    EXPECT_EQ(list.Lines().ToVector(), (std::vector<std::string>{
                                 "<p>", "</p>", "<h2><br />Produkte</h2>", "<p>",
                                 "<a href=\"produkte/a.html\">A</a><br />",
                                 "</p>", "<h2><br />Produkte/neu</h2>", "<p>",
@@ -118,13 +118,13 @@ TEST(HtmlPageList, FilesOnlyInSubfoldersStartWithAHeading) {
 TEST(HtmlPageList, HeadingTextIsEscaped) {
     THtmlPageList list;
     list.EnterFolder("r&d\\<neu>\\");
-    EXPECT_EQ(list.Lines()[2], "<h2><br />R&amp;d/&lt;neu&gt;</h2>");
+    EXPECT_EQ(list.Lines().ToVector()[2], "<h2><br />R&amp;d/&lt;neu&gt;</h2>");
 }
 
 TEST(HtmlPageList, EmptySiteIsOneParagraph) {
     THtmlPageList list;
     list.Close();
-    EXPECT_EQ(list.Lines(), (std::vector<std::string>{"<p>", "</p>"}));
+    EXPECT_EQ(list.Lines().ToVector(), (std::vector<std::string>{"<p>", "</p>"}));
 }
 
 // ------------------------------------------------------------------------------------------ encoding decision

@@ -1,5 +1,6 @@
 #include "base/Error.h"
 #include "base/Text.h"
+#include "generation/MetaTag.h"
 #include "generation/PageInspection.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
@@ -34,6 +35,7 @@ struct TScanCase {
     std::string title;
     std::string date;
     int robots;
+    std::string charset = "";
 };
 
 std::string Utf16Le(std::string_view ascii) {
@@ -48,8 +50,9 @@ std::vector<TScanCase> ScanCases() {
     return {
         {"PlainTitle", "<html><head><title>Hallo Welt</title></head>", "Hallo Welt", "", -1},
         {"CapitalTitleTag", "<HEAD><TITLE>Gro\xC3\x9F</TITLE></HEAD>", "Gro\xC3\x9F", "", -1},
-        {"TitleWithAttributeIgnored", R"(<title lang="de">Sprache</title>)", "", "", -1},
-        {"TitleWithSpaceIgnored", "<title >X</title>", "", "", -1},
+        {"TitleWithAttribute", R"(<title lang="de">Sprache</title>)", "Sprache", "", -1},
+        {"TitleWithLineBreakAndSpace", "<TITLE\n >X</title>", "X", "", -1},
+        {"OtherTagBeginningWithTitle", "<titlex>X</titlex><title-a>Y", "", "", -1},
         {"ReferenceAndWhiteSpaceKept", "<title> A &amp;\n B </title>", " A &amp;\n B ", "", -1},
         {"LaterTitleReplaces", "<title>A</title><title>B</title>", "B", "", -1},
         {"EmptyTitleKeepsEarlier", "<title>A</title><title></title>", "A", "", -1},
@@ -59,19 +62,29 @@ std::vector<TScanCase> ScanCases() {
         {"NoindexFollow", R"(<meta name="robots" content="noindex,follow">)", "", "", 0},
         {"IndexFollow", R"(<meta name="robots" content="index,follow">)", "", "", 1},
         {"RobotsNone", R"(<meta name="robots" content="none">)", "", "", -1},
-        {"RobotsSingleQuotes", R"(<meta name='robots' content='noindex'>)", "", "", -1},
+        {"RobotsSingleQuotes", R"(<meta name='robots' content='noindex'>)", "", "", 0},
+        {"RobotsUnquoted", "<meta name=robots content=noindex>", "", "", 0},
+        {"RobotsUnquotedIndex", "<meta content=index,follow name=Robots />", "", "", 1},
         {"RobotsSpacesAndCase", R"(<META NAME = "ROBOTS" CONTENT="NoIndex">)", "", "", 0},
-        {"RobotsTabNotRemoved", "<meta name=\t\"robots\" content=\"noindex\">", "", "", -1},
+        {"RobotsTabsAndLineBreaks", "<meta\tname=\t\"robots\"\r\n\tcontent=\"noindex\">", "", "", 0},
+        {"RobotsNameWithSpacesInside", R"(<meta name=" robots " content="noindex">)", "", "", 0},
+        {"RobotsOnlyInMetaTags", R"(<link name="robots" content="noindex"><metas name=robots noindex>)", "", "", -1},
+        {"RobotsNameInsideAnotherValue", R"(<meta content='name="robots" noindex'>)", "", "", -1},
+        {"OtherNameIsNoRobotsTag", R"(<meta name="robots-x" content="noindex">)", "", "", -1},
         {"LaterRobotsOverrides", kRobotsNoindex + R"(<meta name="robots" content="index">)", "", "", 1},
         {"RobotsAfterHeadEndUnseen", "<title>T</title></HEAD>" + kRobotsNoindex, "T", "", -1},
         {"DateWithSpaces", R"(<meta name = "date" content = "2016-11-12">)", "", "2016-11-12", -1},
         {"DateContentFirst", R"(<meta content="2016-02-30" name="date">)", "", "2016-02-30", -1},
         {"DateLowerCased", R"(<META NAME="DATE" CONTENT="2016-NOV">)", "", "2016-nov", -1},
         {"DateSpacesRemoved", R"(<meta name="date" content=" 2016 - 11 - 12 ">)", "", "2016-11-12", -1},
-        {"DateLineBreakAfterMeta", "<meta\nname=\"date\" content=\"2016-11-12\">", "", "", -1},
-        {"DateTabBeforeContent", "<meta name=\"date\"\tcontent=\"2016-11-12\">", "", "", -1},
-        {"DateWithoutQuotesAfterContent", R"(<meta name="date" content=2016-11-12>)", "", "", -1},
-        {"DateTakesFirstQuoteAfterContent", R"(<meta content=2016 name="date">)", "", "date", -1},
+        {"DateLineBreakAfterMeta", "<meta\nname=\"date\" content=\"2016-11-12\">", "", "2016-11-12", -1},
+        {"DateTabBeforeContent", "<meta name=\"date\"\tcontent=\"2016-11-12\">", "", "2016-11-12", -1},
+        {"DateUnquoted", R"(<meta name=date content=2016-11-12>)", "", "2016-11-12", -1},
+        {"DateSingleQuotedContentFirst", R"(<meta content='2016-11-12' NAME='Date'>)", "", "2016-11-12", -1},
+        {"DateFirstContentCounts", R"(<meta name="date" content="2016-11-12" content="2017-01-01">)", "", "2016-11-12", -1},
+        {"DateTagWithoutContentKeepsEarlier", R"(<meta name="date" content="2016-11-12"><meta name="date">)", "",
+         "2016-11-12", -1},
+        {"LaterEmptyDateReplaces", R"(<meta name="date" content="2016-11-12"><meta name=date content="">)", "", "", -1},
         {"DateEmpty", R"(<meta name="date" content="">)", "", "", -1},
         {"DateNameOnlyInOtherTag", R"(<meta name="date"><meta content="2016-11-12">)", "", "", -1},
         {"GreaterThanInDoubleQuotes", R"(<meta name="robots" content="a>b noindex"><title>T</title>)", "T", "", 0},
@@ -94,6 +107,12 @@ std::vector<TScanCase> ScanCases() {
                  R"(<meta name="date" content="2016-11-12"></head>)"),
          "", "", -1},
         {"Empty", "", "", "", -1},
+        {"CharsetAttribute", R"(<meta charset="ISO-8859-15"><meta charset=utf-8>)", "", "", -1, "iso-8859-15"},
+        {"CharsetOfContentType",
+         "<meta http-equiv=Content-Type content=\"text/html; Charset = 'Windows-1252'\">", "", "", -1, "windows-1252"},
+        {"CharsetOfContentTypeUnquoted", R"(<meta content="text/html;charset=latin1;x" http-equiv="content-type">)",
+         "", "", -1, "latin1"},
+        {"CharsetOnlyFromContentType", R"(<meta http-equiv="refresh" content="0; charset=x">)", "", "", -1, ""},
     };
 }
 
@@ -103,6 +122,7 @@ void ExpectResult(const THeadInfo& info, const TScanCase& c, const std::string& 
     EXPECT_EQ(info.Title, c.title) << how;
     EXPECT_EQ(info.DateText, c.date) << how;
     EXPECT_EQ(info.Robots, c.robots) << how;
+    EXPECT_EQ(info.Charset, c.charset) << how;
 }
 
 TEST_P(HeadScan, WholeText) {
@@ -149,22 +169,37 @@ TEST(HeadScanner, RandomPiecesOfAllCasesTogether) {
     }
 }
 
-// The scan as plainly stated, over the whole text with the whole tag in hand: the streaming
-// scanner must agree with it on any input.
+// The scan as plainly stated, over the whole text with each whole tag in hand: the streaming
+// scanner must agree with it on any input. Reading a meta tag's attributes is shared; the table
+// above checks that part.
+bool IsTagNamed(std::string_view tag, std::string_view lowerName, bool closingByteEnds) {
+    if (tag.size() <= lowerName.size() || LowerAscii(tag.substr(0, lowerName.size())) != lowerName) return false;
+    char next = tag[lowerName.size()];
+    return IsHtmlSpace(next) || next == '/' || (closingByteEnds && next == '>');
+}
+
 THeadInfo ReferenceScan(std::string_view t) {
-    auto withoutSpaces = [](std::string s) {
-        std::erase(s, ' ');
-        return s;
-    };
-    auto sameText = [](std::string_view a, std::string_view b) { return LowerAscii(a) == LowerAscii(b); };
     THeadInfo r;
-    std::string previous;
+    bool afterTitle = false;
     size_t i = 0;
     const size_t n = t.size();
     while (true) {
         size_t start = i;
         while (i < n && t[i] != '<' && t[i] != '\0') ++i;
-        if (i > start && sameText(previous, "<title>")) r.Title = std::string(t.substr(start, i - start));
+        if (i > start && afterTitle) {
+            r.Title = std::string(t.substr(start, i - start));
+            if (r.Title.size() > kMaxTitleBytes) {
+                r.Title.resize(kMaxTitleBytes);
+                // A character that the cut left incomplete goes: its lead byte is among the last four.
+                for (size_t back = 1; back <= 4; ++back) {
+                    auto lead = static_cast<unsigned char>(r.Title[r.Title.size() - back]);
+                    if ((lead & 0xC0) == 0x80) continue;
+                    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+                    if (length > back) r.Title.resize(r.Title.size() - back);
+                    break;
+                }
+            }
+        }
         if (i >= n) break;
         size_t tagStart = i++;
         bool closed = false;
@@ -182,32 +217,21 @@ THeadInfo ReferenceScan(std::string_view t) {
             }
         }
         if (!closed) break;
-        std::string tag(t.substr(tagStart, i - tagStart));
-        std::string lower = LowerAscii(tag), upper = UpperAscii(tag), compact = withoutSpaces(lower);
-        if (compact.find("name=\"robots\"") != std::string::npos) {
-            if (upper.find("NOINDEX") != std::string::npos)
-                r.Robots = 0;
-            else if (upper.find("INDEX") != std::string::npos)
-                r.Robots = 1;
-        }
-        if (lower.find("<meta ") != std::string::npos && lower.find(" content") != std::string::npos &&
-            compact.find("name=\"date\"") != std::string::npos) {
-            std::string rest = withoutSpaces(lower.substr(lower.find(" content")));
-            size_t a = rest.find('"');
-            size_t b = a == std::string::npos ? a : rest.find('"', a + 1);
-            if (b != std::string::npos) r.DateText = rest.substr(a + 1, b - a - 1);
-        }
-        if (sameText(tag, "</head>") || (!r.Title.empty() && !r.DateText.empty() && r.Robots >= 0)) break;
-        previous = tag;
+        std::string_view tag = t.substr(tagStart, i - tagStart);
+        if (IsTagNamed(tag, "<meta", false) && tag.size() <= kMaxTitleBytes) ApplyMetaTag(tag, r);
+        afterTitle = IsTagNamed(tag, "<title", true);
+        if (LowerAscii(tag) == "</head>" || (!r.Title.empty() && !r.DateText.empty() && r.Robots >= 0)) break;
     }
     return r;
 }
 
 TEST(HeadScanner, AgreesWithThePlainScanOnRandomMarkup) {
     const std::vector<std::string> tokens = {
-        "<title>", "</title>", "<TITLE>", "</head>", "</HEAD>", "<meta ", "<META ", "name=\"robots\"",
-        "name = \"ROBOTS\"", "name=\"date\"", "name='robots'", " content=", " CONTENT =", "\"", "'", ">", "<",
-        "\0"s, "noindex", "INDEX", "\"2016-11-12\"", "2016-02-30", "Titel", "x", " ", "\n", "<!--", "-->"};
+        "<title>", "</title>", "<TITLE>", "<title lang=de>", "<titlex>", "</head>", "</HEAD>", "</head >", "<meta ",
+        "<META\t", "<meta/", "<meta", "<metax ", "<me", "name=\"robots\"", "name = \"ROBOTS\"", "name=robots",
+        "name=\"date\"", "name='robots'", "name=date", " content=", " CONTENT =", "content=noindex", "charset=",
+        "http-equiv=content-type", "\"", "'", ">", "<", "\0"s, "noindex", "INDEX", "\"2016-11-12\"", "2016-02-30",
+        "Titel", "\xC3\xA4", "x", " ", "\n", "<!--", "-->"};
     std::mt19937 random(7);
     for (int round = 0; round < 20000; ++round) {
         std::string text;
@@ -222,10 +246,34 @@ TEST(HeadScanner, AgreesWithThePlainScanOnRandomMarkup) {
         }
         scanner.Finish();
         const THeadInfo& got = scanner.Result();
-        ASSERT_TRUE(got.Title == expected.Title && got.DateText == expected.DateText && got.Robots == expected.Robots)
+        ASSERT_TRUE(got.Title == expected.Title && got.DateText == expected.DateText && got.Robots == expected.Robots &&
+                    got.Charset == expected.Charset)
             << "input: " << ::testing::PrintToString(text) << "\ntitle " << ::testing::PrintToString(got.Title)
             << " / " << ::testing::PrintToString(expected.Title) << ", date " << got.DateText << " / "
-            << expected.DateText << ", robots " << got.Robots << " / " << expected.Robots;
+            << expected.DateText << ", robots " << got.Robots << " / " << expected.Robots << ", charset "
+            << got.Charset << " / " << expected.Charset;
+    }
+}
+
+// Titles and meta tags are bounded, so a page of any size costs bounded memory.
+TEST(HeadScanner, LongTitlesAreCutAndLongMetaTagsIgnored) {
+    std::string huge(3 * kMaxTitleBytes, 'x');
+    EXPECT_EQ(ParseHtmlHead("<title>" + huge + "</title>").Title, huge.substr(0, kMaxTitleBytes));
+    // A cut through a two-byte character drops its first byte too.
+    std::string umlauts = "a";
+    while (umlauts.size() <= kMaxTitleBytes) umlauts += "\xC3\xA4";
+    std::string cut = ParseHtmlHead("<title>" + umlauts).Title;
+    EXPECT_EQ(cut.size(), kMaxTitleBytes - 1);
+    EXPECT_EQ(cut, umlauts.substr(0, kMaxTitleBytes - 1));
+    std::string longMeta = "<meta name=robots content=noindex data-x=\"" + huge + "\">";
+    EXPECT_EQ(ParseHtmlHead(longMeta).Robots, -1);
+    for (const std::string& text : {"<title>" + huge + "</title>", "<title>" + umlauts, longMeta}) {
+        THeadInfo expected = ReferenceScan(text);
+        THeadScanner scanner;
+        for (size_t at = 0; at < text.size(); at += 4093) scanner.Feed(std::string_view(text).substr(at, 4093));
+        scanner.Finish();
+        EXPECT_EQ(scanner.Result().Title, expected.Title);
+        EXPECT_EQ(scanner.Result().Robots, expected.Robots);
     }
 }
 
@@ -316,12 +364,37 @@ TEST_F(PageInfo, OtherFilesAreNeverOpened) {
     EXPECT_EQ(GetPageInfo(pdf, true).Title, "geheim.pdf");
 }
 
-TEST_F(PageInfo, EightBitTitleGetsReplacementCharacters) {
-    TPageInfo info = GetPageInfo(Page("alt.htm", "<title>\xFC" "ber uns</title>"), false);
-    EXPECT_EQ(info.Title, "\xEF\xBF\xBD" "ber uns");
-    // An encoded surrogate is no character either.
+// Pages as real sites write them: unquoted and single-quoted meta tags, 8-bit titles.
+TEST(PageInfoFixtures, MetaTagsAndTitlesAsSitesWriteThem) {
+    struct {
+        const char* file;
+        const char* title;
+        bool index;
+        const char* displayDate;  // empty: the file date
+    } cases[] = {
+        {"hugo-noindex.html", "Entwurf", false, ""},
+        {"single-quoted.html", "Vereinsheim", false, "2012-03-04"},
+        {"cp1252-undeclared.html", "Blau Wei\xC3\x9F \xE2\x80\x93 Vereinschronik", true, ""},
+        {"cp1252-declared.html", "Preise in \xE2\x82\xAC \xE2\x80\x93 \xC2\xA4", true, ""},
+        {"latin9-declared.html", "Preise in \xE2\x82\xAC f\xC3\xBCr Mitglieder", true, ""},
+        {"utf8-declared-broken.html", "Kaputt \xEF\xBF\xBD", true, ""},
+    };
+    for (const auto& c : cases) {
+        std::string path = std::string(VELDRIN_FIXTURES) + "/pages/" + c.file;
+        TPageInfo info = GetPageInfo(path, true);
+        EXPECT_EQ(info.Title, c.title) << c.file;
+        EXPECT_EQ(info.IsIndex, c.index) << c.file;
+        EXPECT_EQ(info.DisplayDate, *c.displayDate ? c.displayDate : info.FileDate) << c.file;
+    }
+}
+
+TEST_F(PageInfo, TitleThatIsNotUtf8IsReadAsWindows1252) {
+    // An encoded surrogate is no UTF-8 character, so the bytes are 8-bit text.
     TPageInfo surrogate = GetPageInfo(Page("cesu.htm", "<title>a\xED\xA0\x80</title>"), false);
-    EXPECT_EQ(surrogate.Title, "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(surrogate.Title, "a\xC3\xAD\xC2\xA0\xE2\x82\xAC");
+    // Valid UTF-8 stays as it is, whatever the page declares.
+    TPageInfo utf8 = GetPageInfo(Page("u.htm", "<meta charset=iso-8859-1><title>Gr\xC3\xBC\xC3\x9F" "e</title>"), false);
+    EXPECT_EQ(utf8.Title, "Gr\xC3\xBC\xC3\x9F" "e");
 }
 
 TEST_F(PageInfo, Utf16PageFallsBackToNameAndFileDate) {

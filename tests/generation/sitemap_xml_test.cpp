@@ -23,9 +23,9 @@ class AddUrlEntryTest : public ::testing::TestWithParam<EntryCase> {};
 
 TEST_P(AddUrlEntryTest, WritesOnlyTheGivenElementsInFixedOrder) {
     const auto& c = GetParam();
-    std::vector<std::string> lines;
+    TLineList lines;
     AddUrlEntry("https://x.example/a.html", c.lastmod, c.changefreq, c.priority, lines);
-    EXPECT_EQ(lines, c.expected);
+    EXPECT_EQ(lines.ToVector(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,8 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AddUrlEntry, EscapesEveryValueForXml) {
-    std::vector<std::string> lines;
-    AddUrlEntry("https://x.example/?a=1&b=<2>", "", "\"x\"", "'y'", lines);
+    TLineList list;
+    AddUrlEntry("https://x.example/?a=1&b=<2>", "", "\"x\"", "'y'", list);
+    std::vector<std::string> lines = list.ToVector();
     EXPECT_EQ(lines[1], "    <loc>https://x.example/?a=1&amp;b=&lt;2&gt;</loc>");
     EXPECT_EQ(lines[2], "    <changefreq>&quot;x&quot;</changefreq>");
     EXPECT_EQ(lines[3], "    <priority>&apos;y&apos;</priority>");

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 using namespace veldrin;
 using namespace veldrin::test;
@@ -104,6 +107,32 @@ private slots:
         QueueOks(1);
         form->ActExecuteExecute();
         QCOMPARE(form->Project()->UrlCheckConnections(), 3);
+    }
+
+    // A run of many files updates the bar a few times a second, not once per file, and still shows
+    // the last file before the run writes its output.
+    void manyFilesUpdateTheBarAFewTimesAndShowTheLastFile() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, true, false);
+        const int pages = 1500;
+        for (int i = 0; i < pages; ++i) pf.Write("site/viele/s" + std::to_string(i) + ".html", "<title>T</title>");
+        QueueOks(1);
+        std::vector<int> shown;
+        int files = 0;
+        connect(form->ProgressBar, &QProgressBar::valueChanged, form.get(), [&](int value) {
+            shown.push_back(value);
+            files = std::max(files, form->ProgressBar->maximum());
+        });
+        QElapsedTimer clock;
+        clock.start();
+        form->ActExecuteExecute();
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY(files > pages);
+        QVERIFY(std::find(shown.begin(), shown.end(), files) != shown.end());
+        // Start, end and one update per interval at most, with room for a slow machine's timer.
+        QVERIFY2(static_cast<qint64>(shown.size()) <= 4 + 2 * elapsed / 33 && shown.size() < size_t(files / 2),
+                 qPrintable(QString::number(shown.size())));
+        VerifyReady(*form);
     }
 
     void overwriteQuestionAnsweredNoWritesNothing() {

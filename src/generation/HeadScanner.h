@@ -1,0 +1,57 @@
+#pragma once
+// The byte-level tag reader over a page's head: title, robots state, date meta tag, charset.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace veldrin {
+
+// Longest title kept, in bytes; a longer title is cut there (at a character border where the
+// bytes are UTF-8). Tags that matter (meta tags) are read only up to the same length.
+inline constexpr size_t kMaxTitleBytes = 64 * 1024;
+
+// Raw results of the head scan. Robots: -1 no robots tag seen, 0 NOINDEX, 1 INDEX.
+struct THeadInfo {
+    std::string Title;    // raw bytes of the title text, at most kMaxTitleBytes
+    std::string DateText; // content of the date meta tag: lower case, white space removed
+    int Robots = -1;
+    std::string Charset;  // the first charset the page declares, lower case; empty when none
+};
+
+// Fed in pieces of any size: feeding a text in one piece or in many gives the same result. It
+// knows tags and quoted attribute values, nothing else, and stops at "</head>" or once title,
+// date text and robots state are all known. Text runs and tags that cannot matter are skipped
+// with a few cycles per byte; only a title and the meta tags are copied, each bounded.
+class THeadScanner {
+public:
+    void Feed(std::string_view AChunk);
+    // Ends the scan at the end of the data; an unclosed tag is dropped.
+    void Finish();
+    // True once more data could not change the result.
+    bool Done() const { return FState == EState::Done; }
+    const THeadInfo& Result() const { return FResult; }
+
+private:
+    enum class EState { Text, Tag, Quote, Done };
+    // What the tag read so far may still turn out to be.
+    enum class EKind { Open, Title, HeadEnd, Meta, Other };
+
+    const char* ScanText(const char* p, const char* end);
+    const char* ScanTag(const char* p, const char* end);
+    void KeepTagBytes(const char* p, size_t n);
+    void Classify();
+    static EKind QuickKind(const char* ATag);
+    void EndTextRun();
+    void CloseTag();
+
+    EState FState = EState::Text;
+    THeadInfo FResult;
+    bool FAfterTitleTag = false;  // the previous tag was a title start tag
+    bool FRunStarted = false;     // the current text run has at least one byte
+    std::string FRun;             // the current text run, kept only after a title start tag
+    char FQuote = 0;
+    EKind FKind = EKind::Open;
+    std::string FTag;             // the bytes of a tag that may matter, bounded
+};
+
+} // namespace veldrin

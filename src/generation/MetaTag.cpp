@@ -1,0 +1,116 @@
+#include "generation/MetaTag.h"
+
+#include "base/Text.h"
+
+#include <optional>
+#include <string>
+
+namespace veldrin {
+namespace {
+
+struct TMetaAttributes {
+    // The first value of each attribute, as HTML keeps it; absent when not given.
+    std::optional<std::string_view> Name, Content, Charset, HttpEquiv;
+};
+
+std::string_view TrimSpace(std::string_view s) {
+    while (!s.empty() && IsHtmlSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsHtmlSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool IsValue(const std::optional<std::string_view>& value, std::string_view lowerText) {
+    return value && LowerAscii(TrimSpace(*value)) == lowerText;
+}
+
+// The attributes between the tag name and the closing byte. An attribute without "=" has an
+// empty value; a quoted value runs to the same quote, an unquoted one to white space.
+TMetaAttributes ReadAttributes(std::string_view s) {
+    TMetaAttributes found;
+    size_t i = 0;
+    auto skip = [&](auto pred) {
+        while (i < s.size() && pred(s[i])) ++i;
+    };
+    while (true) {
+        skip([](char c) { return IsHtmlSpace(c) || c == '/'; });
+        if (i >= s.size()) break;
+        size_t nameStart = i++;  // a name may begin with '='
+        skip([](char c) { return !IsHtmlSpace(c) && c != '/' && c != '='; });
+        std::string name = LowerAscii(s.substr(nameStart, i - nameStart));
+        skip(IsHtmlSpace);
+        std::string_view value;
+        if (i < s.size() && s[i] == '=') {
+            ++i;
+            skip(IsHtmlSpace);
+            if (i < s.size() && (s[i] == '"' || s[i] == '\'')) {
+                size_t close = s.find(s[i], i + 1);
+                size_t stop = close == std::string_view::npos ? s.size() : close;
+                value = s.substr(i + 1, stop - i - 1);
+                i = stop + 1;
+            } else {
+                size_t valueStart = i;
+                skip([](char c) { return !IsHtmlSpace(c); });
+                value = s.substr(valueStart, i - valueStart);
+            }
+        }
+        auto keepFirst = [&](std::optional<std::string_view>& slot) {
+            if (!slot) slot = value;
+        };
+        if (name == "name") keepFirst(found.Name);
+        else if (name == "content") keepFirst(found.Content);
+        else if (name == "charset") keepFirst(found.Charset);
+        else if (name == "http-equiv") keepFirst(found.HttpEquiv);
+    }
+    return found;
+}
+
+std::string WithoutSpace(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (!IsHtmlSpace(c)) out += c;
+    return out;
+}
+
+} // namespace
+
+bool IsHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+std::string CharsetOfContentType(std::string_view AContent) {
+    std::string lower = LowerAscii(AContent);
+    for (size_t at = lower.find("charset"); at != std::string::npos; at = lower.find("charset", at + 1)) {
+        size_t i = at + 7;
+        while (i < lower.size() && IsHtmlSpace(lower[i])) ++i;
+        if (i >= lower.size() || lower[i] != '=') continue;
+        ++i;
+        while (i < lower.size() && IsHtmlSpace(lower[i])) ++i;
+        if (i < lower.size() && (lower[i] == '"' || lower[i] == '\'')) {
+            size_t close = lower.find(lower[i], i + 1);
+            if (close == std::string::npos) return "";
+            return lower.substr(i + 1, close - i - 1);
+        }
+        size_t stop = i;
+        while (stop < lower.size() && !IsHtmlSpace(lower[stop]) && lower[stop] != ';') ++stop;
+        return lower.substr(i, stop - i);
+    }
+    return "";
+}
+
+void ApplyMetaTag(std::string_view ATag, THeadInfo& AInfo) {
+    // "<meta" and the closing '>' (or zero byte) are no attributes.
+    TMetaAttributes meta = ReadAttributes(ATag.substr(5, ATag.size() - 6));
+    if (IsValue(meta.Name, "robots")) {
+        std::string upper = UpperAscii(ATag);
+        if (upper.find("NOINDEX") != std::string::npos)
+            AInfo.Robots = 0;
+        else if (upper.find("INDEX") != std::string::npos)
+            AInfo.Robots = 1;
+    }
+    if (IsValue(meta.Name, "date") && meta.Content) AInfo.DateText = WithoutSpace(LowerAscii(*meta.Content));
+    if (!AInfo.Charset.empty()) return;
+    if (meta.Charset)
+        AInfo.Charset = LowerAscii(TrimSpace(*meta.Charset));
+    else if (IsValue(meta.HttpEquiv, "content-type") && meta.Content)
+        AInfo.Charset = CharsetOfContentType(*meta.Content);
+}
+
+} // namespace veldrin

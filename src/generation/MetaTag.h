@@ -1,0 +1,23 @@
+#pragma once
+// The attributes of one meta tag, read as HTML writes them.
+#include "generation/HeadScanner.h"
+
+#include <string_view>
+
+namespace veldrin {
+
+// Space, tab, line feed, form feed, carriage return.
+bool IsHtmlSpace(char c);
+
+// Applies one whole meta tag (from "<meta" to its closing byte) to the results: a robots tag
+// (name "robots") sets the robots state from NOINDEX or INDEX anywhere in the tag, a date tag
+// (name "date") sets the date text from its content, and a charset declaration (charset, or
+// http-equiv content-type) sets the charset unless one was seen before. Values may stand in
+// double, single or no quotes; names and values are compared ignoring letter case.
+void ApplyMetaTag(std::string_view ATag, THeadInfo& AInfo);
+
+// The charset named in a content-type value ("text/html; charset=iso-8859-1"), lower case,
+// or empty.
+std::string CharsetOfContentType(std::string_view AContent);
+
+} // namespace veldrin

@@ -1,0 +1,76 @@
+#include "generation/PageInspectionPool.h"
+
+#include <algorithm>
+
+namespace veldrin {
+namespace {
+
+// How far the workers may run ahead of the run: enough to ride over a slow page or URL test,
+// small enough that the waiting results cost little memory.
+constexpr size_t kWindow = 256;
+
+} // namespace
+
+TPageInspectionPool::TPageInspectionPool(const std::vector<std::string>& AFiles, bool AUseMetaDate, unsigned AThreads)
+    : FFiles(AFiles), FUseMetaDate(AUseMetaDate), FSlots(std::min(kWindow, std::max<size_t>(AFiles.size(), 1))) {
+    unsigned threads = static_cast<unsigned>(std::min<size_t>(std::max(AThreads, 1u), FSlots.size()));
+    FThreads.reserve(threads);
+    try {
+        for (unsigned i = 0; i < threads; ++i) FThreads.emplace_back([this] { Work(); });
+    } catch (...) {
+        Stop();  // the threads that did start
+        throw;
+    }
+}
+
+TPageInspectionPool::~TPageInspectionPool() { Stop(); }
+
+void TPageInspectionPool::Stop() {
+    {
+        std::lock_guard lock(FMutex);
+        FStop = true;
+    }
+    FRoom.notify_all();
+    for (std::thread& thread : FThreads)
+        if (thread.joinable()) thread.join();
+}
+
+unsigned TPageInspectionPool::ThreadsFor(int ASetting) {
+    if (ASetting > 0) return static_cast<unsigned>(ASetting);
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void TPageInspectionPool::Work() {
+    std::unique_lock lock(FMutex);
+    while (true) {
+        FRoom.wait(lock, [this] { return FStop || FNext >= FFiles.size() || FNext < FTaken + FSlots.size(); });
+        if (FStop || FNext >= FFiles.size()) return;
+        const size_t index = FNext++;
+        lock.unlock();
+        TSlot result;
+        try {
+            result.Info = GetPageInfo(FFiles[index], FUseMetaDate);
+        } catch (...) {
+            result.Failure = std::current_exception();
+        }
+        result.Ready = true;
+        lock.lock();
+        FSlots[index % FSlots.size()] = std::move(result);
+        FReady.notify_one();
+    }
+}
+
+TPageInfo TPageInspectionPool::Take(size_t AIndex) {
+    std::unique_lock lock(FMutex);
+    TSlot& slot = FSlots[AIndex % FSlots.size()];
+    FReady.wait(lock, [&] { return slot.Ready; });
+    TSlot result = std::move(slot);
+    slot = TSlot{};
+    FTaken = AIndex + 1;
+    lock.unlock();
+    FRoom.notify_all();
+    if (result.Failure) std::rethrow_exception(result.Failure);
+    return std::move(result.Info);
+}
+
+} // namespace veldrin
