@@ -80,9 +80,17 @@ void RunLoaded(TSitemapProject& AProject, TTerminalUserInterface& AUi) {
         throw;
     }
     progress.Finish();
+    if (const int skipped = AProject.SkippedLinkCount(); skipped > 0)
+        std::fprintf(stderr, "%s\n", SkippedLinksText(skipped).c_str());
 }
 
 } // namespace
+
+std::string SkippedLinksText(int ACount) {
+    if (ACount == 1) return "1 symbolische Verknüpfung zeigt aus dem lokalen Verzeichnis hinaus und wurde übersprungen.";
+    return fmt::format("{} symbolische Verknüpfungen zeigen aus dem lokalen Verzeichnis hinaus und wurden übersprungen.",
+                       ACount);
+}
 
 void InstallCancelHandler() { std::signal(SIGINT, OnInterrupt); }
 
@@ -99,9 +107,12 @@ bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& APro
 }
 
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
+    // Messages and the example template name the folder as the window would: by its absolute path.
+    const std::string folder =
+        AOptions.Folder.empty() ? std::string() : fs::absolute(AOptions.Folder).lexically_normal().string();
     TSitemapProject project;
     project.ResetToDefault();
-    project.SetLocalPath(AOptions.Folder);
+    project.SetLocalPath(folder);
     project.SetDomainURL(AOptions.URL);
     project.SetServerDefaultFilename(AOptions.IndexMask);
     project.SetCreateHTML(AOptions.CreateHTML);
@@ -110,7 +121,7 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
     TidyLikeTheWindow(project);
     try {
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
-            throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", AOptions.Folder));
+            throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", folder));
         RunLoaded(project, AUi);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

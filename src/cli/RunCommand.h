@@ -26,6 +26,9 @@ struct TFolderOptions {
 // Runs a new project's default masks over a folder without any project file.
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi);
 
+// The note on stderr after a run that skipped links leading out of the local folder.
+std::string SkippedLinksText(int ACount);
+
 // Ctrl+C asks the running project to cancel; a second Ctrl+C ends the program at once.
 void InstallCancelHandler();
 

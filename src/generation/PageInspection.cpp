@@ -3,7 +3,9 @@
 #include "base/Dates.h"
 #include "base/Error.h"
 #include "base/Files.h"
+#include "base/LongPath.h"
 #include "base/Text.h"
+#include "generation/UrlEncoding.h"
 
 #include <cerrno>
 #include <cstring>
@@ -43,7 +45,7 @@ bool IsUsableDateText(std::string_view text) {
 // Feeds the page to the scanner piece by piece and stops reading once the scan is over, so a
 // long page costs only the bytes up to the end of its head.
 THeadInfo ScanPage(const std::string& fileName, size_t chunkSize) {
-    TFileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    TFileHandle file(OpenLongPath(fileName, O_RDONLY));
     if (file.Get() < 0) throw Error(FileOpenErrorText(fileName, errno));
     THeadScanner scanner;
     // One buffer per thread for all pages; read() fills it, so it needs no clearing.
@@ -196,7 +198,8 @@ TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate) {
 
 TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize) {
     TPageInfo info;
-    info.Title = FileNameOf(AFileName);
+    // Without a title the file name is the link text: plain text, so it is escaped like one.
+    info.Title = XmlEscape(FileNameOf(AFileName));
     if (IsHtmlFile(AFileName)) {
         THeadInfo head = ScanPage(AFileName, AChunkSize);
         if (!head.Title.empty()) info.Title = SanitizeUtf8(head.Title);
@@ -210,7 +213,7 @@ TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AC
 
 std::string GetFileDateText(const std::string& AFileName, const std::string& AFormat) {
     struct stat st {};
-    if (::stat(AFileName.c_str(), &st) != 0) throw Error("FileAge:" + AFileName);
+    if (!StatLongPath(AFileName, st)) throw Error("FileAge:" + AFileName);
     return FormatDate(st.st_mtim.tv_sec, AFormat);
 }
 

@@ -66,6 +66,7 @@ void TSitemapRun::ExecuteSteps() {
     if (FProject.CreateHTML()) FHtmlEncoding = ReadHtmlEncoding(FHTMLFileName);
 
     FProject.FUrlCount = 0;
+    FProject.FSkippedLinkCount = 0;
     FProject.FCancelProgress = false;
     FToday = TodayText();
     if (FProject.SpecialSite()) FSpecial = std::make_unique<TSpecialSite>(FContext, FXMLFileName);
@@ -86,7 +87,7 @@ void TSitemapRun::ExecuteSteps() {
 
 void TSitemapRun::CollectAndFilter() {
     Progress("Erstelle Dateiliste...", -1, -1);
-    CollectFiles(FProject.LocalPath(), FAllFiles, true);
+    FProject.FSkippedLinkCount = CollectFiles(FProject.LocalPath(), FAllFiles, true);
     Progress(fmt::format("{} Dateien werden gefiltert...", FAllFiles.size()), -1, -1);
     std::optional<TFileFilter> filter;
     for (const auto& file : FAllFiles) {
@@ -98,12 +99,21 @@ void TSitemapRun::CollectAndFilter() {
     FAllFiles.clear();
 }
 
-std::string TSitemapRun::UrlPathOf(const std::string& ARelativePath) {
-    size_t slash = ARelativePath.rfind('\\');
-    std::string folder = slash == std::string::npos ? "" : ARelativePath.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? ARelativePath : ARelativePath.substr(slash + 1);
+std::string TSitemapRun::UrlPathOf(const std::string& APath) {
+    std::string name = APath.substr(APath.rfind('/') + 1);
     if (!FIndexMask) FIndexMask.emplace(FProject.ServerDefaultFilename());
-    return ReplaceAll(FIndexMask->Matches(name) ? folder : ARelativePath, "\\", "/");
+    return FIndexMask->Matches(name) ? FolderOf(APath) : APath;
+}
+
+std::string TSitemapRun::FolderOf(const std::string& APath) {
+    size_t slash = APath.rfind('/');
+    return slash == std::string::npos ? "" : APath.substr(0, slash + 1);
+}
+
+std::string TSitemapRun::SitePathOf(const std::string& AFullPath) const {
+    const std::string& root = FProject.LocalPath();
+    return AFullPath.compare(0, root.size(), root) == 0 ? AFullPath.substr(root.size())
+                                                       : ReplaceAll(FProject.RelativePath(AFullPath), "\\", "/");
 }
 
 bool TSitemapRun::IsRewrittenByRun(const std::string& AFullPath) const {
@@ -129,8 +139,15 @@ void TSitemapRun::ProcessFile(size_t AIndex) {
     std::string title = entry.PageTitle.empty() ? page.Title : entry.PageTitle;
     if (FProject.CreateHTML() && SameTextIgnoreCase(full, FHTMLFileName)) xmlDate = displayDate = FToday;
 
-    const std::string urlPath = UrlPathOf(rel);
+    // The URL follows the names on disk: a backslash in a name is part of it, not a separator.
+    const std::string sitePath = SitePathOf(full);
+    const std::string urlPath = UrlPathOf(sitePath);
     const std::string url = FProject.DomainURL() + EncodeUrlPath(urlPath);
+    // Two files of one URL (two index files of a folder): the first in walk order keeps it.
+    if (FTakenUrls.count(urlPath)) {
+        Progress("", position, -1);
+        return;
+    }
 
     if (FProject.CheckURL()) {
         Progress("prüfe URL : " + url, -1, -1);
@@ -143,14 +160,14 @@ void TSitemapRun::ProcessFile(size_t AIndex) {
     }
 
     std::vector<std::string>& target = FSpecial ? FSpecial->TargetList(rel, FXmlLines) : FXmlLines;
+    FTakenUrls.insert(urlPath);
     ++FProject.FUrlCount;
     if (FProject.CreateXML()) {
         AddUrlEntry(url, xmlDate, entry.Changefreq, entry.Priority, target);
         if (FSpecial) FSpecial->AddXmlSubPages(rel, url, xmlDate, target);
     }
     if (FProject.CreateHTML() && !SameTextIgnoreCase(rel, "sitemap.html")) {
-        size_t slash = rel.rfind('\\');
-        FHtml.EnterFolder(slash == std::string::npos ? "" : rel.substr(0, slash + 1));
+        FHtml.EnterFolder(FolderOf(sitePath));
         std::string dateText = HtmlDateText(displayDate, FProject.DateInHTML());
         if (!FSpecial || !FSpecial->AddHtmlLines(rel, urlPath, url, dateText)) {
             FHtml.AddLink(urlPath, title, dateText);
@@ -163,7 +180,8 @@ void TSitemapRun::ProcessFile(size_t AIndex) {
 void TSitemapRun::WriteOutputs() {
     TUserInterface& ui = FContext.Ui;
     if (FProject.CreateXML()) {
-        SaveSitemapXml(FXMLFileName, FXmlLines);
+        const std::string folderUrl = FProject.DomainURL() + EncodeUrlPath(FolderOf(SitePathOf(FXMLFileName)));
+        SaveSitemapXml(FXMLFileName, FXmlLines, folderUrl);
         if (FSpecial) FSpecial->Save();
     }
     if (FProject.CreateHTML()) WriteHtmlPageList(ui, FHTMLFileName, FHtml.Lines(), FHtmlEncoding);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Mask.h"
@@ -30,7 +31,10 @@ private:
     void CollectAndFilter();
     void ProcessFile(size_t AIndex);
     void WriteOutputs();
-    std::string UrlPathOf(const std::string& ARelativePath);
+    // APath: below the local folder with '/' between names (SitePathOf).
+    std::string UrlPathOf(const std::string& APath);
+    static std::string FolderOf(const std::string& APath);
+    std::string SitePathOf(const std::string& AFullPath) const;
     bool IsRewrittenByRun(const std::string& AFullPath) const;
     std::string ClosingMessage() const;
 
@@ -42,6 +46,7 @@ private:
     TRunContext FContext;
     std::unique_ptr<TSpecialSite> FSpecial;
     std::optional<TMask> FIndexMask;
+    std::unordered_set<std::string> FTakenUrls;  // URL paths that have an entry
     std::string FToday;
 };
 

@@ -83,6 +83,8 @@ public:
     int LastUrlCount() const { return FLastUrlCount; }
     void SetLastUrlCount(int v) { FLastUrlCount = v; }
     int UrlCount() const { return FUrlCount; }
+    // Links the last run skipped because they lead out of the local folder.
+    int SkippedLinkCount() const { return FSkippedLinkCount; }
 
     // Who answers the run's questions and sees its notes; not owned. Silent when unset.
     void SetUserInterface(TUserInterface* ui) { FUserInterface = ui; }
@@ -104,6 +106,7 @@ private:
     bool FCancelProgress = false;
     int FLastUrlCount = 0;
     int FUrlCount = 0;
+    int FSkippedLinkCount = 0;
     std::string FLocalPath;
     std::string FDomainURL;
     bool FCheckURL = false;
