@@ -143,8 +143,9 @@ void TSitemapRun::ProcessFile(size_t AIndex) {
     const std::string sitePath = SitePathOf(full);
     const std::string urlPath = UrlPathOf(sitePath);
     const std::string url = FProject.DomainURL() + EncodeUrlPath(urlPath);
-    // Two files of one URL (two index files of a folder): the first in walk order keeps it.
-    if (FTakenUrls.count(urlPath)) {
+    // Two files of one URL (two index files of a folder): the first in walk order decides, also
+    // when the server does not know the URL.
+    if (!FTakenUrls.insert(urlPath).second) {
         Progress("", position, -1);
         return;
     }
@@ -160,7 +161,6 @@ void TSitemapRun::ProcessFile(size_t AIndex) {
     }
 
     std::vector<std::string>& target = FSpecial ? FSpecial->TargetList(rel, FXmlLines) : FXmlLines;
-    FTakenUrls.insert(urlPath);
     ++FProject.FUrlCount;
     if (FProject.CreateXML()) {
         AddUrlEntry(url, xmlDate, entry.Changefreq, entry.Priority, target);

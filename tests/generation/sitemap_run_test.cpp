@@ -210,6 +210,20 @@ TEST_F(SitemapRunUrlTest, MissingPagesAreLeftOutAndListed) {
     EXPECT_THAT(test::ReadAll(f.HtmlFile()), ::testing::Not(HasSubstr("Fehlt")));
 }
 
+TEST_F(SitemapRunUrlTest, AUrlOfTwoFilesIsCheckedAndListedOnce) {
+    f.Page("neu/index.htm", HtmlPage("Neu"));
+    f.Page("neu/index.html", HtmlPage("Neu auch"));
+    test::TempDir programFolder;
+    SetProgramFolder(programFolder.Folder());
+    f.Run();
+    const std::string url = server->HttpUrl("/neu/");
+    EXPECT_EQ(std::count(f.Progress.begin(), f.Progress.end(), ProgressEvent{"prüfe URL : " + url, -1, -1}), 1);
+    const std::string log = test::ReadAll(programFolder.Path() / "error.log");
+    EXPECT_NE(log.find(url), std::string::npos);
+    EXPECT_EQ(log.find(url), log.rfind(url));
+    EXPECT_TRUE(f.Locs().empty());
+}
+
 
 // --- what a site must never publish, and one URL per entry ---------------------------------------
 
