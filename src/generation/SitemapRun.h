@@ -9,10 +9,10 @@
 #include "base/Mask.h"
 #include "generation/HtmlSitemap.h"
 #include "generation/RunContext.h"
+#include "project/SitemapProject.h"
 
 namespace veldrin {
 
-class TSitemapProject;
 class TSpecialSite;
 
 class TSitemapRun {
@@ -22,7 +22,9 @@ public:
     TSitemapRun(const TSitemapRun&) = delete;
     TSitemapRun& operator=(const TSitemapRun&) = delete;
 
+    // Raises what ended the run early; Result() holds what was counted until then.
     void Execute();
+    const TRunResult& Result() const { return FResult; }
 
 private:
     void ExecuteSteps();
@@ -48,6 +50,7 @@ private:
     std::optional<TMask> FIndexMask;
     std::unordered_set<std::string> FTakenUrls;  // URL paths that have an entry
     std::string FToday;
+    TRunResult FResult;
 };
 
 } // namespace veldrin

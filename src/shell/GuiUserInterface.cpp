@@ -1,7 +1,7 @@
-#include "ui/GuiUserInterface.h"
+#include "shell/GuiUserInterface.h"
 
 #include "shell/ApiTools.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
 
 namespace veldrin {
 
@@ -12,6 +12,11 @@ int TGuiUserInterface::TaskMessageDlg(const TTaskMessage& m) {
 
 void TGuiUserInterface::ShowMessage(const std::string& text, TMsgDlgType type) {
     StandardMessageBox(text, type, mbOK, mbOK);
+}
+
+int TGuiUserInterface::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                  TMsgDlgBtn defaultButton) {
+    return StandardMessageBox(text, type, buttons, defaultButton);
 }
 
 bool TGuiUserInterface::TaskDialogAvailable() const { return veldrin::TaskDialogAvailable(); }
