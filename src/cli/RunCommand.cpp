@@ -53,9 +53,17 @@ void RunLoaded(TSitemapProject& AProject) {
         progress.Finish();
     });
     if (prepared == TPreparedRun::Declined) throw Error(kUserAbortText);
+    if (const int skipped = AProject.SkippedLinkCount(); skipped > 0)
+        std::fprintf(stderr, "%s\n", SkippedLinksText(skipped).c_str());
 }
 
 } // namespace
+
+std::string SkippedLinksText(int ACount) {
+    if (ACount == 1) return "1 symbolische Verknüpfung zeigt aus dem lokalen Verzeichnis hinaus und wurde übersprungen.";
+    return fmt::format("{} symbolische Verknüpfungen zeigen aus dem lokalen Verzeichnis hinaus und wurden übersprungen.",
+                       ACount);
+}
 
 std::string ResolveProjectFile(const std::string& AProject) {
     if (AProject.find('/') != std::string::npos || fs::path(AProject).extension() == ".xml") return AProject;
@@ -82,10 +90,13 @@ int InspectionThreadsSetting(int AOption, const std::string& ASettingsFile) {
 }
 
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
+    // Messages and the example template name the folder as the window would: by its absolute path.
+    const std::string folder =
+        AOptions.Folder.empty() ? std::string() : fs::absolute(AOptions.Folder).lexically_normal().string();
     TSitemapProject project;
     project.ResetToDefault();
     project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, SettingsFilePath(DesktopProgramFileName)));
-    project.SetLocalPath(AOptions.Folder);
+    project.SetLocalPath(folder);
     project.SetDomainURL(AOptions.URL);
     project.SetServerDefaultFilename(AOptions.IndexMask);
     project.SetCreateHTML(AOptions.CreateHTML);
@@ -96,7 +107,7 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
     TidyLikeTheWindow(project);
     try {
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
-            throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", AOptions.Folder));
+            throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", folder));
         RunLoaded(project);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -30,6 +30,9 @@ struct TFolderOptions {
 // Runs a new project's default masks over a folder without any project file.
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi);
 
+// The note on stderr after a run that skipped links leading out of the local folder.
+std::string SkippedLinksText(int ACount);
+
 // The project file a PROJECT argument names.
 std::string ResolveProjectFile(const std::string& AProject);
 // The special-site mode: project name equals the special site (letter case ignored) and the

@@ -9,10 +9,15 @@ namespace veldrin {
 // ARecursive is set, the trees of its subfolders, each walked the same way. One folder's names
 // are sorted (case-folded, then bytewise) and its files come before its subfolders' trees.
 // Hidden files (name begins with '.') are taken, hidden folders never entered; anything that is
-// neither a regular file nor a folder, and broken links, are skipped. Links are followed, but a
-// folder already on the current walk path is not entered again. A folder that cannot be read
-// contributes nothing.
-void CollectFiles(const std::string& APath, std::vector<std::string>& AList, bool ARecursive);
+// neither a regular file nor a folder, and broken links, are skipped. A folder that cannot be
+// read contributes nothing. Paths longer than the system's limit are walked all the same.
+//
+// Links are followed only when their target lies inside ASiteRoot (APath when empty); links
+// leading out are skipped and counted. Every real folder is walked once, the first time the
+// walk reaches it, so links back up or side by side never repeat a tree.
+// Returns the number of links skipped because they lead out of the site.
+int CollectFiles(const std::string& APath, std::vector<std::string>& AList, bool ARecursive,
+                 const std::string& ASiteRoot = "");
 
 // Size in bytes of the file (links followed), or -1 when there is no such file.
 long long FileSizeOf(const std::string& AFileName);

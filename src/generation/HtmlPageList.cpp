@@ -36,8 +36,8 @@ void THtmlPageList::EnterFolder(const std::string& AFolder) {
     if (AFolder == FCurrentFolder) return;
     FCurrentFolder = AFolder;
     std::string heading = AFolder;
-    if (!heading.empty() && heading.back() == '\\') heading.pop_back();
-    heading = CapitalizeHeading(ReplaceAll(heading, "\\", "/"));
+    if (!heading.empty() && heading.back() == '/') heading.pop_back();
+    heading = CapitalizeHeading(heading);
     // Folder names are file-system text, not markup: "R&D" or "<neu>" must not break the page.
     FLines.emplace_back("</p>");
     FLines.push_back("<h2><br />" + XmlEscape(heading) + "</h2>");

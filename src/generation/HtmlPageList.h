@@ -20,8 +20,9 @@ class THtmlPageList {
 public:
     THtmlPageList();
 
-    // Starts a new heading when AFolder (relative folder with trailing backslash, "" for the root)
-    // differs from the folder of the previous listed file.
+    // Starts a new heading when AFolder (relative folder with '/' between names and at the end,
+    // "" for the root) differs from the folder of the previous listed file. A backslash is part of
+    // a name here, never a separator.
     void EnterFolder(const std::string& AFolder);
     // One link line; ATitle is HTML text and stays as it is.
     void AddLink(const std::string& AUrlPath, const std::string& ATitle, const std::string& ADateText);

@@ -3,8 +3,10 @@
 #include "base/Dates.h"
 #include "base/Error.h"
 #include "base/Files.h"
+#include "base/LongPath.h"
 #include "base/Text.h"
 #include "generation/PageCharset.h"
+#include "generation/UrlEncoding.h"
 
 #include <cerrno>
 #include <cstring>
@@ -43,7 +45,7 @@ bool IsUsableDateText(std::string_view text) {
 // long page costs only the bytes up to the end of its head. The open file also gives the
 // last-write time, which saves a second look-up of the path.
 THeadInfo ScanPage(const std::string& fileName, size_t chunkSize, std::time_t& lastWrite) {
-    TFileHandle file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    TFileHandle file(OpenLongPath(fileName, O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) throw Error(FileOpenErrorText(fileName, errno));
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0) throw Error("FileAge:" + fileName);
@@ -93,7 +95,8 @@ TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate) {
 
 TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize) {
     TPageInfo info;
-    info.Title = FileNameOf(AFileName);
+    // Without a title the file name is the link text: plain text, so it is escaped like one.
+    info.Title = XmlEscape(FileNameOf(AFileName));
     if (IsHtmlFile(AFileName)) {
         std::time_t lastWrite = 0;
         THeadInfo head = ScanPage(AFileName, AChunkSize, lastWrite);
@@ -110,7 +113,7 @@ TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AC
 
 std::string GetFileDateText(const std::string& AFileName, const std::string& AFormat) {
     struct stat st {};
-    if (::stat(AFileName.c_str(), &st) != 0) throw Error("FileAge:" + AFileName);
+    if (!StatLongPath(AFileName, st)) throw Error("FileAge:" + AFileName);
     return FormatDate(st.st_mtim.tv_sec, AFormat);
 }
 

@@ -111,7 +111,7 @@ void TSitemapRun::ExecuteSteps() {
 
 void TSitemapRun::CollectAndFilter() {
     Progress("Erstelle Dateiliste...", -1, -1);
-    CollectFiles(FProject.LocalPath(), FAllFiles, true);
+    FResult.SkippedLinkCount = CollectFiles(FProject.LocalPath(), FAllFiles, true);
     Progress(fmt::format("{} Dateien werden gefiltert...", FAllFiles.size()), -1, -1);
     std::optional<TFileFilter> filter;
     for (auto& file : FAllFiles) {
@@ -124,12 +124,21 @@ void TSitemapRun::CollectAndFilter() {
     std::vector<std::string>().swap(FAllFiles);
 }
 
-std::string TSitemapRun::UrlPathOf(const std::string& ARelativePath) {
-    size_t slash = ARelativePath.rfind('\\');
-    std::string folder = slash == std::string::npos ? "" : ARelativePath.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? ARelativePath : ARelativePath.substr(slash + 1);
+std::string TSitemapRun::UrlPathOf(const std::string& APath) {
+    std::string name = APath.substr(APath.rfind('/') + 1);
     if (!FIndexMask) FIndexMask.emplace(FProject.ServerDefaultFilename());
-    return ReplaceAll(FIndexMask->Matches(name) ? folder : ARelativePath, "\\", "/");
+    return FIndexMask->Matches(name) ? FolderOf(APath) : APath;
+}
+
+std::string TSitemapRun::FolderOf(const std::string& APath) {
+    size_t slash = APath.rfind('/');
+    return slash == std::string::npos ? "" : APath.substr(0, slash + 1);
+}
+
+std::string TSitemapRun::SitePathOf(const std::string& AFullPath) const {
+    const std::string& root = FProject.LocalPath();
+    return AFullPath.compare(0, root.size(), root) == 0 ? AFullPath.substr(root.size())
+                                                       : ReplaceAll(FProject.RelativePath(AFullPath), "\\", "/");
 }
 
 bool TSitemapRun::IsRewrittenByRun(const std::string& AFullPath) const {
@@ -159,9 +168,14 @@ TSitemapRun::TPreparedFile TSitemapRun::PrepareFile(size_t AIndex) {
         file.Rel = FProject.RelativePath(full);
         file.Page = InspectFile(AIndex);
         if (!file.Page.IsIndex && FProject.ExcludeNoIndexFiles()) return file;
-        file.UrlPath = UrlPathOf(file.Rel);
+        // The URL follows the names on disk: a backslash in a name is part of it, not a separator.
+        file.SitePath = SitePathOf(full);
+        file.UrlPath = UrlPathOf(file.SitePath);
         file.Url = FProject.DomainURL() + EncodeUrlPath(file.UrlPath);
-        if (FProject.CheckURL()) file.Ticket = FUrlCheck.Enqueue(file.Url);
+        // Two files of one URL (two index files of a folder): the first in walk order decides, also
+        // when the server does not know the URL.
+        file.Duplicate = !FTakenUrls.insert(file.UrlPath).second;
+        if (FProject.CheckURL() && !file.Duplicate) file.Ticket = FUrlCheck.Enqueue(file.Url);
     } catch (...) {
         file.Failure = std::current_exception();
     }
@@ -174,10 +188,11 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
     const std::string& full = FKeptFiles[AFile.Index];
     const std::string& rel = AFile.Rel;
     const TPageInfo& page = AFile.Page;
+    const std::string& sitePath = AFile.SitePath;
     const std::string& urlPath = AFile.UrlPath;
     const std::string& url = AFile.Url;
     const int position = static_cast<int>(AFile.Index) + 1;
-    if (!page.IsIndex && FProject.ExcludeNoIndexFiles()) {
+    if ((!page.IsIndex && FProject.ExcludeNoIndexFiles()) || AFile.Duplicate) {
         Progress("", position, -1);
         return;
     }
@@ -206,8 +221,7 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
         if (FSpecial) FSpecial->AddXmlSubPages(rel, url, xmlDate, target);
     }
     if (FProject.CreateHTML() && !SameTextIgnoreCase(rel, SitemapHtmlFileName)) {
-        size_t slash = rel.rfind('\\');
-        FHtml.EnterFolder(slash == std::string::npos ? "" : rel.substr(0, slash + 1));
+        FHtml.EnterFolder(FolderOf(sitePath));
         std::string dateText = HtmlDateText(displayDate, FProject.DateInHTML());
         if (!FSpecial || !FSpecial->AddHtmlLines(rel, urlPath, url, dateText)) {
             FHtml.AddLink(urlPath, title, dateText);
@@ -233,7 +247,8 @@ TPageInfo TSitemapRun::InspectFile(size_t AIndex) {
 void TSitemapRun::WriteOutputs() {
     TUserInterface& ui = FContext.Ui;
     if (FProject.CreateXML()) {
-        SaveSitemapXml(FXMLFileName, FXmlLines);
+        const std::string folderUrl = FProject.DomainURL() + EncodeUrlPath(FolderOf(SitePathOf(FXMLFileName)));
+        SaveSitemapXml(FXMLFileName, FXmlLines, folderUrl);
         if (FSpecial) FSpecial->Save();
     }
     if (FProject.CreateHTML()) WriteHtmlPageList(ui, FHTMLFileName, FHtml.Lines(), FHtmlEncoding);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/LineList.h"
@@ -37,7 +38,8 @@ private:
         size_t Index = 0;
         std::string Rel;
         TPageInfo Page;
-        std::string UrlPath, Url;
+        std::string SitePath, UrlPath, Url;
+        bool Duplicate = false;       // its URL belongs to an earlier file
         std::optional<size_t> Ticket;
         std::exception_ptr Failure;   // raised when the file's turn comes, so errors keep the walk order
     };
@@ -52,7 +54,10 @@ private:
     TPageInfo InspectFile(size_t AIndex);
     void ReserveXmlText();
     void WriteOutputs();
-    std::string UrlPathOf(const std::string& ARelativePath);
+    // APath: below the local folder with '/' between names (SitePathOf).
+    std::string UrlPathOf(const std::string& APath);
+    static std::string FolderOf(const std::string& APath);
+    std::string SitePathOf(const std::string& AFullPath) const;
     bool IsRewrittenByRun(const std::string& AFullPath) const;
     std::string ClosingMessage() const;
 
@@ -66,6 +71,7 @@ private:
     TRunContext FContext;
     std::unique_ptr<TSpecialSite> FSpecial;
     std::optional<TMask> FIndexMask;
+    std::unordered_set<std::string> FTakenUrls;  // URL paths that have an entry
     std::string FToday;
     TRunResult FResult;
     std::unique_ptr<TPageInspectionPool> FInspection;  // reads FKeptFiles ahead; declared after it

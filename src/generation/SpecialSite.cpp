@@ -65,7 +65,7 @@ void TSpecialSite::CollectIniPages(const std::string& AFolder, const std::string
     std::vector<std::string>& files = FContext.AllFiles;
     files.clear();
     FContext.Progress("Erstelle Dateiliste für \"" + AFolder + "\"...", -1, -1);
-    CollectFiles(project.LocalPath() + WithSlashes(AFolder), files, false);
+    CollectFiles(project.LocalPath() + WithSlashes(AFolder), files, false, project.LocalPath());
     FContext.Progress(fmt::format("{} INI-Dateien werden gefiltert...", files.size()), -1, -1);
     for (size_t i = files.size(); i-- > 0;) {
         FContext.CheckCancel();
@@ -148,9 +148,9 @@ void TSpecialSite::AfterHtmlLink(const std::string& ARelativePath, const std::st
 
 void TSpecialSite::Save() {
     FManualLines.emplace_back(SitemapXmlClosingLine);
-    SaveSitemapXml(FManualFileName, FManualLines);
+    SaveSitemapXml(FManualFileName, FManualLines, FContext.Project.DomainURL());
     FMenuLines.emplace_back(SitemapXmlClosingLine);
-    SaveSitemapXml(FMenuFileName, FMenuLines);
+    SaveSitemapXml(FMenuFileName, FMenuLines, FContext.Project.DomainURL());
 }
 
 std::string TSpecialSite::ClosingLine() const {

@@ -66,6 +66,7 @@ void TSitemapProject::SetSpecialSite(bool Value) {
 
 void TSitemapProject::ApplyRunResult(const TRunResult& AResult) {
     FUrlCount = AResult.UrlCount;
+    FSkippedLinkCount = AResult.SkippedLinkCount;
     if (AResult.Finished) FLastUrlCount = AResult.UrlCount;
 }
 

@@ -21,6 +21,7 @@ class TUrlChecker;
 struct TRunResult {
     int UrlCount = 0;
     bool Finished = false;
+    int SkippedLinkCount = 0;  // links leading out of the local folder
 };
 
 // Sender, AInfo, APos (-1 = unchanged), AMax (-1 = unchanged, 0 = no measurable progress).
@@ -90,6 +91,8 @@ public:
     int LastUrlCount() const { return FLastUrlCount; }
     void SetLastUrlCount(int v) { FLastUrlCount = v; }
     int UrlCount() const { return FUrlCount; }
+    // Links the last run skipped because they lead out of the local folder.
+    int SkippedLinkCount() const { return FSkippedLinkCount; }
 
     // Who answers the run's questions and sees its notes; not owned. Silent when unset.
     void SetUserInterface(TUserInterface* ui) { FUserInterface = ui; }
@@ -118,6 +121,7 @@ private:
     bool FCancelProgress = false;
     int FLastUrlCount = 0;
     int FUrlCount = 0;
+    int FSkippedLinkCount = 0;
     std::string FLocalPath;
     std::string FDomainURL;
     bool FCheckURL = false;

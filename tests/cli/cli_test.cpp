@@ -1,5 +1,6 @@
 #include "base/Text.h"
 #include "cli/ProgressLine.h"
+#include "cli/RunCommand.h"
 #include "cli/TerminalUserInterface.h"
 #include "support/SlowServer.h"
 #include "support/TempDir.h"
@@ -411,6 +412,32 @@ TEST_F(CliTest, RunsAFolderWithoutProjectFile) {
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_THAT(missing.Err, HasSubstr("existiert nicht"));
     EXPECT_EQ(RunProgram({kCli, "folder", Site()}).ExitCode, 2);
+}
+
+TEST_F(CliTest, ARelativeFolderIsNamedByItsAbsolutePath) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.Path());
+    Result r = RunProgram({kCli, "folder", "site", "https://www.example.org/", "--html"});
+    Result missing = RunProgram({kCli, "folder", "./fehlt/../auch-nicht", "https://www.example.org/"});
+    fs::current_path(before);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string html = Site() + "sitemap.html";
+    EXPECT_THAT(r.Err, HasSubstr("Vorlagedatei \"" + html + "\" für die HTML-Sitemap <"));
+    EXPECT_THAT(test::ReadAll(html), HasSubstr("die Datei \"" + html + "\" als Vorlage."));
+    EXPECT_EQ(missing.Err, "Das lokale Verzeichnis \"" + dir.Folder() + "auch-nicht\" existiert nicht.\n");
+}
+
+TEST_F(CliTest, SaysHowManyLinksLeadingOutWereSkipped) {
+    test::TempDir outside;
+    outside.Write("geheim.html", "<title>Geheim</title>");
+    fs::create_symlink(outside.Path() / "geheim.html", Site() + "geheim.html");
+    fs::create_directory_symlink(outside.Path(), Site() + "draussen");
+    Result r = RunProgram({kCli, "folder", Site(), "https://www.example.org/"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
+    EXPECT_EQ(r.Err, "2 symbolische Verknüpfungen zeigen aus dem lokalen Verzeichnis hinaus und wurden übersprungen.\n");
+    EXPECT_EQ(SkippedLinksText(1), "1 symbolische Verknüpfung zeigt aus dem lokalen Verzeichnis hinaus und wurde übersprungen.");
+    EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), ::testing::Not(HasSubstr("eheim")));
 }
 
 TEST(CliExample, ExampleSitemapValidatesAndEncodesItsUrls) {

@@ -1,4 +1,6 @@
 #include "base/Error.h"
+#include "base/LongPath.h"
+#include "support/DeepFolders.h"
 #include "generation/FileCollection.h"
 #include "generation/FileFilter.h"
 #include "project/SitemapProject.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -71,25 +74,76 @@ TEST(CollectFiles, SkipsFifosSocketsAndBrokenLinks) {
     EXPECT_EQ(Collect(dir.Folder()), Full(dir, {"a.htm"}));
 }
 
-TEST(CollectFiles, FollowsLinksButNeverWalksInCircles) {
+TEST(CollectFiles, FollowsLinksInsideSkipsAndCountsLinksLeadingOut) {
     TempDir dir;
     TempDir outside;
     outside.Write("extern.htm", "x");
+    outside.Write("geheim/passwd", "x");
     dir.Write("site/a.htm", "x");
     dir.Write("site/sub/b.htm", "x");
-    fs::create_directory_symlink(dir.Path() / "site", dir.Path() / "site/sub/loop");  // back up to the root
-    fs::create_directory_symlink(dir.Path() / "site/sub", dir.Path() / "site/sub/self");
-    fs::create_directory_symlink(outside.Path(), dir.Path() / "site/link-out");
-    fs::create_symlink(dir.Path() / "site/a.htm", dir.Path() / "site/alias.htm");
-    std::string root = dir.Folder() + "site/";
-    EXPECT_EQ(Collect(root), (Paths{root + "a.htm", root + "alias.htm", root + "link-out/extern.htm", root + "sub/b.htm"}));
+    const fs::path site = dir.Path() / "site";
+    fs::create_directory_symlink(site, site / "sub/loop");                   // back up to the root
+    fs::create_directory_symlink(site / "sub", site / "sub/self");
+    fs::create_directory_symlink(outside.Path(), site / "link-out");        // out: a folder
+    fs::create_symlink(outside.Path() / "extern.htm", site / "extern.htm");  // out: a file
+    fs::create_directory_symlink("../../" + outside.Path().filename().string() + "/geheim",
+                                 site / "relative-out");                    // out, by a relative text
+    fs::create_symlink(site / "a.htm", site / "alias.htm");
+    fs::create_symlink("sub/../a.htm", site / "chain.htm");                  // in, through a folder
+    fs::create_symlink("chain.htm", site / "chain2.htm");                    // a link to a link, in
+    // Out of the site and back in: the target is what counts, not the way there.
+    fs::create_symlink(outside.Path() / ".." / dir.Path().filename() / "site/a.htm", site / "roundtrip.htm");
+    const std::string root = site.string() + "/";
+    Paths list;
+    EXPECT_EQ(CollectFiles(root, list, true), 3);
+    EXPECT_EQ(list, (Paths{root + "a.htm", root + "alias.htm", root + "chain.htm", root + "chain2.htm",
+                           root + "roundtrip.htm", root + "sub/b.htm"}));
 }
 
-TEST(CollectFiles, TheSameFolderTwiceSideBySideIsNoCircle) {
+TEST(CollectFiles, EveryRealFolderIsWalkedOnceHoweverManyLinksLeadToIt) {
+    TempDir dir;
+    dir.Write("a.htm", "x");
+    dir.Write("real/b.htm", "x");
+    dir.Write("real/deeper/c.htm", "x");
+    // Every folder links to every folder: without the once-rule this walk grows exponentially.
+    for (const char* folder : {"", "real/", "real/deeper/"})
+        for (int i = 0; i < 8; ++i) {
+            fs::create_directory_symlink(dir.Path(), dir.Path() / (std::string(folder) + "to-root" + std::to_string(i)));
+            fs::create_directory_symlink(dir.Path() / "real",
+                                         dir.Path() / (std::string(folder) + "to-real" + std::to_string(i)));
+        }
+    EXPECT_EQ(Collect(dir.Folder()), Full(dir, {"a.htm", "real/b.htm", "real/deeper/c.htm"}));
+}
+
+TEST(CollectFiles, AFolderReachedFirstThroughALinkIsListedUnderTheLinkOnly) {
     TempDir dir;
     dir.Write("real/a.htm", "x");
-    fs::create_directory_symlink(dir.Path() / "real", dir.Path() / "twin");
-    EXPECT_EQ(Collect(dir.Folder()), Full(dir, {"real/a.htm", "twin/a.htm"}));
+    fs::create_directory_symlink(dir.Path() / "real", dir.Path() / "alias");
+    EXPECT_EQ(Collect(dir.Folder()), Full(dir, {"alias/a.htm"}));
+}
+
+TEST(CollectFiles, LinksOfAnIniFolderMayLeadAnywhereInTheSite) {
+    TempDir dir;
+    dir.Write("daten/x.ini", "x");
+    dir.Write("other.ini", "x");
+    fs::create_symlink(dir.Path() / "other.ini", dir.Path() / "daten/other.ini");
+    Paths list;
+    EXPECT_EQ(CollectFiles(dir.Folder() + "daten/", list, false, dir.Folder()), 0);
+    EXPECT_EQ(list, Full(dir, {"daten/other.ini", "daten/x.ini"}));
+}
+
+TEST(CollectFiles, WalksBelowTheSystemsPathLimit) {
+    TempDir dir;
+    const std::string page = dir.Folder() + test::MakeDeepFile(dir.Path(), 24, "tief.htm", "12345");
+    ASSERT_GT(page.size(), 4096u);
+    EXPECT_EQ(Collect(dir.Folder()), (Paths{page}));
+    EXPECT_EQ(FileSizeOf(page), 5);
+    EXPECT_EQ(FileSizeOf(page + "x"), -1);
+    int fd = OpenLongPath(page, O_RDONLY);
+    char bytes[8] = {};
+    EXPECT_EQ(::read(fd, bytes, sizeof bytes), 5);
+    ::close(fd);
+    test::RemoveDeepFolders(dir.Path());
 }
 
 TEST(CollectFiles, WithoutRecursionOnlyTheFolderItself) {

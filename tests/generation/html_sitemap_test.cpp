@@ -47,9 +47,9 @@ std::vector<std::string> SampleList() {
     list.AddLink("", "Startseite", HtmlDateText("2016-11-12", true));
     list.EnterFolder("");
     list.AddLink("kontakt.html", "Märkte, 5 € und Łódź", HtmlDateText("2016-11-12", false));
-    list.EnterFolder("produkte\\neu\\");
+    list.EnterFolder("produkte/neu/");
     list.AddLink("produkte/neu/", "Neu", "");
-    list.EnterFolder("produkte\\neu\\");
+    list.EnterFolder("produkte/neu/");
     list.AddLink("produkte/neu/grün & \"blau\".html", "Grün &amp; Blau", "");
     list.Close();
     return list.Lines().ToVector();
@@ -100,11 +100,11 @@ TEST(HtmlPageList, RootFilesGetNoHeadingAndTitleStaysRaw) {
 
 TEST(HtmlPageList, FilesOnlyInSubfoldersStartWithAHeading) {
     THtmlPageList list;
-    list.EnterFolder("produkte\\");
+    list.EnterFolder("produkte/");
     list.AddLink("produkte/a.html", "A", "");
-    list.EnterFolder("produkte\\neu\\");
+    list.EnterFolder("produkte/neu/");
     list.AddLink("produkte/neu/", "Neu", "");
-    list.EnterFolder("Produkte\\neu\\");   // letter case counts
+    list.EnterFolder("Produkte/neu/");   // letter case counts
     list.AddRawLine("raw");
     list.Close();
     EXPECT_EQ(list.Lines().ToVector(), (std::vector<std::string>{
@@ -117,7 +117,7 @@ TEST(HtmlPageList, FilesOnlyInSubfoldersStartWithAHeading) {
 
 TEST(HtmlPageList, HeadingTextIsEscaped) {
     THtmlPageList list;
-    list.EnterFolder("r&d\\<neu>\\");
+    list.EnterFolder("r&d/<neu>/");
     EXPECT_EQ(list.Lines().ToVector()[2], "<h2><br />R&amp;d/&lt;neu&gt;</h2>");
 }
 

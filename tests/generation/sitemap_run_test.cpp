@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "generation/MissingUrlReport.h"
 #include "generation/UrlCheck.h"
+#include "support/DeepFolders.h"
 #include "support/RunFixture.h"
 #include "support/SlowServer.h"
 #include "support/WebServer.h"
@@ -337,6 +338,132 @@ TEST_F(SitemapRunSlowServerTest, CancelTakesEffectWhileEveryRequestHangs) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_FALSE(std::filesystem::exists(f.XmlFile()));
     EXPECT_EQ(f.Progress.back(), (ProgressEvent{"", 0, 0}));
+}
+
+TEST_F(SitemapRunUrlTest, AUrlOfTwoFilesIsCheckedAndListedOnce) {
+    f.Page("neu/index.htm", HtmlPage("Neu"));
+    f.Page("neu/index.html", HtmlPage("Neu auch"));
+    test::TempDir programFolder;
+    SetProgramFolder(programFolder.Folder());
+    f.Run();
+    const std::string url = server->HttpUrl("/neu/");
+    EXPECT_EQ(std::count(f.Progress.begin(), f.Progress.end(), ProgressEvent{"prüfe URL : " + url, -1, -1}), 1);
+    const std::string log = test::ReadAll(programFolder.Path() / "error.log");
+    EXPECT_NE(log.find(url), std::string::npos);
+    EXPECT_EQ(log.find(url), log.rfind(url));
+    EXPECT_TRUE(f.Locs().empty());
+}
+
+
+// --- what a site must never publish, and one URL per entry ---------------------------------------
+
+const std::string kTemplate = "<html>\r\n<!-- www.veldrin.example/sitemap/ begin -->\r\n"
+                              "<!-- www.veldrin.example/sitemap/ end -->\r\n</html>\r\n";
+
+// The page list between the markers, one line per element.
+std::vector<std::string> PageList(const test::RunFixture& f) {
+    std::string html = test::ReadAll(f.HtmlFile());
+    size_t begin = html.find("begin -->\r\n") + 11, end = html.find("\r\n<!-- www.veldrin.example/sitemap/ end");
+    return SplitLines(html.substr(begin, end - begin));
+}
+
+TEST(SitemapRun, FileNamesAsLinkTextAreTextTitlesStayMarkup) {
+    test::RunFixture f;
+    f.Page("sitemap.html", kTemplate);
+    f.Page("<img src=x onerror=alert(1)>.pdf", "%PDF");
+    f.Page("r&d/a.html", HtmlPage("Preise &amp; Zahlen &lt;2016&gt;"));
+    f.Page("r&d/ohne titel.html", "<html><head></head></html>");
+    f.Project.SetCreateHTML(true);
+    f.Run();
+    EXPECT_EQ(PageList(f), (std::vector<std::string>{
+                               "<p>", "<a href=\"%3Cimg%20src=x%20onerror=alert(1)%3E.pdf\">&lt;img src=x onerror=alert(1)&gt;.pdf</a><br />",
+                               "</p>", "<h2><br />R&amp;d</h2>", "<p>",
+                               "<a href=\"r&amp;d/a.html\">Preise &amp; Zahlen &lt;2016&gt;</a><br />",
+                               "<a href=\"r&amp;d/ohne%20titel.html\">ohne titel.html</a><br />", "</p>"}));
+}
+
+TEST(SitemapRun, TwoFilesOfOneUrlGiveOneEntryTheFirstInWalkOrder) {
+    test::RunFixture f;
+    f.Page("sitemap.html", kTemplate);
+    f.Page("index.html", HtmlPage("Start"));
+    f.Page("index.xml", "<rss/>");
+    f.Page("a/Index.html", HtmlPage("Groß"));  // the index mask compares letters without case
+    f.Page("a/index.htm", HtmlPage("Klein"));
+    f.Page("a/seite.html", HtmlPage("Seite"));
+    f.Project.SetCreateHTML(true);
+    f.Run();
+    EXPECT_THAT(f.Locs(), ElementsAre("https://www.example.org/", "https://www.example.org/sitemap.html",
+                                      "https://www.example.org/a/", "https://www.example.org/a/seite.html"));
+    EXPECT_THAT(PageList(f), ElementsAre("<p>", "<a href=\"./\">Start</a><br />", "</p>", "<h2><br />A</h2>", "<p>",
+                                         "<a href=\"a/\">Klein</a><br />", "<a href=\"a/seite.html\">Seite</a><br />",
+                                         "</p>"));
+    EXPECT_EQ(f.Ui.Messages.back().Text, "4 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+}
+
+TEST(SitemapRun, ABackslashIsPartOfTheFileName) {
+    test::RunFixture f;
+    f.Page("sitemap.html", kTemplate);
+    f.Page("a\\b.html", HtmlPage("AB"));
+    f.Page("c/d\\index.html", HtmlPage("D"));
+    f.Project.SetCreateHTML(true);
+    f.Project.FileOptions().Add("a\\b.html", "0.9", "", "", "");  // stored paths keep '\' as separator
+    f.Run();
+    EXPECT_THAT(f.Locs(), ElementsAre("https://www.example.org/a%5Cb.html", "https://www.example.org/sitemap.html",
+                                      "https://www.example.org/c/d%5Cindex.html"));
+    EXPECT_THAT(f.ReadXml(), HasSubstr("a%5Cb.html</loc>\r\n    <lastmod>2016-11-12</lastmod>\r\n    <priority>0.9</priority>"));
+    EXPECT_THAT(PageList(f), ElementsAre("<p>", "<a href=\"a%5Cb.html\">AB</a><br />", "</p>", "<h2><br />C</h2>", "<p>",
+                                         "<a href=\"c/d%5Cindex.html\">D</a><br />", "</p>"));
+}
+
+TEST(SitemapRun, LinksLeadingOutOfTheSiteReachNoOutput) {
+    test::RunFixture f;
+    test::TempDir outside;
+    outside.Write("geheim.html", HtmlPage("Geheim"));
+    outside.Write("intern/daten.html", HtmlPage("Daten"));
+    f.Page("sitemap.html", kTemplate);
+    f.Page("a.html", HtmlPage("A"));
+    std::filesystem::create_symlink(outside.Path() / "geheim.html", f.Site() + "geheim.html");
+    std::filesystem::create_directory_symlink(outside.Path() / "intern", f.Site() + "intern");
+    f.Project.SetCreateHTML(true);
+    f.Run();
+    EXPECT_THAT(f.Locs(), ElementsAre("https://www.example.org/a.html", "https://www.example.org/sitemap.html"));
+    EXPECT_THAT(test::ReadAll(f.HtmlFile()), ::testing::Not(HasSubstr("eheim")));
+    EXPECT_EQ(f.Project.SkippedLinkCount(), 2);
+    EXPECT_EQ(f.Ui.Messages.back().Text, "2 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+}
+
+TEST(SitemapRun, PagesBelowThePathLimitAreListed) {
+    test::RunFixture f;
+    const std::string page = test::MakeDeepFile(f.Site(), 24, "tief.html", HtmlPage("Tief"));
+    ASSERT_GT(f.Site().size() + page.size(), 4096u);
+    f.Page("sitemap.html", kTemplate);
+    f.Project.SetCreateHTML(true);
+    f.Run();
+    EXPECT_THAT(f.Locs(), ElementsAre("https://www.example.org/sitemap.html", "https://www.example.org/" + page));
+    EXPECT_THAT(test::ReadAll(f.HtmlFile()), HasSubstr("\">Tief</a><br />"));
+    test::RemoveDeepFolders(f.Site());
+}
+
+TEST(SitemapRun, AboveFiftyThousandUrlsTheSitemapIsAValidIndex) {
+    test::RunFixture f;
+    const std::string folder = f.Site() + "viele/";
+    std::filesystem::create_directory(folder);
+    for (int i = 0; i < 50001; ++i) test::TempDir::WriteFile(folder + std::to_string(i) + ".txt", "");
+    f.Project.SetExcludeEmptyFiles(false);
+    f.Run();
+    std::string index = f.ReadXml();
+    EXPECT_THAT(index, HasSubstr("<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n"));
+    EXPECT_THAT(index, HasSubstr("  <sitemap>\r\n    <loc>https://www.example.org/sitemap-1.xml</loc>\r\n    <lastmod>"));
+    EXPECT_THAT(index, HasSubstr("<loc>https://www.example.org/sitemap-2.xml</loc>"));
+    EXPECT_THAT(index, ::testing::Not(HasSubstr("sitemap-3.xml")));
+    const std::string schemas = VELDRIN_FIXTURES "/schemas/";
+    EXPECT_EQ(std::system(("xmllint --noout --schema '" + schemas + "siteindex.xsd' '" + f.XmlFile() + "' 2>/dev/null").c_str()), 0);
+    for (const char* part : {"sitemap-1.xml", "sitemap-2.xml"})
+        EXPECT_EQ(std::system(("xmllint --noout --schema '" + schemas + "sitemap.xsd' '" + f.Site() + part + "' 2>/dev/null").c_str()), 0)
+            << part;
+    const std::string second = test::ReadAll(f.Site() + "sitemap-2.xml");
+    EXPECT_EQ(std::count(second.begin(), second.end(), '\n'), 4 + 4);  // frame and the one URL left over
+    EXPECT_EQ(f.Ui.Messages.back().Text, "50001 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// A file below folders nested deeper than one system call can name, made level by level.
+#include <filesystem>
+#include <string>
+
+namespace veldrin::test {
+
+// Makes `levels` folders of 200-byte names below `dir`, each relative to the one above, and the
+// file `name` with `bytes` in the deepest. Returns the file's path relative to `dir`.
+std::string MakeDeepFile(const std::filesystem::path& dir, int levels, const std::string& name, const std::string& bytes);
+
+// Removes what MakeDeepFile made below `dir` (too deep for std::filesystem::remove_all).
+void RemoveDeepFolders(const std::filesystem::path& dir);
+
+} // namespace veldrin::test
