@@ -137,8 +137,6 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     project.SetUserInterface(&AUi);
     project.SetUrlCheckConnections(
         UrlCheckConnectionsFor(AOptions.Connections, SettingsFilePath(DesktopProgramFileName)));
-}
-
     project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, SettingsFilePath(DesktopProgramFileName)));
     project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), SettingsFilePath(DesktopProgramFileName)));
     TidyLikeTheWindow(project);

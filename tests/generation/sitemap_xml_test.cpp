@@ -89,7 +89,7 @@ TEST(SitemapXml, ReadOnlyTargetRaisesAndStaysUnchanged) {
 
 // --- sitemap index above the limits --------------------------------------------------------------
 
-std::vector<std::string> SitemapOf(int urls) {
+TLineList SitemapOf(int urls) {
     auto lines = SitemapXmlHeaderLines();
     for (int i = 1; i <= urls; ++i)
         AddUrlEntry("https://x.example/" + std::to_string(i) + ".html", i == 2 ? "2016-11-12" : "2015-01-0" + std::to_string(i % 10), "", "", lines);
@@ -141,9 +141,9 @@ TEST(SitemapIndex, TheByteLimitCountsTheWholeFile) {
     // Exactly at the limits is still one plain file.
     test::TempDir exact;
     const auto lines = SitemapOf(3);
-    SaveSitemapXml(exact.Folder() + "sitemap.xml", lines, "https://x.example/", {3, JoinLinesCrlf(lines).size()});
+    SaveSitemapXml(exact.Folder() + "sitemap.xml", lines, "https://x.example/", {3, lines.Text().size()});
     EXPECT_EQ(FilesIn(exact.Path()), (std::vector<std::string>{"sitemap.xml"}));
-    EXPECT_EQ(test::ReadAll(exact.Path() / "sitemap.xml"), JoinLinesCrlf(lines));
+    EXPECT_EQ(test::ReadAll(exact.Path() / "sitemap.xml"), lines.Text());
 }
 
 TEST(SitemapIndex, NumberedFilesTheOldIndexListedAndNoLongerNeededAreRemovedNothingElse) {
