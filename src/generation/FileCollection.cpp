@@ -61,6 +61,7 @@ bool ReadListing(const std::string& path, bool wantFolders, const std::vector<TF
     while (const dirent* entry = ::readdir(dir.get())) {
         std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
+        if (IsOwnTempFileName(name)) continue;  // a write in progress or left by a killed run
         bool hidden = name.front() == '.';
         switch (KindOf(fd, *entry, wantFolders && !hidden)) {
         case EKind::File: listing.Files.push_back({FoldCase(name), std::string(name)}); break;
