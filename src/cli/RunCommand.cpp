@@ -2,6 +2,7 @@
 
 #include "base/Constants.h"
 #include "base/Error.h"
+#include "base/ErrorText.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "cli/ProgressLine.h"
@@ -113,7 +114,7 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", AOptions.Folder));
         RunLoaded(project, AUi);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         return 1;
     }
     return 0;
@@ -128,24 +129,25 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
         try {
             project.LoadFromFile(file);
         } catch (const std::exception& e) {
-            throw Error(fmt::format("Ungültige Projektdatei \"{}\"\n{}", file, e.what()));
+            throw Error(fmt::format("Ungültige Projektdatei \"{}\"\n{}", file, UserErrorText(e)));
         }
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" des Projekts existiert nicht.", project.LocalPath()));
+        // The settings file is read here, where a file that cannot be used is reported like the project's.
+        project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), ProgramFolder()));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         return 1;
     }
 
     project.SetUserInterface(&AUi);
-    project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), ProgramFolder()));
     TidyLikeTheWindow(project);
     const bool createHtml = project.CreateHTML();
     int exitCode = 0;
     try {
         RunLoaded(project, AUi);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         exitCode = 1;
     }
     // As the desktop program does after every run: the file keeps this run's count for the next one.
@@ -156,7 +158,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     try {
         project.SaveToFile(file);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         exitCode = 1;
     }
     return exitCode;
