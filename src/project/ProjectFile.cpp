@@ -131,7 +131,7 @@ void TSitemapProject::SaveToFile(const std::string& AFileName) {
 
 void TSitemapProject::LoadFromFile(const std::string& AFileName) {
     Clear();
-    std::string bytes = ReadFileBytes(AFileName);
+    std::string bytes = PrepareXmlBytes(ReadFileBytes(AFileName));
 
     TDocumentTree tree(*FXMLDoc);
     pugi::xml_parse_result parsed =

@@ -58,7 +58,41 @@ const char* XmlStatusText(pugi::xml_parse_status status) {
     return "unbekannter Fehler";
 }
 
+// UTF-16 and UTF-32 files hold zero bytes of their own; the parser converts them.
+bool IsWideEncoding(std::string_view bytes) {
+    return bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' || bytes.substr(0, 2) == "\xFF\xFE" ||
+                                 bytes.substr(0, 2) == "\xFE\xFF");
+}
+
+// The length of a character reference to U+0000 ("&#0;", "&#x00;", ...) at `offset`, else 0.
+size_t NulReferenceLength(std::string_view bytes, size_t offset) {
+    if (bytes.substr(offset, 2) != "&#") return 0;
+    size_t i = offset + 2;
+    if (i < bytes.size() && (bytes[i] == 'x' || bytes[i] == 'X')) ++i;
+    size_t digits = i;
+    while (i < bytes.size() && bytes[i] == '0') ++i;
+    return i > digits && i < bytes.size() && bytes[i] == ';' ? i + 1 - offset : 0;
+}
+
 } // namespace
+
+std::string PrepareXmlBytes(std::string_view bytes) {
+    if (IsWideEncoding(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        if (bytes[i] == '\0') {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else if (size_t n = NulReferenceLength(bytes, i)) {
+            out += "&#xFFFD;";
+            i += n;
+        } else {
+            out += bytes[i++];
+        }
+    }
+    return out;
+}
 
 std::string RepairXmlText(std::string_view text) {
     std::string valid = SanitizeUtf8(text);

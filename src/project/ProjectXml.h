@@ -16,6 +16,9 @@ inline constexpr unsigned kProjectXmlParseOptions =
 // The text with every invalid UTF-8 byte and every character XML 1.0 forbids (control characters other
 // than tab, line feed and carriage return; U+FFFE, U+FFFF) replaced by U+FFFD, so it can always be saved.
 std::string RepairXmlText(std::string_view text);
+// The file's bytes with what would end the parser's text early, a zero byte or a reference to U+0000,
+// replaced by U+FFFD (files in UTF-16 or UTF-32 are left to the parser).
+std::string PrepareXmlBytes(std::string_view bytes);
 // The parser's error in German words.
 std::string XmlParseErrorText(const pugi::xml_parse_result& result);
 

@@ -106,12 +106,12 @@ TEST(ProjectFileInput, AFifoIsRefusedWithoutBlocking) {
 TEST(ProjectFileRepair, InvalidBytesAndForbiddenCharactersBecomeReplacementCharacters) {
     test::TempDir dir;
     const std::string file = (dir.Path() / "web.prj.xml").string();
-    test::TempDir::WriteFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project>"
+    test::TempDir::WriteFile(file, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project>"
                                    "<name>a\xFF" "b</name><localpath>c\x01" "d</localpath><url>e&#1;f</url>"
                                    "<options><checkurl>False</checkurl><createxml>True</createxml>"
                                    "<createhtml>False</createhtml></options>"
                                    "<fileattr><file><path>p&#xFFFF;</path><pagetitle>\xC3\x28</pagetitle></file></fileattr>"
-                                   "<notes><line>ok ä</line></notes></project>");
+                                   "<notes><line>ok ä</line><line>g") + '\0' + "h&#0;i&#x00;</line></notes></project>");
     TSitemapProject project;
     project.LoadFromFile(file);
     const std::string fffd = "\xEF\xBF\xBD";
@@ -120,7 +120,7 @@ TEST(ProjectFileRepair, InvalidBytesAndForbiddenCharactersBecomeReplacementChara
     EXPECT_EQ(project.DomainURL(), "e" + fffd + "f");
     EXPECT_EQ(project.FileOptions().Get(0).FileName, "p" + fffd);
     EXPECT_EQ(project.FileOptions().Get(0).PageTitle, fffd + "(");
-    EXPECT_EQ(project.Notes(), std::vector<std::string>{"ok ä"});
+    EXPECT_EQ(project.Notes(), (std::vector<std::string>{"ok ä", "g" + fffd + "h" + fffd + "i" + fffd}));
 
     // Whatever the model holds, the saved file is well-formed XML 1.0.
     project.Notes() = {std::string("x\x02y\0z", 5), "\xED\xA0\x80"};
