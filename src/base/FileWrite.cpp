@@ -157,7 +157,8 @@ private:
     // The owner where the process may set it, else at least the group (a member may give a file to its
     // group); neither is an error, as an unprivileged user simply becomes the owner of the new file.
     void KeepOwner(const struct stat& old) const {
-        if (old.st_uid == ::geteuid() && old.st_gid == ::getegid()) return;
+        struct stat now {};
+        if (::fstat(FFd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
         if (::fchown(FFd, old.st_uid, old.st_gid) != 0) (void)::fchown(FFd, static_cast<uid_t>(-1), old.st_gid);
     }
     // The mode after the owner: a change of owner clears set-id bits.
