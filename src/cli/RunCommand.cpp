@@ -90,13 +90,13 @@ void InstallCancelHandler() { std::signal(SIGINT, OnInterrupt); }
 std::string ResolveProjectFile(const std::string& AProject) {
     if (AProject.find('/') != std::string::npos || fs::path(AProject).extension() == ".xml") return AProject;
     ValidateProjectName(AProject);
-    return ProjectFileNameOf(ProgramFolder(), AProject);
+    return ProjectFileNameOf(DataFolder(), AProject);
 }
 
-bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& AProgramFolder) {
+bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& ASettingsFile) {
     if (!SameTextIgnoreCase(AProjectName, SpecialSiteDomain)) return false;
     // Read as the desktop program reads it: an integer, anything else counts as missing.
-    return StrToIntDef(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "AllowSpecial"), 0) != 0;
+    return StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "AllowSpecial"), 0) != 0;
 }
 
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
@@ -134,7 +134,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" des Projekts existiert nicht.", project.LocalPath()));
         // The settings file is read here, where a file that cannot be used is reported like the project's.
-        project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), ProgramFolder()));
+        project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), SettingsFilePath(DesktopProgramFileName)));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         return 1;

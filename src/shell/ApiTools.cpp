@@ -6,7 +6,7 @@
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "shell/DesktopEntry.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -191,7 +191,7 @@ void FindFiles(const std::string& Folder, const std::string& Masks, std::vector<
 
 std::string FileVersionText(const std::string& FileName) {
     std::error_code ec;
-    if (fs::equivalent(fs::path(FileName), fs::path("/proc/self/exe"), ec) && !ec) return ExeVersion();
+    if (fs::equivalent(fs::path(FileName), fs::path(RunningExecutable()), ec) && !ec) return ExeVersion();
     return {};
 }
 

@@ -60,13 +60,6 @@ void WriteInteger(CSimpleIniA& ini, const char* section, const char* key, int va
 
 } // namespace
 
-std::string SettingsFilePath() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    std::string name = ec ? std::string("veldrin") : exe.filename().string();
-    return ProgramFolder() + name + ".ini";
-}
-
 TSettingsFile::TSettingsFile(std::string path) : Path(std::move(path)) {}
 
 TAppSettings TSettingsFile::Read() const {

@@ -1,5 +1,7 @@
 #pragma once
 // The program's settings file beside the executable.
+#include "base/ProgramFolder.h"
+
 #include <optional>
 #include <string>
 
@@ -16,7 +18,6 @@ struct TAppSettings {
     std::optional<int> Left, Top, Width, Height;
     int WindowState = 0;
 };
-std::string SettingsFilePath();           // running executable's path + ".ini" (ProgramFolder()+exe name+".ini")
 class TSettingsFile {
 public:
     explicit TSettingsFile(std::string path = SettingsFilePath());

@@ -1,8 +1,7 @@
 #include "ui/FormHelpers.h"
 
 #include "base/ErrorText.h"
-
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,11 +8,11 @@
 #include "project/Vocabularies.h"
 #include "shell/ApiTools.h"
 #include "shell/AppSettings.h"
+#include "shell/TaskMessageDlg.h"
 #include "ui/FileOptionDialog.h"
 #include "ui/FileTagsModel.h"
 #include "ui/FileTagsView.h"
 #include "ui/FormHelpers.h"
-#include "ui/TaskMessageDlg.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -90,7 +90,7 @@ void TFormMain::FormCreate() {
     FWinVersion = second == std::string::npos ? os : os.substr(0, second);
     PrepareInfoPage();
 
-    FApplPath = ProgramFolder();
+    FApplPath = DataFolder();
     FLastFileOptSearch.clear();
     LabelProgress->clear();
     LabelSpecialSite->clear();
@@ -233,8 +233,8 @@ void TFormMain::UpdateControlStates() {
     }
     SetVisibleIfChanged(LinkLabelEnhanced, e);
     const std::string folder = S(EditLocalPath->text());
-    SetVisibleIfChanged(LinkLabelOpenSitemapXML, e && FileExists(folder + "sitemap.xml"));
-    SetVisibleIfChanged(LinkLabelOpenSitemapHTML, e && FileExists(folder + "sitemap.html"));
+    SetVisibleIfChanged(LinkLabelOpenSitemapXML, e && FileExists(folder + SitemapXmlFileName));
+    SetVisibleIfChanged(LinkLabelOpenSitemapHTML, e && FileExists(folder + SitemapHtmlFileName));
 }
 
 void TFormMain::UpdateMinimumSize() {

@@ -3,10 +3,10 @@
 #include "base/Error.h"
 #include "base/ErrorText.h"
 #include "project/SitemapProject.h"
+#include "shell/TaskMessageDlg.h"
 #include "shell/TaskbarProgress.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
-#include "ui/TaskMessageDlg.h"
 
 #include <QAction>
 #include <QApplication>

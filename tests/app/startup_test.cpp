@@ -1,8 +1,8 @@
 // First-start offers: every answer path with scripted answers and temporary folders.
+#include "app/Startup.h"
 #include "base/Files.h"
 #include "shell/ApiTools.h"
-#include "shell/Startup.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -217,11 +217,6 @@ private slots:
         QCOMPARE(asked[1].Message.DlgType, TMsgDlgType::mtError);
         QCOMPARE(asked[1].Message.Text, SysErrorText(ENOTDIR));
         QVERIFY(ApiToolsTestHook::Launched().empty());
-    }
-
-    void settingsFileNameFollowsTheExecutable() {
-        QCOMPARE(SettingsFileOf("/opt/x/veldrin"), std::string("/opt/x/veldrin.ini"));
-        QCOMPARE(SettingsFileOf("/opt/x/sitemaps"), std::string("/opt/x/sitemaps.ini"));
     }
 };
 

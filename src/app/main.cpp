@@ -1,5 +1,5 @@
+#include "app/Startup.h"
 #include "base/ErrorText.h"
-#include "shell/Startup.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,7 +1,7 @@
 // The task message dialog and its fallback, driven through the real widgets.
 #include "shell/ApiTools.h"
-#include "ui/GuiUserInterface.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/GuiUserInterface.h"
+#include "shell/TaskMessageDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

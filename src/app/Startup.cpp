@@ -1,19 +1,19 @@
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
 #include "base/Constants.h"
 #include "base/ErrorText.h"
 #include "base/Files.h"
+#include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "shell/ApiTools.h"
 #include "shell/Resources.h"
-#include "ui/MainWindowFactory.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
+#include "ui/FormMain.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QStringList>
-#include <QWidget>
 
 #include <clocale>
 #include <filesystem>
@@ -28,7 +28,6 @@ constexpr const char* kNoCopySwitch = "/nocopy";
 constexpr const char* kShortcutName = "Veldrin.desktop";
 constexpr const char* kShortcutDescription = "Erstellt XML- und HTML-Sitemap einer Webseite";
 constexpr const char* kInstallHelpPage = "installation.html";
-constexpr int kShowNormal = 5;
 
 // Reports an error that escaped an event handler in the error box and keeps the program running.
 class TApplication : public QApplication {
@@ -81,7 +80,7 @@ void InstallCopy(const TInstallEnvironment& env, const std::string& targetFolder
     std::string target = targetFolder + fs::path(env.ExePath).filename().string();
     if (fs::exists(fs::path(target), ec) && ConfirmOverwrite(target) != mrYes) return;
     if (CopyFileWithCursor(env.ExePath, target, true, true))
-        ExecuteFile("open", target, kNoCopySwitch, kShowNormal, true);
+        ExecuteFile("open", target, kNoCopySwitch, SW_SHOW, true);
 }
 
 void OfferShortcut(const TInstallEnvironment& env) {
@@ -105,8 +104,6 @@ TInstallEnvironment TInstallEnvironment::FromSystem(const QStringList& arguments
     env.DesktopFolder = ShellFolderPath(CSIDL_DESKTOP);
     return env;
 }
-
-std::string SettingsFileOf(const std::string& exePath) { return exePath + ".ini"; }
 
 TStartDecision CheckInstallation(const TInstallEnvironment& env) {
     std::error_code ec;
@@ -142,8 +139,8 @@ int RunApplication(int argc, char** argv) {
     if (CheckInstallation(TInstallEnvironment::FromSystem(QApplication::arguments())) == TStartDecision::Terminate)
         return 0;
 
-    std::unique_ptr<QWidget> mainWindow = CreateMainWindow();
-    mainWindow->show();
+    TFormMain mainWindow;
+    mainWindow.show();
     return QApplication::exec();
 }
 
