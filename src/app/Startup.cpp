@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "base/Constants.h"
+#include "base/ErrorText.h"
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
@@ -37,7 +38,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& e) {
-            StandardMessageBox(e.what(), TMsgDlgType::mtError, mbOK, mbOK);
+            StandardMessageBox(UserErrorText(e), TMsgDlgType::mtError, mbOK, mbOK);
         } catch (...) {
             StandardMessageBox("Unbekannter Fehler", TMsgDlgType::mtError, mbOK, mbOK);
         }

@@ -2,6 +2,7 @@
 
 #include "base/Constants.h"
 #include "base/Error.h"
+#include "base/ErrorText.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "cli/CancelSignals.h"
@@ -95,22 +96,22 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
         AOptions.Folder.empty() ? std::string() : fs::absolute(AOptions.Folder).lexically_normal().string();
     TSitemapProject project;
     project.ResetToDefault();
-    project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, SettingsFilePath(DesktopProgramFileName)));
     project.SetLocalPath(folder);
     project.SetDomainURL(AOptions.URL);
     project.SetServerDefaultFilename(AOptions.IndexMask);
     project.SetCreateHTML(AOptions.CreateHTML);
     project.SetCheckURL(AOptions.CheckURL);
-    project.SetUrlCheckConnections(
-        UrlCheckConnectionsFor(AOptions.Connections, SettingsFilePath(DesktopProgramFileName)));
     project.SetUserInterface(&AUi);
     TidyLikeTheWindow(project);
     try {
+        const std::string settings = SettingsFilePath(DesktopProgramFileName);
+        project.SetUrlCheckConnections(UrlCheckConnectionsFor(AOptions.Connections, settings));
+        project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, settings));
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", folder));
         RunLoaded(project);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         return 1;
     }
     return 0;
@@ -125,26 +126,27 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
         try {
             project.LoadFromFile(file);
         } catch (const std::exception& e) {
-            throw Error(fmt::format("Ungültige Projektdatei \"{}\"\n{}", file, e.what()));
+            throw Error(fmt::format("Ungültige Projektdatei \"{}\"\n{}", file, UserErrorText(e)));
         }
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" des Projekts existiert nicht.", project.LocalPath()));
+        // The settings file is read here, where a file that cannot be used is reported like the project's.
+        const std::string settings = SettingsFilePath(DesktopProgramFileName);
+        project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), settings));
+        project.SetUrlCheckConnections(UrlCheckConnectionsFor(AOptions.Connections, settings));
+        project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, settings));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         return 1;
     }
 
     project.SetUserInterface(&AUi);
-    project.SetUrlCheckConnections(
-        UrlCheckConnectionsFor(AOptions.Connections, SettingsFilePath(DesktopProgramFileName)));
-    project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, SettingsFilePath(DesktopProgramFileName)));
-    project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), SettingsFilePath(DesktopProgramFileName)));
     TidyLikeTheWindow(project);
     int exitCode = 0;
     try {
         RunLoaded(project);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         exitCode = 1;
     }
     // The window saves a project under the name its file gives it, whatever the file said before.
@@ -154,7 +156,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     try {
         project.SaveToFile(file);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         exitCode = 1;
     }
     return exitCode;

@@ -125,6 +125,7 @@ private:
         while (const dirent* entry = ::readdir(dir.get())) {
             std::string_view name = entry->d_name;
             if (name == "." || name == "..") continue;
+            if (IsOwnTempFileName(name)) continue;  // a write in progress or left by a killed run
             bool hidden = name.front() == '.';
             switch (KindOf(fd, *entry, FRecursive && !hidden)) {
             case EKind::File: listing.Files.push_back({FoldCase(name), std::string(name)}); break;

@@ -36,12 +36,14 @@ bool HasLine(const std::vector<std::string>& lines, std::string_view wanted) {
 
 } // namespace
 
+std::string ReadTemplate(const std::string& AFileName) { return ReadFileBytes(AFileName, kMaxTemplateFileBytes); }
+
 THtmlEncoding DecideHtmlEncoding(std::string_view templateBytes) {
     if (!HasNonAscii(templateBytes)) return THtmlEncoding::Ascii;
     return IsWellFormedUtf8(templateBytes) ? THtmlEncoding::Utf8 : THtmlEncoding::Cp1252;
 }
 
-THtmlEncoding ReadHtmlEncoding(const std::string& AFileName) { return DecideHtmlEncoding(ReadFileBytes(AFileName)); }
+THtmlEncoding ReadHtmlEncoding(const std::string& AFileName) { return DecideHtmlEncoding(ReadTemplate(AFileName)); }
 
 std::string MarkersMissingText() {
     return fmt::format("<a href=\"{}\">sitemap-Kommentare</a> in sitemap.html nicht gefunden\r\n"
@@ -51,7 +53,7 @@ std::string MarkersMissingText() {
 
 bool WriteHtmlPageList(TUserInterface& ui, const std::string& AHTMLFileName, const TLineList& ALines,
                        THtmlEncoding AEncoding) {
-    std::string bytes = ReadFileBytes(AHTMLFileName);
+    std::string bytes = ReadTemplate(AHTMLFileName);
     const std::string_view begin = SitemapBeginMarker, end = SitemapEndMarker;
     size_t beginPos = bytes.find(begin);
     size_t endPos = bytes.find(end);
@@ -74,6 +76,8 @@ bool WriteHtmlPageList(TUserInterface& ui, const std::string& AHTMLFileName, con
 bool TSitemapProject::ValidateHtmlTemplate(const std::string& AFileName, bool AShowMsg) {
     TUserInterface& ui = UserInterface();
     std::error_code ec;
+    // A symbolic link counts by its target: a dangling one is a missing template, whose example page is then
+    // written to the link's target.
     if (AShowMsg && !fs::exists(AFileName, ec)) {
         std::string text = fmt::format("Vorlagedatei \"{}\" für die <a href=\"{}\">HTML-Sitemap</a> nicht gefunden.",
                                        AFileName, ExampleSitemapURL) +
@@ -83,7 +87,7 @@ bool TSitemapProject::ValidateHtmlTemplate(const std::string& AFileName, bool AS
         CreateExampleHtmlSitemap(AFileName);
         return true;
     }
-    std::vector<std::string> lines = SplitLines(DecodeText(ReadFileBytes(AFileName)));
+    std::vector<std::string> lines = SplitLines(DecodeText(ReadTemplate(AFileName)));
     // Only whole lines count: the user is told to give each marker a line of its own.
     if (HasLine(lines, SitemapBeginMarker) && HasLine(lines, SitemapEndMarker)) return true;
     std::string text = MarkersMissingText();

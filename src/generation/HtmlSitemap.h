@@ -19,6 +19,10 @@ enum class THtmlEncoding {
     Ascii    // the template is pure ASCII; every non-ASCII character becomes &#NNN;
 };
 
+// The template's bytes: only a regular file (a symbolic link is followed) of at most kMaxTemplateFileBytes;
+// raises Error naming the file otherwise.
+std::string ReadTemplate(const std::string& AFileName);
+
 THtmlEncoding DecideHtmlEncoding(std::string_view templateBytes);
 // Reads the file (Error when it cannot be read) and decides.
 THtmlEncoding ReadHtmlEncoding(const std::string& AFileName);

@@ -15,7 +15,9 @@ TIniFile::TIniFile(const std::string& AFileName) : FData(std::make_unique<TData>
     try {
         std::string text = DecodeText(ReadFileBytes(AFileName));
         FData->Ini.LoadData(text.data(), text.size());
-    } catch (const std::exception&) {
+    } catch (const InputRefusedError&) {
+        throw;   // a FIFO, device or oversized file is an error of its own, named in the message
+    } catch (const Error&) {
         // An unreadable data file yields empty values.
     }
 }

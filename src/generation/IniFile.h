@@ -8,7 +8,9 @@ namespace veldrin {
 
 class TIniFile {
 public:
-    explicit TIniFile(const std::string& AFileName);   // an unreadable file reads as empty
+    // An unreadable file reads as empty; one that is no regular file or larger than kMaxInputFileBytes
+    // raises InputRefusedError naming it.
+    explicit TIniFile(const std::string& AFileName);
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;

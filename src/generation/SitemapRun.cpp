@@ -3,6 +3,7 @@
 #include "base/Constants.h"
 #include "base/Dates.h"
 #include "base/Error.h"
+#include "base/ErrorText.h"
 #include "base/Text.h"
 #include "generation/FileCollection.h"
 #include "generation/FileFilter.h"
@@ -74,7 +75,7 @@ void TSitemapRun::Execute() {
         } catch (...) {
             // The run's own error is the one to report.
         }
-        throw;
+        RethrowInGerman();
     }
     Progress("", 0, 0);
 }

@@ -12,7 +12,6 @@
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <system_error>
 
 namespace veldrin {
 namespace {
@@ -37,12 +36,19 @@ public:
     std::string Text;
 };
 
-// Keeps the previous version as <name>.bak; a failed copy must not stop the save.
+// Keeps the previous version as <name>.bak, written like every other file so that a crash or a full disk
+// leaves the older backup whole; a failed backup must not stop the save.
 void CopyToBackup(const std::string& AFileName) {
-    std::error_code ec;
-    fs::path source(AFileName);
-    if (!fs::is_regular_file(source, ec)) return;
-    fs::copy_file(source, fs::path(source).replace_extension(".bak"), fs::copy_options::overwrite_existing, ec);
+    std::string previous;
+    try {
+        previous = ReadFileBytes(AFileName);
+    } catch (const Error&) {
+        return;   // no previous version, or none that can be read
+    }
+    try {
+        WriteFileAtomic(fs::path(AFileName).replace_extension(".bak"), previous);
+    } catch (const Error&) {
+    }
 }
 
 void AppendMasks(pugi::xml_node& parent, const char* name, const std::vector<std::string>& masks) {
@@ -125,14 +131,14 @@ void TSitemapProject::SaveToFile(const std::string& AFileName) {
 
 void TSitemapProject::LoadFromFile(const std::string& AFileName) {
     Clear();
-    std::string bytes = ReadFileBytes(AFileName);
+    std::string bytes = PrepareXmlBytes(ReadFileBytes(AFileName));
 
     TDocumentTree tree(*FXMLDoc);
     pugi::xml_parse_result parsed =
         FXMLDoc->load_buffer(bytes.data(), bytes.size(), kProjectXmlParseOptions, pugi::encoding_auto);
     if (!parsed)
         throw Error(fmt::format("Die XML-Datei \"{}\" ist fehlerhaft: {} (Byte {})", AFileName,
-                                parsed.description(), parsed.offset));
+                                XmlParseErrorText(parsed), parsed.offset));
     pugi::xml_node root = FXMLDoc->document_element();
 
     FName = ChildText(root, "name");

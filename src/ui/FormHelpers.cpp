@@ -1,5 +1,6 @@
 #include "ui/FormHelpers.h"
 
+#include "base/ErrorText.h"
 #include "shell/TaskMessageDlg.h"
 
 #include <QAction>
@@ -115,7 +116,7 @@ void SetTextIfChanged(QLabel* label, const QString& text) {
     if (label->text() != text) label->setText(text);
 }
 
-void ReportError(const std::exception& error) { ReportError(std::string(error.what())); }
+void ReportError(const std::exception& error) { ReportError(UserErrorText(error)); }
 
 void ReportError(const std::string& text) {
     StandardMessageBox(text, TMsgDlgType::mtError, mbOK, mbOK);

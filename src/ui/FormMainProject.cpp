@@ -1,6 +1,7 @@
 // Projects in the main window: the list, opening, creating, switching, copying and saving.
 #include "base/Constants.h"
 #include "base/Error.h"
+#include "base/ErrorText.h"
 #include "base/Files.h"
 #include "base/Text.h"
 #include "project/ProjectName.h"
@@ -124,7 +125,7 @@ void TFormMain::LoadProject(const std::string& name) {
         if (S(CoboxProject->currentText()) != name) SelectProjectEntry(name);
     } catch (const std::exception& error) {
         CloseProject();
-        throw Error(fmt::format("Ungültige Projektdatei \"{}\"\r\n{}", file, error.what()));
+        throw Error(fmt::format("Ungültige Projektdatei \"{}\"\r\n{}", file, UserErrorText(error)));
     }
 }
 

@@ -1,6 +1,7 @@
 // Step 6 of the Start page: starting a run, its progress display, cancelling it and tidying up.
 #include "base/Constants.h"
 #include "base/Error.h"
+#include "base/ErrorText.h"
 #include "generation/RunPreparation.h"
 #include "project/SitemapProject.h"
 #include "shell/TaskMessageDlg.h"
@@ -69,7 +70,7 @@ void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlF
         FProject->SetUrlCheckConnections(FUrlCheckConnections);
         FProject->CreateSiteMaps(xmlFile, htmlFile);
     } catch (const std::exception& error) {
-        runError = error.what();
+        runError = UserErrorText(error);
     }
 
     FExecuting = false;
@@ -85,7 +86,7 @@ void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlF
     try {
         SaveProject(S(CoboxProject->currentText()));
     } catch (const std::exception& error) {
-        saveError = error.what();
+        saveError = UserErrorText(error);
     }
     if (!runError.empty()) ReportError(runError);
     if (!saveError.empty()) ReportError(saveError);

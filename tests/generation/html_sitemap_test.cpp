@@ -434,10 +434,16 @@ TEST_F(TemplateCheck, ExampleNeverOverwrites) {
     EXPECT_EQ(ReadAll(Path()), "mein Text");
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"sitemap.html"});
 
-    // A dangling symbolic link counts as existing: nothing is created behind it.
-    fs::create_symlink(dir.Path() / "nirgends.html", dir.Path() / "link.html");
-    EXPECT_THROW(project.CreateExampleHtmlSitemap(Path("link.html")), Error);
-    EXPECT_FALSE(fs::exists(dir.Path() / "nirgends.html"));
+}
+
+TEST_F(TemplateCheck, ADanglingLinkIsAMissingTemplateWhoseExampleGoesToTheLinkTarget) {
+    fs::create_symlink("gemeinsam.html", dir.Path() / "sitemap.html");
+    ui.Answer(mrOk);
+    ASSERT_TRUE(project.ValidateHtmlTemplate(Path(), true));
+    ASSERT_EQ(ui.Questions.size(), 1u);
+    EXPECT_NE(ui.Questions[0].Text.find("\" für die <a href="), std::string::npos);   // the "nicht gefunden" question
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "sitemap.html"));
+    EXPECT_NE(ReadAll(dir.Path() / "gemeinsam.html").find(kBegin), std::string::npos);
 }
 
 TEST_F(TemplateCheck, ExampleInAMissingFolderRaisesAndLeavesNothing) {

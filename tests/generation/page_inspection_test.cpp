@@ -1,4 +1,5 @@
 #include "base/Error.h"
+#include "base/SysErrorText.h"
 #include "base/Text.h"
 #include "generation/MetaTag.h"
 #include "generation/PageInspection.h"
@@ -448,7 +449,7 @@ TEST_F(PageInfo, AMissingPageRaisesTheOpenError) {
         GetPageInfo(missing, false);
         FAIL() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Datei \"" + missing + "\" kann nicht geöffnet werden. " + std::strerror(ENOENT));
+        EXPECT_EQ(std::string(e.what()), "Datei \"" + missing + "\" kann nicht geöffnet werden. " + SysErrorText(ENOENT));
     }
 }
 

@@ -497,14 +497,15 @@ TEST_F(ProjectFile, LoadStopsAtTheFirstError) {
     EXPECT_TRUE(p.FileInclude().empty());
 }
 
-TEST_F(ProjectFile, MalformedFileIsReportedInTheParsersWords) {
+TEST_F(ProjectFile, MalformedFileIsReportedInGerman) {
     struct Case {
         std::string text;
         const char* description;
     };
-    for (const Case& c : {Case{"<project><name>x</project>", "Start-end tags mismatch"},
-                          Case{"", "No document element found"},
-                          Case{"<project><name>x</name>", "Start-end tags mismatch"}}) {
+    for (const Case& c : {Case{"<project><name>x</project>", "ist fehlerhaft: End-Tag passt nicht zum Start-Tag"},
+                          Case{"", "ist fehlerhaft: kein Wurzelelement gefunden"},
+                          Case{"<project><name>x</name>", "ist fehlerhaft: End-Tag passt nicht zum Start-Tag"},
+                          Case{"<project><name x=>", "ist fehlerhaft: fehlerhaftes Attribut"}}) {
         std::string message = LoadError(c.text);
         EXPECT_EQ(message.rfind("Die XML-Datei \"", 0), 0u) << message;
         EXPECT_NE(message.find("ist fehlerhaft: "), std::string::npos) << message;

@@ -1,0 +1,10 @@
+#pragma once
+// German texts for system error numbers, independent of the C library's locale and language.
+#include <string>
+
+namespace veldrin {
+
+// The German sentence for an errno value, e.g. "Zugriff verweigert."; "Systemfehler <n>." when unknown.
+std::string SysErrorText(int errnoValue);
+
+} // namespace veldrin
