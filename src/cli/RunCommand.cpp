@@ -68,7 +68,7 @@ void RunLoaded(TSitemapProject& AProject, TTerminalUserInterface& AUi) {
     if (!AProject.CreateXML() && !AProject.CreateHTML()) return;
     if (!ConfirmOverwriteTargets(AProject, AUi, xml, html, htmlExisted)) throw Error(kUserAbortText);
 
-    TProgressLine progress(stderr);
+    TProgressLine progress(AUi.Quiet() ? nullptr : stderr);
     AProject.SetOnProgress([&progress](TSitemapProject& sender, const std::string& info, int pos, int max) {
         if (gCancelRequested) sender.SetCancelProgress(true);
         progress.Update(info, pos, max);

@@ -8,6 +8,7 @@ class TTerminalUserInterface;
 struct TRunOptions {
     std::string Project;   // a *.prj.xml path or a project name in the program folder
     bool AssumeYes = false;
+    bool Quiet = false;
 };
 
 // Runs a project as the desktop program does and writes the project file back afterwards.
@@ -21,6 +22,7 @@ struct TFolderOptions {
     bool CreateHTML = false;
     bool CheckURL = false;
     bool AssumeYes = false;
+    bool Quiet = false;
 };
 
 // Runs a new project's default masks over a folder without any project file.

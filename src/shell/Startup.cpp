@@ -4,6 +4,7 @@
 #include "base/Files.h"
 #include "base/Text.h"
 #include "shell/ApiTools.h"
+#include "shell/QtTranslations.h"
 #include "shell/Resources.h"
 #include "ui/MainWindowFactory.h"
 #include "ui/TaskMessageDlg.h"
@@ -134,6 +135,7 @@ TStartDecision CheckInstallation(const TInstallEnvironment& env) {
 int RunApplication(int argc, char** argv) {
     TApplication app(argc, argv);
     SetGermanLocale();
+    InstallGermanQtTranslations();
     EnsureResources();
     QApplication::setApplicationName(QString::fromUtf8(ProductName));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/veldrin/veldrin.svg")));
