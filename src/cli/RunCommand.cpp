@@ -1,5 +1,6 @@
 #include "cli/RunCommand.h"
 
+#include "base/UserFolders.h"
 #include "base/Constants.h"
 #include "base/Error.h"
 #include "base/ProgramFolder.h"
@@ -89,13 +90,13 @@ void InstallCancelHandler() { std::signal(SIGINT, OnInterrupt); }
 std::string ResolveProjectFile(const std::string& AProject) {
     if (AProject.find('/') != std::string::npos || fs::path(AProject).extension() == ".xml") return AProject;
     ValidateProjectName(AProject);
-    return ProjectFileNameOf(ProgramFolder(), AProject);
+    return ProjectFileNameOf(DataFolder(), AProject);
 }
 
-bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& AProgramFolder) {
+bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& ASettingsFile) {
     if (!SameTextIgnoreCase(AProjectName, SpecialSiteDomain)) return false;
     // Read as the desktop program reads it: an integer, anything else counts as missing.
-    return StrToIntDef(TIniFile(AProgramFolder + "veldrin.ini").ReadString("Options", "AllowSpecial"), 0) != 0;
+    return StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "AllowSpecial"), 0) != 0;
 }
 
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
@@ -138,7 +139,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     }
 
     project.SetUserInterface(&AUi);
-    project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), ProgramFolder()));
+    project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), SettingsFile()));
     TidyLikeTheWindow(project);
     const bool createHtml = project.CreateHTML();
     int exitCode = 0;

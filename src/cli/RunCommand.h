@@ -6,7 +6,7 @@ namespace veldrin {
 class TTerminalUserInterface;
 
 struct TRunOptions {
-    std::string Project;   // a *.prj.xml path or a project name in the program folder
+    std::string Project;   // a *.prj.xml path or a project name in the data folder
     bool AssumeYes = false;
     bool Quiet = false;
 };
@@ -34,7 +34,7 @@ void InstallCancelHandler();
 // The project file a PROJECT argument names.
 std::string ResolveProjectFile(const std::string& AProject);
 // The special-site mode: project name equals the special site (letter case ignored) and the
-// desktop program's settings allow it (Options/AllowSpecial=1 in veldrin.ini beside the program).
-bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& AProgramFolder);
+// desktop program's settings file allows it (Options/AllowSpecial=1).
+bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& ASettingsFile);
 
 } // namespace veldrin

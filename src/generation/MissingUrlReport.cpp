@@ -1,5 +1,6 @@
 #include "generation/MissingUrlReport.h"
 
+#include "base/UserFolders.h"
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
@@ -25,7 +26,7 @@ std::string MissingUrlLog(const std::vector<std::string>& AMissing) {
 std::string ReportMissingUrls(TUserInterface& ui, const std::vector<std::string>& AMissing) {
     const std::string log = MissingUrlLog(AMissing);
     ui.ShowMessage(kMissingUrlWarning, TMsgDlgType::mtWarning);
-    const std::string path = ProgramFolder() + "error.log";
+    const std::string path = DataFolder() + "error.log";
     WriteFileAtomic(path, log);
     // With its error report on, the desktop call shows its own failure; the run goes on to its closing message.
     ui.ExecuteFile("open", path, "", kShowNormal, true);

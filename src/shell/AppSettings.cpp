@@ -1,5 +1,7 @@
 #include "shell/AppSettings.h"
 
+#include "base/UserFolders.h"
+
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
@@ -64,7 +66,7 @@ std::string SettingsFilePath() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     std::string name = ec ? std::string("veldrin") : exe.filename().string();
-    return ProgramFolder() + name + ".ini";
+    return SettingsFile(name);
 }
 
 TSettingsFile::TSettingsFile(std::string path) : Path(std::move(path)) {}

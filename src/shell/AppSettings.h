@@ -16,7 +16,9 @@ struct TAppSettings {
     std::optional<int> Left, Top, Width, Height;
     int WindowState = 0;
 };
-std::string SettingsFilePath();           // running executable's path + ".ini" (ProgramFolder()+exe name+".ini")
+// The running executable's path + ".ini" beside a writable program, else the user's settings file
+// (base/UserFolders.h).
+std::string SettingsFilePath();
 class TSettingsFile {
 public:
     explicit TSettingsFile(std::string path = SettingsFilePath());

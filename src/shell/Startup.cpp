@@ -3,6 +3,7 @@
 #include "base/Constants.h"
 #include "base/Files.h"
 #include "base/Text.h"
+#include "base/UserFolders.h"
 #include "shell/ApiTools.h"
 #include "shell/QtTranslations.h"
 #include "shell/Resources.h"
@@ -109,6 +110,9 @@ TInstallEnvironment TInstallEnvironment::FromSystem(const QStringList& arguments
 std::string SettingsFileOf(const std::string& exePath) { return exePath + ".ini"; }
 
 TStartDecision CheckInstallation(const TInstallEnvironment& env) {
+    // An installed program (a folder the user cannot write) keeps its files in the user's folders,
+    // and its package brings the menu entry: there is nothing to offer.
+    if (!FolderWritable(FolderOf(env.ExePath))) return TStartDecision::Continue;
     std::error_code ec;
     if (fs::exists(fs::path(SettingsFileOf(env.ExePath)), ec)) return TStartDecision::Continue;
     try {

@@ -1,6 +1,7 @@
 // The main window as a whole: creation, closing, idle-time enabling rules and the minimum size.
 #include "ui/FormMain.h"
 
+#include "base/UserFolders.h"
 #include "base/Constants.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
@@ -90,7 +91,7 @@ void TFormMain::FormCreate() {
     FWinVersion = second == std::string::npos ? os : os.substr(0, second);
     PrepareInfoPage();
 
-    FApplPath = ProgramFolder();
+    FApplPath = DataFolder();
     FLastFileOptSearch.clear();
     LabelProgress->clear();
     LabelSpecialSite->clear();
