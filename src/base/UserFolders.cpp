@@ -39,22 +39,29 @@ TFileHomes FileHomesFor(const std::string& programFolder) {
     return homes;
 }
 
-TFileHomes FileHomes() {
-    TFileHomes homes = FileHomesFor(ProgramFolder());
-    if (homes.Installed) {
-        // A failure shows up where a file is written there, with that file's own message.
-        std::error_code ec;
-        std::filesystem::create_directories(homes.DataFolder, ec);
-        std::filesystem::create_directories(homes.SettingsFolder, ec);
-    }
-    return homes;
+namespace {
+
+// The user's folders are made when the program first needs them; a failure shows up where a file is
+// written there, with that file's own message.
+std::string Made(const std::string& folder, bool installed) {
+    std::error_code ec;
+    if (installed) std::filesystem::create_directories(folder, ec);
+    return folder;
 }
 
-std::string DataFolder() { return FileHomes().DataFolder; }
+} // namespace
+
+TFileHomes FileHomes() { return FileHomesFor(ProgramFolder()); }
+
+std::string DataFolder() {
+    const TFileHomes homes = FileHomes();
+    return Made(homes.DataFolder, homes.Installed);
+}
 
 std::string SettingsFile(const std::string& programName) {
     const TFileHomes homes = FileHomes();
-    return homes.SettingsFolder + (homes.Installed ? std::string("veldrin") : programName) + ".ini";
+    return Made(homes.SettingsFolder, homes.Installed) + (homes.Installed ? std::string("veldrin") : programName) +
+           ".ini";
 }
 
 } // namespace veldrin

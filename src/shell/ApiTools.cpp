@@ -7,7 +7,7 @@
 #include "base/Text.h"
 #include "shell/DesktopEntry.h"
 #include "shell/HelpPages.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "ui/FormHelpers.h"
 
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,11 +9,11 @@
 #include "project/Vocabularies.h"
 #include "shell/ApiTools.h"
 #include "shell/AppSettings.h"
+#include "shell/TaskMessageDlg.h"
 #include "ui/FileOptionDialog.h"
 #include "ui/FileTagsModel.h"
 #include "ui/FileTagsView.h"
 #include "ui/FormHelpers.h"
-#include "ui/TaskMessageDlg.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/GuiUserInterface.h"
 #include "shell/TaskbarProgress.h"
-#include "ui/GuiUserInterface.h"
 
 class QAction;
 class QCheckBox;

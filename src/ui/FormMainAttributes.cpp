@@ -3,13 +3,13 @@
 #include "base/Constants.h"
 #include "base/DateText.h"
 #include "base/Text.h"
+#include "shell/TaskMessageDlg.h"
 #include "ui/FileOptionDialog.h"
 #include "ui/FileTagsModel.h"
 #include "ui/FileTagsView.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
 #include "ui/OptionalDateEdit.h"
-#include "ui/TaskMessageDlg.h"
 #include "ui/UiDialogs.h"
 
 #include <QAction>

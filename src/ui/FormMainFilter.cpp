@@ -2,10 +2,10 @@
 #include "base/Constants.h"
 #include "base/Error.h"
 #include "base/Text.h"
+#include "shell/TaskMessageDlg.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
 #include "ui/RelativeFileName.h"
-#include "ui/TaskMessageDlg.h"
 #include "ui/UiDialogs.h"
 
 #include <QCheckBox>

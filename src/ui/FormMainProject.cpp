@@ -3,14 +3,14 @@
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/Text.h"
+#include "project/ProjectName.h"
 #include "project/SitemapProject.h"
 #include "shell/ApiTools.h"
+#include "shell/TaskMessageDlg.h"
 #include "ui/FileTagsModel.h"
 #include "ui/FileTagsView.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
-#include "project/ProjectName.h"
-#include "ui/TaskMessageDlg.h"
 #include "ui/UiDialogs.h"
 
 #include <QApplication>

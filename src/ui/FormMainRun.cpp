@@ -2,10 +2,10 @@
 #include "base/Constants.h"
 #include "base/Error.h"
 #include "project/SitemapProject.h"
+#include "shell/TaskMessageDlg.h"
 #include "shell/TaskbarProgress.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
-#include "ui/TaskMessageDlg.h"
 
 #include <QAction>
 #include <QApplication>

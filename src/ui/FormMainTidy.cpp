@@ -3,9 +3,9 @@
 #include "base/Files.h"
 #include "base/Text.h"
 #include "shell/ApiTools.h"
+#include "shell/TaskMessageDlg.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
-#include "ui/TaskMessageDlg.h"
 #include "ui/UiDialogs.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "base/ProgramFolder.h"
 #include "shell/ApiTools.h"
 #include "shell/DesktopEntry.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

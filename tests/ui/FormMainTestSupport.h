@@ -20,8 +20,8 @@
 #include "project/SitemapProject.h"
 #include "shell/ApiTools.h"
 #include "shell/AppSettings.h"
+#include "shell/TaskMessageDlg.h"
 #include "ui/FormMain.h"
-#include "ui/TaskMessageDlg.h"
 #include "ui/UiDialogs.h"
 
 namespace veldrin::test {

@@ -1,4 +1,4 @@
-#include "shell/Startup.h"
+#include "app/Startup.h"
 
 #include "base/Constants.h"
 #include "base/Files.h"
@@ -7,14 +7,13 @@
 #include "shell/ApiTools.h"
 #include "shell/QtTranslations.h"
 #include "shell/Resources.h"
-#include "ui/MainWindowFactory.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
+#include "ui/FormMain.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QStringList>
-#include <QWidget>
 
 #include <clocale>
 #include <filesystem>
@@ -147,8 +146,8 @@ int RunApplication(int argc, char** argv) {
     if (CheckInstallation(TInstallEnvironment::FromSystem(QApplication::arguments())) == TStartDecision::Terminate)
         return 0;
 
-    std::unique_ptr<QWidget> mainWindow = CreateMainWindow();
-    mainWindow->show();
+    TFormMain mainWindow;
+    mainWindow.show();
     return QApplication::exec();
 }
 

@@ -1,4 +1,4 @@
-#include "ui/TaskDialogObserver.h"
+#include "shell/TaskDialogObserver.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The task message dialog and its fallback, driven through the real widgets.
 #include "shell/ApiTools.h"
-#include "ui/GuiUserInterface.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/GuiUserInterface.h"
 #include "shell/HelpPages.h"
+#include "shell/TaskMessageDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

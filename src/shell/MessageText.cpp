@@ -1,4 +1,4 @@
-#include "ui/MessageText.h"
+#include "shell/MessageText.h"
 
 #include "base/Text.h"
 

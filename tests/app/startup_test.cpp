@@ -1,8 +1,8 @@
 // First-start offers: every answer path with scripted answers and temporary folders.
+#include "app/Startup.h"
 #include "base/Files.h"
 #include "shell/ApiTools.h"
-#include "shell/Startup.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

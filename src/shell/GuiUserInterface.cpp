@@ -1,7 +1,7 @@
-#include "ui/GuiUserInterface.h"
+#include "shell/GuiUserInterface.h"
 
 #include "shell/ApiTools.h"
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
 
 namespace veldrin {
 

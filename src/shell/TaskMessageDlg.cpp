@@ -1,8 +1,8 @@
-#include "ui/TaskMessageDlg.h"
+#include "shell/TaskMessageDlg.h"
 
 #include "shell/ApiTools.h"
-#include "ui/MessageText.h"
-#include "ui/TaskDialogObserver.h"
+#include "shell/MessageText.h"
+#include "shell/TaskDialogObserver.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,0 @@
-#pragma once
-#include <memory>
-class QWidget;
-namespace veldrin {
-// Creates the program's main window (TFormMain). Called by the entry sequence after CheckInstallation.
-std::unique_ptr<QWidget> CreateMainWindow();
-}
