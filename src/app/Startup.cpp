@@ -2,6 +2,7 @@
 
 #include "base/Constants.h"
 #include "base/Files.h"
+#include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "base/UserFolders.h"
 #include "shell/ApiTools.h"
@@ -28,7 +29,6 @@ constexpr const char* kNoCopySwitch = "/nocopy";
 constexpr const char* kShortcutName = "Veldrin.desktop";
 constexpr const char* kShortcutDescription = "Erstellt XML- und HTML-Sitemap einer Webseite";
 constexpr const char* kInstallHelpPage = "installation.html";
-constexpr int kShowNormal = 5;
 
 // Reports an error that escaped an event handler in the error box and keeps the program running.
 class TApplication : public QApplication {
@@ -81,7 +81,7 @@ void InstallCopy(const TInstallEnvironment& env, const std::string& targetFolder
     std::string target = targetFolder + fs::path(env.ExePath).filename().string();
     if (fs::exists(fs::path(target), ec) && ConfirmOverwrite(target) != mrYes) return;
     if (CopyFileWithCursor(env.ExePath, target, true, true))
-        ExecuteFile("open", target, kNoCopySwitch, kShowNormal, true);
+        ExecuteFile("open", target, kNoCopySwitch, SW_SHOW, true);
 }
 
 void OfferShortcut(const TInstallEnvironment& env) {
@@ -105,8 +105,6 @@ TInstallEnvironment TInstallEnvironment::FromSystem(const QStringList& arguments
     env.DesktopFolder = ShellFolderPath(CSIDL_DESKTOP);
     return env;
 }
-
-std::string SettingsFileOf(const std::string& exePath) { return exePath + ".ini"; }
 
 TStartDecision CheckInstallation(const TInstallEnvironment& env) {
     // An installed program (a folder the user cannot write) keeps its files in the user's folders,

@@ -19,9 +19,6 @@ struct TInstallEnvironment {
 
 enum class TStartDecision { Continue, Terminate };
 
-// The settings file that belongs to an executable: its path followed by ".ini".
-std::string SettingsFileOf(const std::string& exePath);
-
 // Nothing for a program in a folder the user cannot write. On a first start (no settings file beside
 // the executable): offers to copy the program into "Veldrin/" in the documents folder and start the
 // copy, then a desktop shortcut. Terminate means the program must end without its main window.

@@ -9,6 +9,10 @@ inline constexpr const char* MakerHomePage = "https://www.veldrin.example/";
 inline constexpr const char* VendorText = "Veldrin-Projekt";
 inline constexpr const char* SitemapBeginMarker = "<!-- www.veldrin.example/sitemap/ begin -->";
 inline constexpr const char* SitemapEndMarker = "<!-- www.veldrin.example/sitemap/ end -->";
+inline constexpr const char* DesktopProgramFileName = "veldrin";
+inline constexpr const char* SitemapXmlFileName = "sitemap.xml";
+inline constexpr const char* SitemapHtmlFileName = "sitemap.html";
+inline constexpr const char* ErrorLogFileName = "error.log";
 inline constexpr const char* ExampleSitemapURL = "https://www.veldrin.example/sitemap/beispiel-sitemap.html";
 
 inline constexpr const char* SpecialSiteDomain = "sonderseite.example";

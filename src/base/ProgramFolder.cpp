@@ -1,27 +1,70 @@
 #include "base/ProgramFolder.h"
 
 #include "Version.h"
+#include "base/Constants.h"
 #include "base/Files.h"
+#include "base/UserFolders.h"
 
 #include <filesystem>
 #include <system_error>
+
+namespace fs = std::filesystem;
 
 namespace veldrin {
 namespace {
 
 std::string& Folder() {
     static std::string folder = [] {
-        std::error_code ec;
-        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        return ec ? std::string("./") : WithTrailingSlash(exe.parent_path().string());
+        const std::string& exe = RunningExecutable();
+        return exe.empty() ? std::string("./") : WithTrailingSlash(fs::path(exe).parent_path().string());
     }();
     return folder;
 }
 
 } // namespace
 
+const std::string& RunningExecutable() {
+    static const std::string exe = [] {
+        std::error_code ec;
+        fs::path path = fs::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string() : path.string();
+    }();
+    return exe;
+}
+
 const std::string& ProgramFolder() { return Folder(); }
 void SetProgramFolder(std::string folder) { Folder() = WithTrailingSlash(std::move(folder)); }
+
+namespace {
+
+// The user's folders are made when the program first needs them; a failure shows up where a file is
+// written there, with that file's own message.
+std::string Made(const std::string& folder, bool installed) {
+    std::error_code ec;
+    if (installed) fs::create_directories(folder, ec);
+    return folder;
+}
+
+} // namespace
+
+std::string DataFolder() {
+    const TFileHomes homes = FileHomesFor(ProgramFolder());
+    return Made(homes.DataFolder, homes.Installed);
+}
+
+std::string SettingsFileOf(const std::string& programFile) { return programFile + ".ini"; }
+
+std::string SettingsFilePath() {
+    const std::string& exe = RunningExecutable();
+    return SettingsFilePath(exe.empty() ? std::string(DesktopProgramFileName) : fs::path(exe).filename().string());
+}
+
+std::string SettingsFilePath(const std::string& programName) {
+    const TFileHomes homes = FileHomesFor(ProgramFolder());
+    // Installed, every program of the installation shares the desktop program's settings file.
+    if (homes.Installed) return SettingsFileOf(Made(homes.SettingsFolder, true) + DesktopProgramFileName);
+    return SettingsFileOf(ProgramFolder() + programName);
+}
 
 const std::string& ExeVersion() {
     static const std::string version = VELDRIN_VERSION_TEXT;

@@ -1,7 +1,6 @@
 #include "base/UserFolders.h"
 
 #include "base/Files.h"
-#include "base/ProgramFolder.h"
 
 #include <unistd.h>
 
@@ -37,31 +36,6 @@ TFileHomes FileHomesFor(const std::string& programFolder) {
     homes.DataFolder = XdgFolder("XDG_DATA_HOME", ".local/share") + kFolderName;
     homes.SettingsFolder = XdgFolder("XDG_CONFIG_HOME", ".config") + kFolderName;
     return homes;
-}
-
-namespace {
-
-// The user's folders are made when the program first needs them; a failure shows up where a file is
-// written there, with that file's own message.
-std::string Made(const std::string& folder, bool installed) {
-    std::error_code ec;
-    if (installed) std::filesystem::create_directories(folder, ec);
-    return folder;
-}
-
-} // namespace
-
-TFileHomes FileHomes() { return FileHomesFor(ProgramFolder()); }
-
-std::string DataFolder() {
-    const TFileHomes homes = FileHomes();
-    return Made(homes.DataFolder, homes.Installed);
-}
-
-std::string SettingsFile(const std::string& programName) {
-    const TFileHomes homes = FileHomes();
-    return Made(homes.SettingsFolder, homes.Installed) + (homes.Installed ? std::string("veldrin") : programName) +
-           ".ini";
 }
 
 } // namespace veldrin

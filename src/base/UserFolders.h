@@ -17,14 +17,8 @@ struct TFileHomes {
     std::string SettingsFolder; // veldrin.ini; trailing '/'
 };
 
-// The rule for a program folder, with the XDG variables and HOME of the environment.
+// The rule for a program folder, with the XDG variables and HOME of the environment. DataFolder()
+// and SettingsFilePath() of base/ProgramFolder.h apply it to the running program.
 TFileHomes FileHomesFor(const std::string& programFolder);
-// The rule for ProgramFolder().
-TFileHomes FileHomes();
-// The data folder, made when it is one of the user's folders and missing.
-std::string DataFolder();
-// The desktop program's settings file: `programName`.ini beside a writable program, else
-// $XDG_CONFIG_HOME/veldrin/veldrin.ini (its folder made when missing).
-std::string SettingsFile(const std::string& programName = "veldrin");
 
 } // namespace veldrin

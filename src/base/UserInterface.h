@@ -30,6 +30,10 @@ struct TTaskMessage {
     std::string ExpandButtonCaption;
 };
 
+// Show modes of ExecuteFile: the window shown normally, and shown as it is.
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOW = 5;
+
 class TUserInterface {
 public:
     virtual ~TUserInterface() = default;

@@ -1,6 +1,5 @@
 #include "cli/RunCommand.h"
 
-#include "base/UserFolders.h"
 #include "base/Constants.h"
 #include "base/Error.h"
 #include "base/ProgramFolder.h"
@@ -139,7 +138,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     }
 
     project.SetUserInterface(&AUi);
-    project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), SettingsFile()));
+    project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), SettingsFilePath(DesktopProgramFileName)));
     TidyLikeTheWindow(project);
     const bool createHtml = project.CreateHTML();
     int exitCode = 0;

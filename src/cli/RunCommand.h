@@ -34,7 +34,7 @@ void InstallCancelHandler();
 // The project file a PROJECT argument names.
 std::string ResolveProjectFile(const std::string& AProject);
 // The special-site mode: project name equals the special site (letter case ignored) and the
-// desktop program's settings file allows it (Options/AllowSpecial=1).
+// desktop program's settings file ASettingsFile allows it (Options/AllowSpecial=1).
 bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& ASettingsFile);
 
 } // namespace veldrin

@@ -1,6 +1,6 @@
 #include "generation/MissingUrlReport.h"
 
-#include "base/UserFolders.h"
+#include "base/Constants.h"
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
@@ -9,7 +9,6 @@ namespace veldrin {
 
 namespace {
 constexpr const char* kMissingUrlWarning = "Ungültige URL(s), die Liste wird jetzt geöffnet";
-constexpr int kShowNormal = 5;
 } // namespace
 
 std::string MissingUrlLog(const std::vector<std::string>& AMissing) {
@@ -26,10 +25,10 @@ std::string MissingUrlLog(const std::vector<std::string>& AMissing) {
 std::string ReportMissingUrls(TUserInterface& ui, const std::vector<std::string>& AMissing) {
     const std::string log = MissingUrlLog(AMissing);
     ui.ShowMessage(kMissingUrlWarning, TMsgDlgType::mtWarning);
-    const std::string path = DataFolder() + "error.log";
+    const std::string path = DataFolder() + ErrorLogFileName;
     WriteFileAtomic(path, log);
     // With its error report on, the desktop call shows its own failure; the run goes on to its closing message.
-    ui.ExecuteFile("open", path, "", kShowNormal, true);
+    ui.ExecuteFile("open", path, "", SW_SHOW, true);
     return path;
 }
 

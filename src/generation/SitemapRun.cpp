@@ -148,7 +148,7 @@ void TSitemapRun::ProcessFile(size_t AIndex) {
         AddUrlEntry(url, xmlDate, entry.Changefreq, entry.Priority, target);
         if (FSpecial) FSpecial->AddXmlSubPages(rel, url, xmlDate, target);
     }
-    if (FProject.CreateHTML() && !SameTextIgnoreCase(rel, "sitemap.html")) {
+    if (FProject.CreateHTML() && !SameTextIgnoreCase(rel, SitemapHtmlFileName)) {
         size_t slash = rel.rfind('\\');
         FHtml.EnterFolder(slash == std::string::npos ? "" : rel.substr(0, slash + 1));
         std::string dateText = HtmlDateText(displayDate, FProject.DateInHTML());

@@ -1,6 +1,5 @@
 #include "project/Vocabularies.h"
 
-#include "base/UserFolders.h"
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/ProgramFolder.h"

@@ -193,7 +193,7 @@ void FindFiles(const std::string& Folder, const std::string& Masks, std::vector<
 
 std::string FileVersionText(const std::string& FileName) {
     std::error_code ec;
-    if (fs::equivalent(fs::path(FileName), fs::path("/proc/self/exe"), ec) && !ec) return ExeVersion();
+    if (fs::equivalent(fs::path(FileName), fs::path(RunningExecutable()), ec) && !ec) return ExeVersion();
     return {};
 }
 

@@ -1,7 +1,5 @@
 #include "shell/AppSettings.h"
 
-#include "base/UserFolders.h"
-
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
@@ -61,13 +59,6 @@ void WriteInteger(CSimpleIniA& ini, const char* section, const char* key, int va
 }
 
 } // namespace
-
-std::string SettingsFilePath() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    std::string name = ec ? std::string("veldrin") : exe.filename().string();
-    return SettingsFile(name);
-}
 
 TSettingsFile::TSettingsFile(std::string path) : Path(std::move(path)) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 // The program's settings file beside the executable.
+#include "base/ProgramFolder.h"
+
 #include <optional>
 #include <string>
 
@@ -16,9 +18,6 @@ struct TAppSettings {
     std::optional<int> Left, Top, Width, Height;
     int WindowState = 0;
 };
-// The running executable's path + ".ini" beside a writable program, else the user's settings file
-// (base/UserFolders.h).
-std::string SettingsFilePath();
 class TSettingsFile {
 public:
     explicit TSettingsFile(std::string path = SettingsFilePath());

@@ -1,7 +1,6 @@
 // The main window as a whole: creation, closing, idle-time enabling rules and the minimum size.
 #include "ui/FormMain.h"
 
-#include "base/UserFolders.h"
 #include "base/Constants.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
@@ -234,8 +233,8 @@ void TFormMain::UpdateControlStates() {
     }
     SetVisibleIfChanged(LinkLabelEnhanced, e);
     const std::string folder = S(EditLocalPath->text());
-    SetVisibleIfChanged(LinkLabelOpenSitemapXML, e && FileExists(folder + "sitemap.xml"));
-    SetVisibleIfChanged(LinkLabelOpenSitemapHTML, e && FileExists(folder + "sitemap.html"));
+    SetVisibleIfChanged(LinkLabelOpenSitemapXML, e && FileExists(folder + SitemapXmlFileName));
+    SetVisibleIfChanged(LinkLabelOpenSitemapHTML, e && FileExists(folder + SitemapHtmlFileName));
 }
 
 void TFormMain::UpdateMinimumSize() {

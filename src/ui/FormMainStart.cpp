@@ -76,10 +76,10 @@ void TFormMain::CreateStartPage() {
     LabelCheckURL = StepLabel("&5. Optionen auswählen", CBCheckURL, page);
     CBCreateSitemapXML = new QCheckBox(QStringLiteral("sitemap.&xml erstellen"), page);
     CBCreateSitemapXML->setChecked(true);
-    LinkLabelOpenSitemapXML = Steady(NewLinkLabel(QStringLiteral("sitemap.xml öffnen"), QStringLiteral("sitemap.xml"), page));
+    LinkLabelOpenSitemapXML = Steady(NewLinkLabel(QStringLiteral("sitemap.xml öffnen"), Q(SitemapXmlFileName), page));
     CBCreateSitemapHTML = new QCheckBox(QStringLiteral("sitemap.&html erstellen"), page);
     LinkLabelOpenSitemapHTML =
-        Steady(NewLinkLabel(QStringLiteral("sitemap.html öffnen"), QStringLiteral("sitemap.html"), page));
+        Steady(NewLinkLabel(QStringLiteral("sitemap.html öffnen"), Q(SitemapHtmlFileName), page));
 
     BtnSaveProject = new QPushButton(page);
     BindButtonToAction(BtnSaveProject, ActSaveProject);

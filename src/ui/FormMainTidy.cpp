@@ -18,7 +18,6 @@ namespace veldrin {
 
 namespace {
 
-constexpr int kShowNormal = 1;
 
 // The characters a site URL may hold without a warning.
 bool IsAllowedUrlChar(char c) {
@@ -110,7 +109,7 @@ void TFormMain::ActOpenDomainURLUpdate() {
 }
 
 void TFormMain::LinkLabelShellexecuteLinkClick(const QString& link) {
-    ExecuteFile("open", S(EditLocalPath->text() + link), "", kShowNormal, true);
+    ExecuteFile("open", S(EditLocalPath->text() + link), "", SW_SHOWNORMAL, true);
 }
 
 void TFormMain::LinkLabelURLLinkClick(const QString& link) { OpenDocument(S(link), true); }

@@ -218,11 +218,6 @@ private slots:
         QCOMPARE(asked[1].Message.Text, SysErrorText(ENOTDIR));
         QVERIFY(ApiToolsTestHook::Launched().empty());
     }
-
-    void settingsFileNameFollowsTheExecutable() {
-        QCOMPARE(SettingsFileOf("/opt/x/veldrin"), std::string("/opt/x/veldrin.ini"));
-        QCOMPARE(SettingsFileOf("/opt/x/sitemaps"), std::string("/opt/x/sitemaps.ini"));
-    }
 };
 
 QTEST_MAIN(StartupTest)
