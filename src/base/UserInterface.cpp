@@ -14,6 +14,11 @@ int TSilentUserInterface::ResultOf(TMsgDlgBtn button) {
     return mrNone;
 }
 
+int TUserInterface::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                               TMsgDlgBtn defaultButton) {
+    return TaskMessageDlgPlain(*this, text, type, buttons, defaultButton);
+}
+
 int TaskMessageDlgPlain(TUserInterface& ui, const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         TMsgDlgBtn defaultButton) {
     return TaskMessageDlgTitled(ui, "", text, type, buttons, defaultButton);

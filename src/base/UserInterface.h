@@ -41,6 +41,9 @@ public:
     virtual int TaskMessageDlg(const TTaskMessage& message) = 0;
     // The standard message box with the single button OK.
     virtual void ShowMessage(const std::string& text, TMsgDlgType type) = 0;
+    // The standard message box with a choice of buttons; where there is none, the plain task dialog.
+    virtual int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                           TMsgDlgBtn defaultButton);
     virtual bool TaskDialogAvailable() const = 0;
     // Hands a file to the desktop ("open"); false when that failed.
     virtual bool ExecuteFile(const std::string& operation, const std::string& fileName,

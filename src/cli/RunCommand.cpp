@@ -7,6 +7,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/TerminalUserInterface.h"
 #include "generation/IniFile.h"
+#include "generation/RunPreparation.h"
 #include "project/ProjectName.h"
 #include "project/SitemapProject.h"
 #include "project/ValueText.h"
@@ -41,45 +42,22 @@ void TidyLikeTheWindow(TSitemapProject& AProject) {
     if (!url.empty() && url.back() != '/') AProject.SetDomainURL(url + "/");
 }
 
-// "Überschreiben?" with the existing targets, as the window asks before a run.
-bool ConfirmOverwriteTargets(TSitemapProject& AProject, TUserInterface& AUi, const std::string& AXml,
-                             const std::string& AHtml, bool AHtmlExisted) {
-    std::string list;
-    auto add = [&](const std::string& file) { list += "\r\n" + file; };
-    if (AProject.CreateXML()) {
-        if (fs::exists(AXml)) add(AXml);
-        if (AProject.SpecialSite())
-            for (const char* name : {SpecialSiteManualSitemapName, SpecialSiteMenuSitemapName})
-                if (fs::exists(AProject.LocalPath() + name + ".xml")) add(AProject.LocalPath() + name + ".xml");
-    }
-    if (AProject.CreateHTML() && AHtmlExisted) add(AHtml);
-    if (list.empty()) return true;
-    return TaskMessageDlgPlain(AUi, "Überschreiben?" + list, TMsgDlgType::mtConfirmation, mbYes | mbNo, mbYes) == mrYes;
-}
-
-void RunLoaded(TSitemapProject& AProject, TTerminalUserInterface& AUi) {
-    const std::string xml = AProject.LocalPath() + "sitemap.xml";
-    const std::string html = AProject.LocalPath() + "sitemap.html";
-    bool htmlExisted = false;
-    if (AProject.CreateHTML()) {
-        htmlExisted = fs::exists(html);
-        if (!AProject.ValidateHtmlTemplate(html, true)) AProject.SetCreateHTML(false);
-    }
-    if (!AProject.CreateXML() && !AProject.CreateHTML()) return;
-    if (!ConfirmOverwriteTargets(AProject, AUi, xml, html, htmlExisted)) throw Error(kUserAbortText);
-
-    TProgressLine progress(AUi.Quiet() ? nullptr : stderr);
-    AProject.SetOnProgress([&progress](TSitemapProject& sender, const std::string& info, int pos, int max) {
-        if (gCancelRequested) sender.SetCancelProgress(true);
-        progress.Update(info, pos, max);
-    });
-    try {
-        AProject.CreateSiteMaps(xml, html);
-    } catch (...) {
+void RunLoaded(TSitemapProject& AProject, bool AQuiet) {
+    const TPreparedRun prepared = RunWithPreparation(AProject, [&AProject, AQuiet](const TSitemapTargets& targets) {
+        TProgressLine progress(AQuiet ? nullptr : stderr);
+        AProject.SetOnProgress([&progress](TSitemapProject& sender, const std::string& info, int pos, int max) {
+            if (gCancelRequested) sender.SetCancelProgress(true);
+            progress.Update(info, pos, max);
+        });
+        try {
+            AProject.CreateSiteMaps(targets.Xml, targets.Html);
+        } catch (...) {
+            progress.Finish();
+            throw;
+        }
         progress.Finish();
-        throw;
-    }
-    progress.Finish();
+    });
+    if (prepared == TPreparedRun::Declined) throw Error(kUserAbortText);
 }
 
 } // namespace
@@ -111,7 +89,7 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
     try {
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", AOptions.Folder));
-        RunLoaded(project, AUi);
+        RunLoaded(project, AUi.Quiet());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
@@ -140,19 +118,17 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     project.SetUserInterface(&AUi);
     project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), SettingsFilePath(DesktopProgramFileName)));
     TidyLikeTheWindow(project);
-    const bool createHtml = project.CreateHTML();
     int exitCode = 0;
     try {
-        RunLoaded(project, AUi);
+        RunLoaded(project, AUi.Quiet());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         exitCode = 1;
     }
-    // As the desktop program does after every run: the file keeps this run's count for the next one.
-    project.SetCreateHTML(createHtml);
     // The window saves a project under the name its file gives it, whatever the file said before.
     if (IsProjectFileName(file)) project.SetName(ProjectNameFromFile(file));
     project.SetOnProgress(nullptr);
+    // As the desktop program does after every run: the file keeps this run's count for the next one.
     try {
         project.SaveToFile(file);
     } catch (const std::exception& e) {

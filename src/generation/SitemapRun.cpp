@@ -25,26 +25,35 @@ TUrlChecker& CheckerOf(TUrlChecker* checker) { return checker ? *checker : Defau
 
 void TSitemapProject::CreateSiteMaps(const std::string& AXMLFileName, const std::string& AHTMLFileName) {
     TSitemapRun run(*this, AXMLFileName, AHTMLFileName);
-    run.Execute();
+    try {
+        run.Execute();
+    } catch (...) {
+        ApplyRunResult(run.Result());
+        throw;
+    }
+    ApplyRunResult(run.Result());
 }
 
 TSitemapRun::TSitemapRun(TSitemapProject& AProject, std::string AXMLFileName, std::string AHTMLFileName)
     : FProject(AProject), FXMLFileName(std::move(AXMLFileName)), FHTMLFileName(std::move(AHTMLFileName)),
       FContext{AProject,
                AProject.UserInterface(),
-               CheckerOf(AProject.FUrlChecker),
+               CheckerOf(AProject.UrlChecker()),
                [this](const std::string& info, int pos, int max) { Progress(info, pos, max); },
                [this] { CheckCancel(); },
                FAllFiles,
                FMissingUrls,
-               FHtml} {}
+               FHtml},
+      FResult{AProject.UrlCount(), false} {}
 
 TSitemapRun::~TSitemapRun() = default;
 
-void TSitemapRun::Progress(const std::string& AInfo, int APos, int AMax) { FProject.DoProgress(AInfo, APos, AMax); }
+void TSitemapRun::Progress(const std::string& AInfo, int APos, int AMax) {
+    if (const TSMPProgressNotifyEvent& handler = FProject.OnProgress()) handler(FProject, AInfo, APos, AMax);
+}
 
 void TSitemapRun::CheckCancel() const {
-    if (FProject.FCancelProgress) throw Error(kUserAbortText);
+    if (FProject.CancelProgress()) throw Error(kUserAbortText);
 }
 
 void TSitemapRun::Execute() {
@@ -65,8 +74,8 @@ void TSitemapRun::ExecuteSteps() {
     if (FProject.CreateHTML() && !FProject.ValidateHtmlTemplate(FHTMLFileName, true)) FProject.SetCreateHTML(false);
     if (FProject.CreateHTML()) FHtmlEncoding = ReadHtmlEncoding(FHTMLFileName);
 
-    FProject.FUrlCount = 0;
-    FProject.FCancelProgress = false;
+    FResult.UrlCount = 0;
+    FProject.SetCancelProgress(false);
     FToday = TodayText();
     if (FProject.SpecialSite()) FSpecial = std::make_unique<TSpecialSite>(FContext, FXMLFileName);
 
@@ -143,7 +152,7 @@ void TSitemapRun::ProcessFile(size_t AIndex) {
     }
 
     std::vector<std::string>& target = FSpecial ? FSpecial->TargetList(rel, FXmlLines) : FXmlLines;
-    ++FProject.FUrlCount;
+    ++FResult.UrlCount;
     if (FProject.CreateXML()) {
         AddUrlEntry(url, xmlDate, entry.Changefreq, entry.Priority, target);
         if (FSpecial) FSpecial->AddXmlSubPages(rel, url, xmlDate, target);
@@ -168,14 +177,14 @@ void TSitemapRun::WriteOutputs() {
     }
     if (FProject.CreateHTML()) WriteHtmlPageList(ui, FHTMLFileName, FHtml.Lines(), FHtmlEncoding);
     if (!FMissingUrls.empty()) ReportMissingUrls(ui, FMissingUrls);
-    if (FSpecial) FProject.FUrlCount += FSpecial->MenuCount() + FSpecial->GlossaryCount();
+    if (FSpecial) FResult.UrlCount += FSpecial->MenuCount() + FSpecial->GlossaryCount();
     ui.ShowMessage(ClosingMessage(), TMsgDlgType::mtInformation);
-    FProject.FLastUrlCount = FProject.FUrlCount;
+    FResult.Finished = true;
 }
 
 std::string TSitemapRun::ClosingMessage() const {
-    std::string text = fmt::format("{} URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: {} URL.", FProject.FUrlCount,
-                                   FProject.FLastUrlCount);
+    std::string text = fmt::format("{} URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: {} URL.", FResult.UrlCount,
+                                   FProject.LastUrlCount());
     if (FSpecial) text += "\r\n" + FSpecial->ClosingLine();
     return text;
 }

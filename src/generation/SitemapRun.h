@@ -8,10 +8,10 @@
 #include "base/Mask.h"
 #include "generation/HtmlSitemap.h"
 #include "generation/RunContext.h"
+#include "project/SitemapProject.h"
 
 namespace veldrin {
 
-class TSitemapProject;
 class TSpecialSite;
 
 class TSitemapRun {
@@ -21,7 +21,9 @@ public:
     TSitemapRun(const TSitemapRun&) = delete;
     TSitemapRun& operator=(const TSitemapRun&) = delete;
 
+    // Raises what ended the run early; Result() holds what was counted until then.
     void Execute();
+    const TRunResult& Result() const { return FResult; }
 
 private:
     void ExecuteSteps();
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<TSpecialSite> FSpecial;
     std::optional<TMask> FIndexMask;
     std::string FToday;
+    TRunResult FResult;
 };
 
 } // namespace veldrin

@@ -1,11 +1,13 @@
 #include "generation/SpecialSite.h"
 
 #include "base/Constants.h"
+#include "base/Files.h"
 #include "base/Text.h"
 #include "generation/FileCollection.h"
 #include "generation/HtmlSitemap.h"
 #include "generation/IniFile.h"
 #include "generation/PageInspection.h"
+#include "generation/SitemapTargets.h"
 #include "generation/SitemapXml.h"
 #include "generation/UrlCheck.h"
 #include "generation/UrlEncoding.h"
@@ -41,9 +43,10 @@ std::string LinkLine(const std::string& AHref, const std::string& AText, const s
 } // namespace
 
 TSpecialSite::TSpecialSite(TRunContext& AContext, const std::string& AXMLFileName) : FContext(AContext) {
-    std::filesystem::path folder = std::filesystem::path(AXMLFileName).parent_path();
-    FManualFileName = (folder / (std::string(SpecialSiteManualSitemapName) + ".xml")).string();
-    FMenuFileName = (folder / (std::string(SpecialSiteMenuSitemapName) + ".xml")).string();
+    const TSitemapTargets targets =
+        SitemapTargetsIn(WithTrailingSlash(std::filesystem::path(AXMLFileName).parent_path().string()));
+    FManualFileName = targets.ManualXml;
+    FMenuFileName = targets.MenuXml;
 }
 
 void TSpecialSite::AddHeaders(const std::vector<std::string>& AHeaderLines) {

@@ -64,8 +64,9 @@ void TSitemapProject::SetSpecialSite(bool Value) {
     if (Value) FFileOptions->FHistoryOption = std::make_unique<TFileOption>("", "0.3", "yearly", "", "");
 }
 
-void TSitemapProject::DoProgress(const std::string& AInfo, int APos, int AMax) {
-    if (FOnProgress) FOnProgress(*this, AInfo, APos, AMax);
+void TSitemapProject::ApplyRunResult(const TRunResult& AResult) {
+    FUrlCount = AResult.UrlCount;
+    if (AResult.Finished) FLastUrlCount = AResult.UrlCount;
 }
 
 TUserInterface& TSitemapProject::UserInterface() {

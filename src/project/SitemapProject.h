@@ -14,7 +14,13 @@ namespace veldrin {
 
 class TSitemapProject;
 class TUrlChecker;
-class TSitemapRun;
+
+// What a run hands back to its project: the URLs it counted, and whether it got to its closing
+// message (only then does the count become the last run's count).
+struct TRunResult {
+    int UrlCount = 0;
+    bool Finished = false;
+};
 
 // Sender, AInfo, APos (-1 = unchanged), AMax (-1 = unchanged, 0 = no measurable progress).
 using TSMPProgressNotifyEvent = std::function<void(TSitemapProject& Sender, const std::string& AInfo, int APos, int AMax)>;
@@ -89,6 +95,7 @@ public:
     TUserInterface& UserInterface();
     // Time limits and an extra trusted CA file for the URL test; not owned. Defaults when unset.
     void SetUrlChecker(TUrlChecker* checker) { FUrlChecker = checker; }
+    TUrlChecker* UrlChecker() const { return FUrlChecker; }
 
     // Whether the file passes the size rule and the masks. Full path below LocalPath.
     bool IsFileIncluded(const std::string& AFileName) const;
@@ -96,8 +103,7 @@ public:
     std::string RelativePath(const std::string& AFullPath) const;
 
 private:
-    friend class TSitemapRun;
-    void DoProgress(const std::string& AInfo, int APos, int AMax);
+    void ApplyRunResult(const TRunResult& AResult);
 
     std::string FName = "unbenannt";
     std::unique_ptr<pugi::xml_document> FXMLDoc;

@@ -14,6 +14,11 @@ void TGuiUserInterface::ShowMessage(const std::string& text, TMsgDlgType type) {
     StandardMessageBox(text, type, mbOK, mbOK);
 }
 
+int TGuiUserInterface::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                  TMsgDlgBtn defaultButton) {
+    return StandardMessageBox(text, type, buttons, defaultButton);
+}
+
 bool TGuiUserInterface::TaskDialogAvailable() const { return veldrin::TaskDialogAvailable(); }
 
 bool TGuiUserInterface::ExecuteFile(const std::string& operation, const std::string& fileName,

@@ -9,6 +9,8 @@ class TGuiUserInterface : public TUserInterface {
 public:
     int TaskMessageDlg(const TTaskMessage& message) override;
     void ShowMessage(const std::string& text, TMsgDlgType type) override;
+    int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                   TMsgDlgBtn defaultButton) override;
     bool TaskDialogAvailable() const override;
     bool ExecuteFile(const std::string& operation, const std::string& fileName, const std::string& parameters,
                      int showCmd, bool showError) override;

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 namespace veldrin {
+
+#ifdef VELDRIN_TEST_HOOKS
 namespace {
 
 constexpr const char* kLogVariable = "VELDRIN_DIALOG_LOG";
@@ -46,5 +48,8 @@ void ObserveShownDialog(QWidget& dialog, const QString& caption, const QString& 
         if (QAbstractButton* button = buttonFor(answer)) button->click();
     });
 }
+#else
+void ObserveShownDialog(QWidget&, const QString&, const QString&, const QString&, const TDialogButtonFinder&) {}
+#endif
 
 } // namespace veldrin

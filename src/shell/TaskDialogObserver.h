@@ -1,6 +1,7 @@
 #pragma once
-// Observation hooks for end-to-end tests of the real program, off unless their environment
-// variables are set. They never change what a dialog shows or returns:
+// Observation hooks for end-to-end tests of the real program, compiled only with the build option
+// VELDRIN_TEST_HOOKS and off unless their environment variables are set. They never change what a
+// dialog shows or returns:
 //   VELDRIN_DIALOG_LOG=<file>     every shown dialog appends "caption|title|text" (line breaks as \n)
 //   VELDRIN_AUTO_ANSWER=<r>[,<r>] the shown dialog's button with result r is clicked shortly after it
 //                                 appears, as a user would; the rest of the list is left in the

@@ -1,6 +1,7 @@
 // Step 6 of the Start page: starting a run, its progress display, cancelling it and tidying up.
 #include "base/Constants.h"
 #include "base/Error.h"
+#include "generation/RunPreparation.h"
 #include "project/SitemapProject.h"
 #include "shell/TaskMessageDlg.h"
 #include "shell/TaskbarProgress.h"
@@ -20,19 +21,6 @@
 
 namespace veldrin {
 
-namespace {
-
-bool Exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
-
-void AddIfExists(std::string& list, const std::string& file) {
-    if (Exists(file)) list += "\r\n" + file;
-}
-
-} // namespace
-
 void TFormMain::ActExecuteUpdate() {
     std::error_code ec;
     const bool enabled = FProject && (CBCreateSitemapXML->isChecked() || CBCreateSitemapHTML->isChecked()) &&
@@ -46,35 +34,11 @@ void TFormMain::ActExecuteUpdate() {
 void TFormMain::ActExecuteExecute() {
     if (FExecuting) return;   // one run at a time, also when re-entered from the progress handler
     if (!FProject) throw Error("Es ist kein Projekt geöffnet");
-    const std::string folder = S(EditLocalPath->text());
-    const std::string xmlFile = folder + "sitemap" + ".xml";
-    const std::string manualFile = folder + SpecialSiteManualSitemapName + ".xml";
-    const std::string menuFile = folder + SpecialSiteMenuSitemapName + ".xml";
-    const std::string htmlFile = folder + "sitemap" + ".html";
-
     if (FProjectModified)
         SaveProject(S(CoboxProject->currentText()));
     else
         WindowToProject();
-
-    std::string existing;
-    if (FProject->CreateXML()) {
-        AddIfExists(existing, xmlFile);
-        if (FSpecialSite) {
-            AddIfExists(existing, manualFile);
-            AddIfExists(existing, menuFile);
-        }
-    }
-    if (FProject->CreateHTML()) {
-        const bool htmlExisted = Exists(htmlFile);
-        if (!FProject->ValidateHtmlTemplate(htmlFile, true)) FProject->SetCreateHTML(false);
-        if (htmlExisted && FProject->CreateHTML()) existing += "\r\n" + htmlFile;
-    }
-    if (!FProject->CreateXML() && !FProject->CreateHTML()) return;
-    if (!existing.empty() &&
-        StandardMessageBox("Überschreiben?" + existing, TMsgDlgType::mtConfirmation, mbYes | mbNo, mbYes) != mrYes)
-        return;
-    RunSiteMaps(xmlFile, htmlFile);
+    RunWithPreparation(*FProject, [this](const TSitemapTargets& targets) { RunSiteMaps(targets.Xml, targets.Html); });
 }
 
 void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlFile) {

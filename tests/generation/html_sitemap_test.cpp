@@ -359,37 +359,29 @@ TEST_F(TemplateCheck, OnlyWholeMarkerLinesCount) {
     }
 }
 
-TEST_F(TemplateCheck, Utf16TemplatePassesTheCheckButIsNotFoundWhenWriting) {
+// Templates the check lets through but the writer cannot fill: left as they are, with one warning.
+TEST_F(TemplateCheck, TemplatesThatPassTheCheckButCannotBeFilled) {
     std::string utf16 = "\xFF\xFE";
     for (char c : kBegin + "\r\n" + kEnd + "\r\n") {
         utf16 += c;
         utf16 += '\0';
     }
-    dir.Write("sitemap.html", utf16);
-    EXPECT_TRUE(project.ValidateHtmlTemplate(Path(), true));
-    EXPECT_FALSE(WriteHtmlPageList(ui, Path(), SampleList(), ReadHtmlEncoding(Path())));
-    EXPECT_EQ(ReadAll(Path()), utf16);
-    EXPECT_EQ(ui.Questions.size(), 1u);
-}
-
-TEST_F(TemplateCheck, CaseDifferentMarkerPassesTheCheckButWarnsWhenWriting) {
-    const std::string text = "<p>\r\n" + UpperAscii(kBegin) + "\r\n" + kEnd + "\r\n";
-    dir.Write("sitemap.html", text);
-    EXPECT_TRUE(project.ValidateHtmlTemplate(Path(), true));
-    EXPECT_TRUE(ui.Questions.empty());
-    EXPECT_FALSE(WriteHtmlPageList(ui, Path(), SampleList(), ReadHtmlEncoding(Path())));
-    EXPECT_EQ(ReadAll(Path()), text);
-    ASSERT_EQ(ui.Questions.size(), 1u);
-    EXPECT_EQ(ui.Questions[0].Buttons, TMsgDlgButtons{mbOK});
-}
-
-TEST_F(TemplateCheck, EndBeforeBeginPassesTheCheckButWarnsWhenWriting) {
-    const std::string text = kEnd + "\r\n<p>mitte</p>\r\n" + kBegin + "\r\n";
-    dir.Write("sitemap.html", text);
-    EXPECT_TRUE(project.ValidateHtmlTemplate(Path(), true));
-    EXPECT_FALSE(WriteHtmlPageList(ui, Path(), SampleList(), ReadHtmlEncoding(Path())));
-    EXPECT_EQ(ReadAll(Path()), text);
-    EXPECT_EQ(ui.Questions.size(), 1u);
+    const std::pair<const char*, std::string> cases[] = {
+        {"UTF-16", utf16},
+        {"marker in other letter case", "<p>\r\n" + UpperAscii(kBegin) + "\r\n" + kEnd + "\r\n"},
+        {"end before begin", kEnd + "\r\n<p>mitte</p>\r\n" + kBegin + "\r\n"},
+    };
+    for (const auto& [name, text] : cases) {
+        ScriptedUserInterface fresh;
+        project.SetUserInterface(&fresh);
+        dir.Write("sitemap.html", text);
+        EXPECT_TRUE(project.ValidateHtmlTemplate(Path(), true)) << name;
+        EXPECT_TRUE(fresh.Questions.empty()) << name;
+        EXPECT_FALSE(WriteHtmlPageList(fresh, Path(), SampleList(), ReadHtmlEncoding(Path()))) << name;
+        EXPECT_EQ(ReadAll(Path()), text) << name;
+        ASSERT_EQ(fresh.Questions.size(), 1u) << name;
+        EXPECT_EQ(fresh.Questions[0].Buttons, TMsgDlgButtons{mbOK}) << name;
+    }
 }
 
 // --------------------------------------------------------------------------------------------- example page

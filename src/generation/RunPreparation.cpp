@@ -1,0 +1,59 @@
+#include "generation/RunPreparation.h"
+
+#include "base/UserInterface.h"
+#include "project/SitemapProject.h"
+
+#include <filesystem>
+
+namespace veldrin {
+namespace {
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// Puts the user's choice back when the run is over, also when it failed.
+class TCreateHtmlKeeper {
+public:
+    explicit TCreateHtmlKeeper(TSitemapProject& AProject) : FProject(AProject), FCreateHtml(AProject.CreateHTML()) {}
+    ~TCreateHtmlKeeper() { FProject.SetCreateHTML(FCreateHtml); }
+    TCreateHtmlKeeper(const TCreateHtmlKeeper&) = delete;
+    TCreateHtmlKeeper& operator=(const TCreateHtmlKeeper&) = delete;
+
+private:
+    TSitemapProject& FProject;
+    bool FCreateHtml;
+};
+
+} // namespace
+
+TPreparedRun RunWithPreparation(TSitemapProject& AProject, const std::function<void(const TSitemapTargets&)>& ARun) {
+    TCreateHtmlKeeper keeper(AProject);
+    const TSitemapTargets targets = SitemapTargetsIn(AProject.LocalPath());
+    std::string existing;
+    auto addIfExists = [&existing](const std::string& file) {
+        if (Exists(file)) existing += "\r\n" + file;
+    };
+    if (AProject.CreateXML()) {
+        addIfExists(targets.Xml);
+        if (AProject.SpecialSite()) {
+            addIfExists(targets.ManualXml);
+            addIfExists(targets.MenuXml);
+        }
+    }
+    if (AProject.CreateHTML()) {
+        // Asked before the check, which writes the example template when there is none.
+        const bool htmlExisted = Exists(targets.Html);
+        if (!AProject.ValidateHtmlTemplate(targets.Html, true)) AProject.SetCreateHTML(false);
+        if (htmlExisted && AProject.CreateHTML()) existing += "\r\n" + targets.Html;
+    }
+    if (!AProject.CreateXML() && !AProject.CreateHTML()) return TPreparedRun::NothingToCreate;
+    if (!existing.empty() && AProject.UserInterface().MessageDlg("Überschreiben?" + existing, TMsgDlgType::mtConfirmation,
+                                                                 mbYes | mbNo, mbYes) != mrYes)
+        return TPreparedRun::Declined;
+    ARun(targets);
+    return TPreparedRun::Ran;
+}
+
+} // namespace veldrin

@@ -1,0 +1,12 @@
+#include "generation/SitemapTargets.h"
+
+#include "base/Constants.h"
+
+namespace veldrin {
+
+TSitemapTargets SitemapTargetsIn(const std::string& AFolder) {
+    return {AFolder + SitemapXmlFileName, AFolder + SitemapHtmlFileName,
+            AFolder + SpecialSiteManualSitemapName + ".xml", AFolder + SpecialSiteMenuSitemapName + ".xml"};
+}
+
+} // namespace veldrin
