@@ -5,7 +5,9 @@
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
+#include "base/UserFolders.h"
 #include "shell/ApiTools.h"
+#include "shell/QtTranslations.h"
 #include "shell/Resources.h"
 #include "shell/SignalWatcher.h"
 #include "shell/TaskMessageDlg.h"
@@ -107,6 +109,9 @@ TInstallEnvironment TInstallEnvironment::FromSystem(const QStringList& arguments
 }
 
 TStartDecision CheckInstallation(const TInstallEnvironment& env) {
+    // An installed program (a folder the user cannot write) keeps its files in the user's folders,
+    // and its package brings the menu entry: there is nothing to offer.
+    if (!FolderWritable(FolderOf(env.ExePath))) return TStartDecision::Continue;
     std::error_code ec;
     if (fs::exists(fs::path(SettingsFileOf(env.ExePath)), ec)) return TStartDecision::Continue;
     try {
@@ -133,6 +138,7 @@ TStartDecision CheckInstallation(const TInstallEnvironment& env) {
 int RunApplication(int argc, char** argv) {
     TApplication app(argc, argv);
     SetGermanLocale();
+    InstallGermanQtTranslations();
     EnsureResources();
     QApplication::setApplicationName(QString::fromUtf8(ProductName));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/veldrin/veldrin.svg")));

@@ -19,9 +19,10 @@ struct TInstallEnvironment {
 
 enum class TStartDecision { Continue, Terminate };
 
-// On a first start (no settings file beside the executable): offers to copy the program into
-// "Veldrin/" in the documents folder and start the copy, then a desktop shortcut. Terminate means
-// the program must end without its main window. Never raises.
+// Nothing for a program in a folder the user cannot write. On a first start (no settings file beside
+// the executable): offers to copy the program into "Veldrin/" in the documents folder and start the
+// copy, then a desktop shortcut. Terminate means the program must end without its main window.
+// Never raises.
 TStartDecision CheckInstallation(const TInstallEnvironment& env);
 
 // QApplication, locale, title, icon, CheckInstallation, main window, event loop.

@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "base/Constants.h"
 #include "base/Files.h"
+#include "base/UserFolders.h"
 
 #include <filesystem>
 #include <system_error>
@@ -34,7 +35,22 @@ const std::string& RunningExecutable() {
 const std::string& ProgramFolder() { return Folder(); }
 void SetProgramFolder(std::string folder) { Folder() = WithTrailingSlash(std::move(folder)); }
 
-std::string DataFolder() { return ProgramFolder(); }
+namespace {
+
+// The user's folders are made when the program first needs them; a failure shows up where a file is
+// written there, with that file's own message.
+std::string Made(const std::string& folder, bool installed) {
+    std::error_code ec;
+    if (installed) fs::create_directories(folder, ec);
+    return folder;
+}
+
+} // namespace
+
+std::string DataFolder() {
+    const TFileHomes homes = FileHomesFor(ProgramFolder());
+    return Made(homes.DataFolder, homes.Installed);
+}
 
 std::string SettingsFileOf(const std::string& programFile) { return programFile + ".ini"; }
 
@@ -43,7 +59,12 @@ std::string SettingsFilePath() {
     return SettingsFilePath(exe.empty() ? std::string(DesktopProgramFileName) : fs::path(exe).filename().string());
 }
 
-std::string SettingsFilePath(const std::string& programName) { return SettingsFileOf(ProgramFolder() + programName); }
+std::string SettingsFilePath(const std::string& programName) {
+    const TFileHomes homes = FileHomesFor(ProgramFolder());
+    // Installed, every program of the installation shares the desktop program's settings file.
+    if (homes.Installed) return SettingsFileOf(Made(homes.SettingsFolder, true) + DesktopProgramFileName);
+    return SettingsFileOf(ProgramFolder() + programName);
+}
 
 const std::string& ExeVersion() {
     static const std::string version = VELDRIN_VERSION_TEXT;

@@ -10,13 +10,16 @@ const std::string& RunningExecutable();
 // Folder of the running executable with a trailing '/'. Tests and tools may set another one.
 const std::string& ProgramFolder();
 void SetProgramFolder(std::string folder);
-// Where the program writes its project files, their backups and error.log (trailing '/').
+// Where the program writes its project files, their backups, error.log and finds its tag files
+// (trailing '/'): the program folder when the user can write it, else $XDG_DATA_HOME/veldrin/
+// (base/UserFolders.h), made when missing.
 std::string DataFolder();
 
 // The settings file that belongs to a program file: its path followed by ".ini".
 std::string SettingsFileOf(const std::string& programFile);
 // The settings file of the named program in this installation; by default the running program's.
-// veldrin-cli passes the desktop program's name, whose settings it reads.
+// veldrin-cli passes the desktop program's name, whose settings it reads. An installed program (a
+// program folder the user cannot write) uses $XDG_CONFIG_HOME/veldrin/veldrin.ini instead.
 std::string SettingsFilePath();
 std::string SettingsFilePath(const std::string& programName);
 

@@ -2,6 +2,7 @@
 
 #include "base/Constants.h"
 #include "cli/CancelSignals.h"
+#include "base/ProgramFolder.h"
 #include "cli/RunCommand.h"
 #include "cli/TerminalUserInterface.h"
 
@@ -37,11 +38,34 @@ void AddConnectionsOption(CLI::App& command, int& connections) {
         ->option_text("N");
 }
 
+// The help's own words in German; subcommands share the formatter and the option defaults.
+void GermanHelp(CLI::App& app) {
+    auto formatter = app.get_formatter();
+    formatter->label("Usage", "Aufruf");
+    formatter->label("OPTIONS", "OPTIONEN");
+    formatter->label("Positionals", "Argumente");
+    formatter->label("SUBCOMMAND", "BEFEHL");
+    formatter->label("SUBCOMMANDS", "BEFEHLE");
+    formatter->label("REQUIRED", "(nötig)");
+    formatter->column_width(26);
+    app.option_defaults()->group("Optionen");
+}
+
+void AddCommonFlags(CLI::App& command, bool& assumeYes, bool& quiet) {
+    command.set_help_flag("-h,--help", "Diese Hilfe anzeigen");
+    command.add_flag("-y,--yes", assumeYes,
+                     "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
+    command.add_flag("-q,--quiet", quiet, "Keine Fortschrittsanzeige und keine Hinweise, nur Fehler ausgeben");
+}
+
+
 int RunCommandLine(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     CLI::App app{"veldrin-cli erstellt sitemap.xml und sitemap.html eines Veldrin-Projekts ohne Fenster."};
+    GermanHelp(app);
     app.require_subcommand(1);
     app.set_help_flag("-h,--help", "Diese Hilfe anzeigen");
+    app.set_version_flag("--version", std::string("veldrin-cli ") + ExeVersion(), "Versionsnummer anzeigen");
 
     const std::string footer = "Exit-Code: 0 fertig, 1 Fehler oder Abbruch, 2 falscher Aufruf.\n"
                                "Strg+C bricht einen laufenden Durchlauf ab; es wird dann keine Sitemap geschrieben.";
@@ -51,15 +75,18 @@ int RunCommandLine(int argc, char** argv) {
     CLI::App* run = app.add_subcommand(
         "run", "Projekt ausführen: Dateien sammeln, filtern und die Sitemaps ins lokale Verzeichnis schreiben. "
                "Danach wird die Projektdatei mit der neuen URL-Anzahl gespeichert.");
-    run->set_help_flag("-h,--help", "Diese Hilfe anzeigen");
-    run->add_option("PROJECT", options.Project,
-                    "Pfad einer Projektdatei (*.prj.xml) oder Name eines Projekts im Programmverzeichnis")
-        ->required();
-    run->add_flag("-y,--yes", options.AssumeYes,
-                  "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
+    run->group("Befehle");
+    run->add_option("PROJEKT", options.Project,
+                    "Pfad einer Projektdatei (*.prj.xml) oder Name eines Projekts im Datenordner")
+        ->required()
+        ->type_name("");
+    AddCommonFlags(*run, options.AssumeYes, options.Quiet);
     AddConnectionsOption(*run, options.Connections);
-    run->add_option("--threads", options.Threads, "Threads, die die Seiten lesen (0 = einer je Prozessorkern; ohne Angabe: InspectionThreads in veldrin.ini, sonst 0)")
-        ->check(CLI::NonNegativeNumber);
+    run->add_option("--threads", options.Threads,
+                    "Threads, die die Seiten lesen (0 = einer je Prozessorkern; ohne Angabe: InspectionThreads in "
+                    "veldrin.ini, sonst 0)")
+        ->check(CLI::NonNegativeNumber)
+        ->option_text("N");
     run->footer("Fortschritt (nur am Terminal), Rückfragen und Hinweise erscheinen auf stderr, die Schlussmeldung "
                 "mit der URL-Anzahl auf stdout.\n"
                 "Das lokale Verzeichnis des Projekts muss vorhanden sein.\n" +
@@ -69,31 +96,34 @@ int RunCommandLine(int argc, char** argv) {
     CLI::App* site = app.add_subcommand(
         "folder", "Ohne Projektdatei: ein lokales Verzeichnis mit den Masken eines neuen Projekts erfassen und "
                   "die Sitemaps hineinschreiben.");
-    site->set_help_flag("-h,--help", "Diese Hilfe anzeigen");
-    site->add_option("FOLDER", folder.Folder, "Lokales Verzeichnis der Internetseite")->required();
-    site->add_option("URL", folder.URL, "URL der Internetseite, z. B. https://www.example.org/")->required();
-    site->add_option("--index", folder.IndexMask, "Name der Index-Datei als Maske (Standard: index.*)");
+    site->group("Befehle");
+    site->add_option("ORDNER", folder.Folder, "Lokales Verzeichnis der Internetseite")->required()->type_name("");
+    site->add_option("URL", folder.URL, "URL der Internetseite, z. B. https://www.example.org/")->required()->type_name("");
+    site->add_option("--index", folder.IndexMask, "Name der Index-Datei als Maske (Standard: index.*)")
+        ->type_name("MASKE");
     site->add_flag("--html", folder.CreateHTML, "Auch die Seitenliste in sitemap.html schreiben");
     site->add_flag("--check-url", folder.CheckURL, "Prüfen, ob die Dateien im Internet vorhanden sind");
-    site->add_flag("-y,--yes", folder.AssumeYes,
-                   "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
+    AddCommonFlags(*site, folder.AssumeYes, folder.Quiet);
     AddConnectionsOption(*site, folder.Connections);
-    site->add_option("--threads", folder.Threads, "Threads, die die Seiten lesen (0 = einer je Prozessorkern; ohne Angabe: InspectionThreads in veldrin.ini, sonst 0)")
-        ->check(CLI::NonNegativeNumber);
+    site->add_option("--threads", folder.Threads,
+                     "Threads, die die Seiten lesen (0 = einer je Prozessorkern; ohne Angabe: InspectionThreads in "
+                     "veldrin.ini, sonst 0)")
+        ->check(CLI::NonNegativeNumber)
+        ->option_text("N");
     site->footer(footer);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
         std::fprintf(stderr, "%s\n", GermanUsageError(e).c_str());
         return 2;
     }
     if (site->parsed()) {
-        TTerminalUserInterface ui(folder.AssumeYes);
+        TTerminalUserInterface ui(folder.AssumeYes, stdin, stdout, stderr, folder.Quiet);
         return RunFolderCommand(folder, ui);
     }
-    TTerminalUserInterface ui(options.AssumeYes);
+    TTerminalUserInterface ui(options.AssumeYes, stdin, stdout, stderr, options.Quiet);
     return RunProjectCommand(options, ui);
 }
 

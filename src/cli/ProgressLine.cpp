@@ -22,7 +22,7 @@ std::string FitToTerminal(const std::string& line, int fd) {
 
 } // namespace
 
-TProgressLine::TProgressLine(std::FILE* AOut) : FOut(AOut), FEnabled(::isatty(::fileno(AOut)) != 0) {}
+TProgressLine::TProgressLine(std::FILE* AOut) : FOut(AOut), FEnabled(AOut && ::isatty(::fileno(AOut)) != 0) {}
 
 void TProgressLine::Update(const std::string& AInfo, int APos, int AMax) {
     FInfo = AInfo;

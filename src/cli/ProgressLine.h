@@ -1,5 +1,5 @@
 #pragma once
-// One self-overwriting progress line on a terminal; silent when the stream is not a terminal.
+// One self-overwriting progress line on a terminal; silent when the stream is not a terminal or is null.
 #include <cstdio>
 #include <string>
 

@@ -37,10 +37,10 @@ void TidyLikeTheWindow(TSitemapProject& AProject) {
     if (!url.empty() && url.back() != '/') AProject.SetDomainURL(url + "/");
 }
 
-void RunLoaded(TSitemapProject& AProject) {
-    const TPreparedRun prepared = RunWithPreparation(AProject, [&AProject](const TSitemapTargets& targets) {
+void RunLoaded(TSitemapProject& AProject, bool AQuiet) {
+    const TPreparedRun prepared = RunWithPreparation(AProject, [&AProject, AQuiet](const TSitemapTargets& targets) {
         if (CancelRequested()) throw Error(kUserAbortText);   // a signal while a question was open
-        TProgressLine progress(stderr);
+        TProgressLine progress(AQuiet ? nullptr : stderr);
         AProject.SetOnProgress([&progress](TSitemapProject& sender, const std::string& info, int pos, int max) {
             if (CancelRequested()) sender.SetCancelProgress(true);
             progress.Update(info, pos, max);
@@ -109,7 +109,7 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
         project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, settings));
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", folder));
-        RunLoaded(project);
+        RunLoaded(project, AUi.Quiet());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         return 1;
@@ -144,7 +144,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     TidyLikeTheWindow(project);
     int exitCode = 0;
     try {
-        RunLoaded(project);
+        RunLoaded(project, AUi.Quiet());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         exitCode = 1;

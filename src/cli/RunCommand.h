@@ -6,10 +6,11 @@ namespace veldrin {
 class TTerminalUserInterface;
 
 struct TRunOptions {
-    std::string Project;   // a *.prj.xml path or a project name in the program folder
+    std::string Project;   // a *.prj.xml path or a project name in the data folder
     bool AssumeYes = false;
     int Connections = 0;   // URL test connections; 0: the setting in veldrin.ini, else the default
     int Threads = -1;      // page-reading threads; -1: InspectionThreads of veldrin.ini
+    bool Quiet = false;
 };
 
 // Runs a project as the desktop program does and writes the project file back afterwards.
@@ -25,6 +26,7 @@ struct TFolderOptions {
     bool AssumeYes = false;
     int Connections = 0;         // as in TRunOptions
     int Threads = -1;            // page-reading threads; -1: InspectionThreads of veldrin.ini
+    bool Quiet = false;
 };
 
 // Runs a new project's default masks over a folder without any project file.

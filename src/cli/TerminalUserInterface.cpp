@@ -38,8 +38,8 @@ const char* TypePrefix(TMsgDlgType type) {
 } // namespace
 
 TTerminalUserInterface::TTerminalUserInterface(bool AAssumeDefaults, std::FILE* AIn, std::FILE* AOut,
-                                               std::FILE* AErr)
-    : FAssumeDefaults(AAssumeDefaults), FIn(AIn), FOut(AOut), FErr(AErr) {}
+                                               std::FILE* AErr, bool AQuiet)
+    : FAssumeDefaults(AAssumeDefaults), FIn(AIn), FOut(AOut), FErr(AErr), FQuiet(AQuiet) {}
 
 std::string TTerminalUserInterface::PlainText(const std::string& text) {
     static const std::regex link(R"re(<a\s+href\s*=\s*"([^"]*)"\s*>(.*?)</a>)re", std::regex::icase);
@@ -56,12 +56,15 @@ void TTerminalUserInterface::ClearProgressLine() const {
 }
 
 int TTerminalUserInterface::TaskMessageDlg(const TTaskMessage& message) {
+    const bool ask = Interactive();
+    if (FQuiet && !ask && message.DlgType != TMsgDlgType::mtError)
+        return TSilentUserInterface::ResultOf(message.DefaultButton);
     ClearProgressLine();
     std::fprintf(FErr, "%s", TypePrefix(message.DlgType));
     if (!message.Title.empty()) std::fprintf(FErr, "%s\n", PlainText(message.Title).c_str());
     std::fprintf(FErr, "%s\n", PlainText(message.Text).c_str());
     if (!message.ExpandedText.empty()) std::fprintf(FErr, "%s\n", PlainText(message.ExpandedText).c_str());
-    if (Interactive()) return Ask(message);
+    if (ask) return Ask(message);
     for (const auto& b : kButtons)
         if (b.Kind == message.DefaultButton) std::fprintf(FErr, "-> %s\n", b.Caption);
     return TSilentUserInterface::ResultOf(message.DefaultButton);
@@ -91,6 +94,7 @@ int TTerminalUserInterface::Ask(const TTaskMessage& message) {
 }
 
 void TTerminalUserInterface::ShowMessage(const std::string& text, TMsgDlgType type) {
+    if (FQuiet && type != TMsgDlgType::mtError) return;
     ClearProgressLine();
     if (type == TMsgDlgType::mtInformation) {
         std::fprintf(FOut, "%s\n", PlainText(text).c_str());
@@ -102,6 +106,7 @@ void TTerminalUserInterface::ShowMessage(const std::string& text, TMsgDlgType ty
 
 bool TTerminalUserInterface::ExecuteFile(const std::string&, const std::string& fileName, const std::string&, int,
                                          bool) {
+    if (FQuiet) return true;
     ClearProgressLine();
     std::fprintf(FErr, "Liste der nicht gefundenen URLs: %s\n", fileName.c_str());
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The run's user for veldrin-cli: questions at a terminal prompt, or answered by their default button
-// with --yes or without a terminal; notes on stderr, the closing count on stdout.
+// with --yes or without a terminal; notes on stderr, the closing count on stdout. Quiet: only errors
+// and the questions a person at the terminal has to answer are shown.
 #include <cstdio>
 #include <string>
 
@@ -11,7 +12,7 @@ namespace veldrin {
 class TTerminalUserInterface : public TUserInterface {
 public:
     TTerminalUserInterface(bool AAssumeDefaults, std::FILE* AIn = stdin, std::FILE* AOut = stdout,
-                           std::FILE* AErr = stderr);
+                           std::FILE* AErr = stderr, bool AQuiet = false);
 
     int TaskMessageDlg(const TTaskMessage& message) override;
     void ShowMessage(const std::string& text, TMsgDlgType type) override;
@@ -21,6 +22,7 @@ public:
 
     // Links as "text <target>", CR LF as line breaks: readable on a terminal.
     static std::string PlainText(const std::string& text);
+    bool Quiet() const { return FQuiet; }
 
 private:
     bool Interactive() const;
@@ -32,6 +34,7 @@ private:
     std::FILE* FIn;
     std::FILE* FOut;
     std::FILE* FErr;
+    bool FQuiet;
 };
 
 } // namespace veldrin

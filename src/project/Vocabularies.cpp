@@ -32,12 +32,12 @@ std::vector<std::string> CreateTagList(const std::string& folder, const std::str
 }
 
 const std::vector<std::string>& PriorityTags() {
-    static const std::vector<std::string> tags = CreateTagList(ProgramFolder(), "priority");
+    static const std::vector<std::string> tags = CreateTagList(DataFolder(), "priority");
     return tags;
 }
 
 const std::vector<std::string>& ChangefreqTags() {
-    static const std::vector<std::string> tags = CreateTagList(ProgramFolder(), "changefreq");
+    static const std::vector<std::string> tags = CreateTagList(DataFolder(), "changefreq");
     return tags;
 }
 

@@ -6,6 +6,7 @@
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "shell/DesktopEntry.h"
+#include "shell/HelpPages.h"
 #include "shell/TaskMessageDlg.h"
 
 #include <QApplication>
@@ -48,10 +49,11 @@ private:
     bool FActive;
 };
 
-// "https://…", "mailto:…": a text with a scheme of two or more letters is an address, not a file.
+// "https://…", "mailto:…", "file:///…#anker": a text with a scheme of two or more letters is an
+// address, not a file name.
 bool IsUrl(const std::string& name) {
     QUrl url(QString::fromStdString(name), QUrl::StrictMode);
-    return url.isValid() && url.scheme().size() > 1 && !url.isLocalFile();
+    return url.isValid() && url.scheme().size() > 1;
 }
 
 bool HandToDesktop(const std::string& name, const std::string& record) {
@@ -203,7 +205,9 @@ bool ExecuteFile(const std::string& Operation, const std::string& FileName, cons
 }
 
 bool OpenDocument(const std::string& FileName, bool ShowError) {
-    return Launch(FileName, "", ShowError);
+    // Help pages open from the installed manual when it holds them, from the web otherwise.
+    const std::string local = LocalHelpAddress(FileName);
+    return Launch(local.empty() ? FileName : local, "", ShowError);
 }
 
 namespace ApiToolsTestHook {

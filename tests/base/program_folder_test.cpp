@@ -1,4 +1,5 @@
 #include "base/ProgramFolder.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,13 @@ TEST(ProgramFolder, IsTheRunningExecutablesFolder) {
 // The desktop program and veldrin-cli beside it must find one and the same settings file.
 TEST(ProgramFolder, SettingsFileIsTheProgramFileWithIni) {
     const std::string previous = ProgramFolder();
-    SetProgramFolder("/opt/v");
+    test::TempDir folder;   // writable: a program folder that keeps its own files
+    SetProgramFolder(folder.Folder());
     const std::string own = SettingsFilePath();
     const std::string desktop = SettingsFilePath("veldrin");
     SetProgramFolder(previous);
-    EXPECT_EQ(own, "/opt/v/" + fs::path(RunningExecutable()).filename().string() + ".ini");
-    EXPECT_EQ(desktop, "/opt/v/veldrin.ini");
+    EXPECT_EQ(own, folder.Folder() + fs::path(RunningExecutable()).filename().string() + ".ini");
+    EXPECT_EQ(desktop, folder.Folder() + "veldrin.ini");
     EXPECT_EQ(SettingsFileOf("/opt/x/veldrin"), "/opt/x/veldrin.ini");
     EXPECT_EQ(SettingsFileOf("/opt/x/sitemaps"), "/opt/x/sitemaps.ini");
 }

@@ -124,7 +124,7 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
     EXPECT_EQ(RunProgram({kCli, "run", "x", "--unbekannt"}).ExitCode, 2);
     Result help = RunProgram({kCli, "run", "--help"});
     EXPECT_EQ(help.ExitCode, 0);
-    EXPECT_THAT(help.Out, HasSubstr("PROJECT"));
+    EXPECT_THAT(help.Out, HasSubstr("PROJEKT"));
     EXPECT_THAT(help.Out, HasSubstr("--yes"));
     EXPECT_THAT(help.Out, HasSubstr("Exit-Code: 0 fertig, 1 Fehler oder Abbruch, 2 falscher Aufruf."));
     EXPECT_THAT(help.Out, HasSubstr("Strg+C"));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 
 namespace veldrin {
@@ -151,9 +153,15 @@ TEST_F(MissingUrlReportTest, FailedOpeningIsReportedByTheDesktopCallAlone) {
 }
 
 TEST_F(MissingUrlReportTest, UnwritableFolderRaisesAndOpensNothing) {
+    // A program folder that cannot be written sends error.log to the user's data folder; here that
+    // cannot be created either.
     SetProgramFolder(Dir.Folder() + "gibt-es-nicht/");
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::string saved = oldData ? oldData : "";
+    ::setenv("XDG_DATA_HOME", "/proc/gibt-es-nicht", 1);
     TRecordingUserInterface ui(LogPath());
     EXPECT_THROW(ReportMissingUrls(ui, {"http://a.example/x"}), Error);
+    oldData ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
     ASSERT_EQ(ui.Calls.size(), 1u);
     EXPECT_EQ(ui.Calls[0].What, "ShowMessage");
     EXPECT_TRUE(FolderEntries().empty());

@@ -1,6 +1,7 @@
 // The task message dialog and its fallback, driven through the real widgets.
 #include "shell/ApiTools.h"
 #include "shell/GuiUserInterface.h"
+#include "shell/HelpPages.h"
 #include "shell/TaskMessageDlg.h"
 
 #include <QAbstractButton>
@@ -240,8 +241,9 @@ private slots:
             });
         QCOMPARE(result, mrNo);
         QVERIFY(openAfterClick);
+        // A help page opens from the build tree's manual.
         QCOMPARE(ApiToolsTestHook::Launched(),
-                 (std::vector<std::string>{"https://www.veldrin.example/sitemap/installation.html"}));
+                 (std::vector<std::string>{LocalHelpAddress("https://www.veldrin.example/sitemap/installation.html")}));
         QCOMPARE(html, QStringLiteral("Erst <a href=\"https://www.veldrin.example/sitemap/installation.html\">hier</a>"
                                       "<br>dann &quot;a&lt;b&amp;c&quot;"));
         QCOMPARE(expandCaption, QStringLiteral("Hilfe"));

@@ -1,6 +1,7 @@
 // Tidying of folder, URL and mask lines; the enabling rules; the minimum size; the links.
 #include "FormMainTestSupport.h"
 #include "ui/FormHelpers.h"
+#include "shell/HelpPages.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -258,10 +259,11 @@ private slots:
         emit form->LinkLabelOpenSitemapXML->linkActivated(QStringLiteral("sitemap.xml"));
         emit form->LinkLabelDocu2->linkActivated(QStringLiteral("https://www.veldrin.example/sitemap/dokumentation.html"));
         form->ActOpenDomainURL->trigger();
+        // The help page opens from the build tree's manual.
+        const std::string manualPage = LocalHelpAddress("https://www.veldrin.example/sitemap/dokumentation.html");
+        QVERIFY(!manualPage.empty());
         QCOMPARE(ApiToolsTestHook::Launched(),
-                 (std::vector<std::string>{pf.Site() + "sitemap.xml",
-                                           "https://www.veldrin.example/sitemap/dokumentation.html",
-                                           "https://www.beispiel.example/"}));
+                 (std::vector<std::string>{pf.Site() + "sitemap.xml", manualPage, "https://www.beispiel.example/"}));
     }
 
     void minimumSizeFollowsStartPageAndTabs() {

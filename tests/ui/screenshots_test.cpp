@@ -24,9 +24,20 @@ QString ShotFolder() {
     return folder;
 }
 
+// The pictures also go into the build tree's manual, whose pages show them.
+QString ManualPictureFolder() {
+    const QString folder =
+        QFileInfo(QStringLiteral(VELDRIN_BIN_DIR)).dir().filePath(QStringLiteral("share/veldrin/handbuch/bilder"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
 void Save(QWidget* widget, const QString& name) {
     const QString file = ShotFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
     QVERIFY2(widget->grab().save(file), qPrintable(file));
+    const QString copy = ManualPictureFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+    QFile::remove(copy);
+    QVERIFY2(QFile::copy(file, copy), qPrintable(copy));
 }
 
 } // namespace
