@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
@@ -42,6 +43,18 @@ void RethrowInGerman() {
     } catch (const std::exception& e) {
         throw Error(UserErrorText(e));
     }
+}
+
+int RunReportingErrors(int (*ARun)(int, char**), int argc, char** argv) {
+    try {
+        return ARun(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs(kOutOfMemoryText, stderr);
+        std::fputs("\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
+    }
+    return 1;
 }
 
 } // namespace veldrin

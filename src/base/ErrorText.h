@@ -17,4 +17,8 @@ std::string UserErrorText(const std::exception& e);
 // UserErrorText; exceptions of other types unchanged.
 [[noreturn]] void RethrowInGerman();
 
+// The body of a program's main(): runs ARun and reports on stderr, in German, whatever escapes it
+// (exit code 1 then). Out of memory is reported without allocating.
+int RunReportingErrors(int (*ARun)(int, char**), int argc, char** argv);
+
 } // namespace veldrin
