@@ -2,6 +2,7 @@
 // keeps the hand-made AllowSpecial as it was read, drops no line, and is the same file when repeated.
 #include "FuzzTempDir.h"
 #include "base/Error.h"
+#include "base/Text.h"
 #include "shell/AppSettings.h"
 
 #include <algorithm>
@@ -43,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const veldrin::TAppSettings back = file.Read();
     if (Values(back) != Values(changed) || back.AllowSpecial != read.AllowSpecial) std::abort();
     const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
-    if (lines(written) < lines(std::string(reinterpret_cast<const char*>(data), size))) std::abort();
+    // Lines as the reader sees them: a UTF-16 file's bytes hold '\n' inside other characters.
+    if (lines(written) < lines(veldrin::DecodeText(std::string_view(reinterpret_cast<const char*>(data), size))))
+        std::abort();
     file.Write(changed);
     if (dir.Read("veldrin.ini") != written) std::abort();
     return 0;

@@ -30,7 +30,11 @@ std::optional<std::string> CurrentText(const std::string& path) {
     // A FIFO or a device would block the reader or never end.
     if (status.type() != fs::file_type::regular)
         throw Error(fmt::format("Die Datei \"{}\" kann nicht gelesen werden: sie ist keine gewöhnliche Datei.", path));
-    return DecodeText(ReadFileBytes(fs::path(path)));
+    std::string text = DecodeText(ReadFileBytes(fs::path(path)));
+    // A second byte-order mark (U+FEFF right after the first) is no content: written back at the start of
+    // a UTF-8 file it would be taken as the mark of the next reading, and the file would change each time.
+    while (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+    return text;
 }
 
 // The whole file in memory; a missing or unreadable file is a file without entries.

@@ -220,6 +220,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("UTF-8 mit BOM") << QByteArray("\xEF\xBB\xBF[Options]\nLastProject=\xC3\x9C" "bung\n");
         QTest::newRow("UTF-8") << QByteArray("[Options]\nLastProject=\xC3\x9C" "bung\n");
+        QTest::newRow("zwei BOM") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Options]\nLastProject=\xC3\x9C" "bung\n");
         QTest::newRow("Windows-1252") << QByteArray("[Options]\nLastProject=\xDC" "bung\n");
         QTest::newRow("CR LF") << QByteArray("[Options]\r\nLastProject=\xC3\x9C" "bung\r\n");
     }
