@@ -37,33 +37,16 @@ struct TListing {
 
 enum class EKind { Skip, File, Folder };
 
-// An owned descriptor that can move on to another folder.
-class TFd {
-public:
-    explicit TFd(int fd = -1) : FFd(fd) {}
-    ~TFd() { Reset(-1); }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return FFd; }
-    void Reset(int fd) {
-        if (FFd >= 0) ::close(FFd);
-        FFd = fd;
-    }
-
-private:
-    int FFd;
-};
-
 // Whether the folder `folderFd` is the folder `root` or lies below it, judged by climbing ".."
 // (which the system resolves physically) up to the file system's root.
 bool FolderLiesWithin(int folderFd, TFolderId root) {
-    TFd current(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+    TFileHandle current(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
     struct stat st {};
     if (current.Get() < 0 || ::fstat(current.Get(), &st) != 0) return false;
     for (;;) {
         TFolderId id = IdOf(st);
         if (id == root) return true;
-        current.Reset(::openat(current.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        current = TFileHandle(::openat(current.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (current.Get() < 0 || ::fstat(current.Get(), &st) != 0) return false;
         if (IdOf(st) == id) return false;  // the file system's root is its own parent
     }
@@ -72,7 +55,7 @@ bool FolderLiesWithin(int folderFd, TFolderId root) {
 // The folder that holds the final target of the link `name` in `folderFd`, with the name of that
 // target in it: each link text is followed from the folder it was found in.
 int TargetFolderOf(int folderFd, std::string& name) {
-    TFd current(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+    TFileHandle current(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
     for (int hop = 0; hop < 40 && current.Get() >= 0; ++hop) {
         char buffer[PATH_MAX];
         ssize_t n = ::readlinkat(current.Get(), name.c_str(), buffer, sizeof buffer);
@@ -85,7 +68,7 @@ int TargetFolderOf(int folderFd, std::string& name) {
         name = slash == std::string::npos ? target : target.substr(slash + 1);
         if (slash == std::string::npos) continue;
         std::string folder = slash == 0 ? "/" : target.substr(0, slash);
-        current.Reset(::openat(current.Get(), folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        current = TFileHandle(::openat(current.Get(), folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     }
     return -1;
 }
@@ -165,13 +148,13 @@ private:
     }
 
     bool FolderLinkInside(int dirFd, const char* name) const {
-        TFd target(::openat(dirFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
+        TFileHandle target(::openat(dirFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
         return target.Get() >= 0 && FolderLiesWithin(target.Get(), FRoot);
     }
 
     bool FileLinkInside(int dirFd, const char* name) const {
         std::string last = name;
-        TFd folder(TargetFolderOf(dirFd, last));
+        TFileHandle folder(TargetFolderOf(dirFd, last));
         return folder.Get() >= 0 && FolderLiesWithin(folder.Get(), FRoot);
     }
 
