@@ -5,13 +5,8 @@
 set -euo pipefail
 bin_dir=$1
 
-if [ -z "${E2E_INSIDE_X:-}" ]; then
-  for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null || { echo "$tool fehlt (scripts/install-deps)" >&2; exit 1; }
-  done
-  export E2E_INSIDE_X=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
+source "$(dirname "$0")/lib/under-xvfb.sh"
+under_xvfb "xdotool" "$0" "$@"
 
 work=$(mktemp -d)
 app_pid=
