@@ -40,7 +40,7 @@ TEST(CliFaults, ASettingsFileThatIsNoRegularFileOrTooLargeIsReportedNamingIt) {
             test::TempDir::WriteFile(ini, "");
             fs::resize_file(ini, 1ull << 30);
         }
-        test::ChildResult r = test::RunChild({dir.Folder() + "veldrin-cli", "run", "Sonderseite.Example"}, {20});
+        test::ChildResult r = test::RunChild({dir.Folder() + "veldrin-cli", "run", "Sonderseite.Example"}, {.TimeoutSeconds = 20});
         EXPECT_FALSE(r.TimedOut) << "blocked on " << ini;
         EXPECT_EQ(r.ExitCode, 1);
         EXPECT_EQ(r.Err, "Datei \"" + ini + "\" " + c.reason + "\n");
@@ -57,7 +57,7 @@ TEST(CliFaults, MemoryRunningOutIsAGermanErrorAndTheProjectIsStillSaved) {
     const std::string html = dir.Folder() + "site/sitemap.html";
     test::TempDir::WriteFile(html, "");
     fs::resize_file(html, 250u << 20);   // within the template bound, beyond the memory the child gets
-    test::ChildResult r = test::RunChild({kCli, "run", project}, {60, 160u << 20});
+    test::ChildResult r = test::RunChild({kCli, "run", project}, {.TimeoutSeconds = 60, .AddressSpace = 160u << 20});
     EXPECT_EQ(r.ExitCode, 1) << r.Err;
     EXPECT_EQ(r.Err, std::string(kOutOfMemoryText) + "\n");
     EXPECT_FALSE(fs::exists(dir.Folder() + "site/sitemap.xml"));

@@ -2,6 +2,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/RunCommand.h"
 #include "cli/TerminalUserInterface.h"
+#include "support/ChildProcess.h"
 #include "support/SlowServer.h"
 #include "support/TempDir.h"
 #include "support/WebServer.h"
@@ -29,39 +30,17 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct Result {
-    int ExitCode = -1;
-    std::string Out, Err;
-};
+using Result = test::ChildResult;
 
 // Runs a program with stdin from /dev/null; `onStarted` may signal the child while it runs. With
 // `closedStdout` its stdout is a pipe whose reader is gone before the program writes anything.
 Result RunProgram(const std::vector<std::string>& args, const std::function<void(pid_t)>& onStarted = {},
                   bool closedStdout = false) {
-    test::TempDir io;
-    const std::string out = io.Folder() + "out", err = io.Folder() + "err";
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "r", stdin);
-        std::freopen(out.c_str(), "w", stdout);
-        std::freopen(err.c_str(), "w", stderr);
-        if (closedStdout) {
-            int ends[2];
-            if (::pipe(ends) != 0) ::_exit(126);
-            ::close(ends[0]);
-            ::dup2(ends[1], STDOUT_FILENO);
-            std::signal(SIGPIPE, SIG_DFL);   // whatever the test runner chose: the program must cope itself
-        }
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (onStarted) onStarted(pid);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), test::ReadAll(out), test::ReadAll(err)};
+    test::ChildOptions options;
+    options.TimeoutSeconds = 300;   // the test's own time limit
+    options.OnStarted = onStarted;
+    options.ClosedStdout = closedStdout;
+    return test::RunChild(args, options);
 }
 
 // Waits until one of the process's open files satisfies `match` (its target as /proc shows it);

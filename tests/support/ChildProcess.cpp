@@ -11,7 +11,7 @@
 
 namespace veldrin::test {
 
-ChildResult RunChild(const std::vector<std::string>& args, const ChildLimits& limits) {
+ChildResult RunChild(const std::vector<std::string>& args, const ChildOptions& options) {
     TempDir io;
     const std::string out = io.Folder() + "out", err = io.Folder() + "err";
     pid_t pid = ::fork();
@@ -19,7 +19,14 @@ ChildResult RunChild(const std::vector<std::string>& args, const ChildLimits& li
         std::freopen("/dev/null", "r", stdin);
         std::freopen(out.c_str(), "w", stdout);
         std::freopen(err.c_str(), "w", stderr);
-        rlimit memory{limits.AddressSpace, limits.AddressSpace};
+        if (options.ClosedStdout) {
+            int ends[2];
+            if (::pipe(ends) != 0) ::_exit(126);
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+            std::signal(SIGPIPE, SIG_DFL);   // whatever the test runner chose: the program must cope itself
+        }
+        rlimit memory{options.AddressSpace, options.AddressSpace};
         ::setrlimit(RLIMIT_AS, &memory);
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -27,9 +34,10 @@ ChildResult RunChild(const std::vector<std::string>& args, const ChildLimits& li
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
+    if (options.OnStarted) options.OnStarted(pid);
     ChildResult result;
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.TimeoutSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             result.TimedOut = true;

@@ -1,8 +1,10 @@
 #pragma once
 // Runs a program in a child process with stdin from /dev/null, collecting its output; a child that
 // outlives its time limit is killed, so a program that blocks fails the test instead of hanging it.
+#include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <vector>
 
 namespace veldrin::test {
@@ -13,11 +15,13 @@ struct ChildResult {
     std::string Out, Err;
 };
 
-struct ChildLimits {
+struct ChildOptions {
     int TimeoutSeconds = 60;
     rlim_t AddressSpace = RLIM_INFINITY;   // bytes of virtual memory the child may map
+    std::function<void(pid_t)> OnStarted = {};  // may signal the child while it runs
+    bool ClosedStdout = false;             // stdout a pipe whose reader is gone before the child writes
 };
 
-ChildResult RunChild(const std::vector<std::string>& args, const ChildLimits& limits = {});
+ChildResult RunChild(const std::vector<std::string>& args, const ChildOptions& options = {});
 
 } // namespace veldrin::test
