@@ -28,13 +28,20 @@ std::string GermanUsageError(const CLI::ParseError& e) {
     return reason + " (" + e.what() + ")\nHilfe: veldrin-cli --help, veldrin-cli run --help";
 }
 
-void AddConnectionsOption(CLI::App& command, int& connections) {
+// How many URL checks and page readers run at the same time; the output does not depend on either.
+void AddParallelOptions(CLI::App& command, int& connections, int& threads) {
     command
         .add_option("--connections", connections,
                      fmt::format("Höchstzahl gleichzeitiger Verbindungen der URL-Prüfung (1 bis {}; Standard: "
                                  "UrlCheckConnections in veldrin.ini, sonst {})",
                                  MaxUrlCheckConnections, DefaultUrlCheckConnections))
         ->check(CLI::Range(1, MaxUrlCheckConnections))
+        ->option_text("N");
+    command
+        .add_option("--threads", threads,
+                    "Threads, die die Seiten lesen (0 = einer je Prozessorkern; ohne Angabe: InspectionThreads in "
+                    "veldrin.ini, sonst 0)")
+        ->check(CLI::NonNegativeNumber)
         ->option_text("N");
 }
 
@@ -81,12 +88,7 @@ int RunCommandLine(int argc, char** argv) {
         ->required()
         ->type_name("");
     AddCommonFlags(*run, options.AssumeYes, options.Quiet);
-    AddConnectionsOption(*run, options.Connections);
-    run->add_option("--threads", options.Threads,
-                    "Threads, die die Seiten lesen (0 = einer je Prozessorkern; ohne Angabe: InspectionThreads in "
-                    "veldrin.ini, sonst 0)")
-        ->check(CLI::NonNegativeNumber)
-        ->option_text("N");
+    AddParallelOptions(*run, options.Connections, options.Threads);
     run->footer("Fortschritt (nur am Terminal), Rückfragen und Hinweise erscheinen auf stderr, die Schlussmeldung "
                 "mit der URL-Anzahl auf stdout.\n"
                 "Das lokale Verzeichnis des Projekts muss vorhanden sein.\n" +
@@ -104,12 +106,7 @@ int RunCommandLine(int argc, char** argv) {
     site->add_flag("--html", folder.CreateHTML, "Auch die Seitenliste in sitemap.html schreiben");
     site->add_flag("--check-url", folder.CheckURL, "Prüfen, ob die Dateien im Internet vorhanden sind");
     AddCommonFlags(*site, folder.AssumeYes, folder.Quiet);
-    AddConnectionsOption(*site, folder.Connections);
-    site->add_option("--threads", folder.Threads,
-                     "Threads, die die Seiten lesen (0 = einer je Prozessorkern; ohne Angabe: InspectionThreads in "
-                     "veldrin.ini, sonst 0)")
-        ->check(CLI::NonNegativeNumber)
-        ->option_text("N");
+    AddParallelOptions(*site, folder.Connections, folder.Threads);
     site->footer(footer);
 
     try {
