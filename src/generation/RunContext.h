@@ -9,7 +9,6 @@ namespace veldrin {
 class TSitemapProject;
 class TUserInterface;
 class TRunUrlCheck;
-class THtmlPageList;
 
 struct TRunContext {
     TSitemapProject& Project;
@@ -18,7 +17,6 @@ struct TRunContext {
     std::function<void(const std::string& AInfo, int APos, int AMax)> Progress;
     std::function<void()> CheckCancel;   // raises "Abbruch durch Benutzer" when a cancel was asked
     std::vector<std::string>& AllFiles;  // emptied after filtering; reused as the INI file list
-    THtmlPageList& Html;
 };
 
 } // namespace veldrin

@@ -52,8 +52,7 @@ TSitemapRun::TSitemapRun(TSitemapProject& AProject, std::string AXMLFileName, st
                FUrlCheck,
                [this](const std::string& info, int pos, int max) { Progress(info, pos, max); },
                [this] { CheckCancel(); },
-               FAllFiles,
-               FHtml},
+               FAllFiles},
       FResult{AProject.UrlCount(), false} {}
 
 TSitemapRun::~TSitemapRun() = default;
@@ -87,12 +86,14 @@ void TSitemapRun::ExecuteSteps() {
     FResult.UrlCount = 0;
     FProject.SetCancelProgress(false);
     FToday = TodayText();
-    if (FProject.SpecialSite()) FSpecial = std::make_unique<TSpecialSite>(FContext, FXMLFileName);
+    if (FProject.SpecialSite())
+        FLayout = std::make_unique<TSpecialSite>(FContext, FXMLFileName);
+    else
+        FLayout = std::make_unique<TSiteLayout>();
 
     CollectAndFilter();
 
     FXmlLines = SitemapXmlHeaderLines();
-    if (FSpecial && FProject.CreateXML()) FSpecial->AddHeaders(FXmlLines);
 
     if (FProject.CreateXML()) ReserveXmlText();
     Progress("", 0, static_cast<int>(FKeptFiles.size()));
@@ -215,20 +216,12 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
         if (answer == TUrlAnswer::NoAnswer && !IsRewrittenByRun(full)) FUrlCheck.UncheckedUrls.push_back(url);
     }
 
-    TLineList& target = FSpecial ? FSpecial->TargetList(rel, FXmlLines) : FXmlLines;
     ++FResult.UrlCount;
-    if (FProject.CreateXML()) {
-        AddUrlEntry(url, xmlDate, entry.Changefreq, entry.Priority, target);
-        if (FSpecial) FSpecial->AddXmlSubPages(rel, url, xmlDate, target);
-    }
-    if (FProject.CreateHTML() && !SameTextIgnoreCase(rel, SitemapHtmlFileName)) {
-        FHtml.EnterFolder(FolderOf(sitePath));
-        std::string dateText = HtmlDateText(displayDate, FProject.DateInHTML());
-        if (!FSpecial || !FSpecial->AddHtmlLines(rel, urlPath, url, dateText)) {
-            FHtml.AddLink(urlPath, title, dateText);
-            if (FSpecial) FSpecial->AfterHtmlLink(rel, urlPath, url);
-        }
-    }
+    const bool listedInHtml = FProject.CreateHTML() && !SameTextIgnoreCase(rel, SitemapHtmlFileName);
+    const std::string dateText = listedInHtml ? HtmlDateText(displayDate, FProject.DateInHTML()) : "";
+    if (listedInHtml) FHtml.EnterFolder(FolderOf(sitePath));
+    FLayout->AddFile({rel, urlPath, url, xmlDate, entry.Changefreq, entry.Priority, title, dateText},
+                     {FProject.CreateXML() ? &FXmlLines : nullptr, listedInHtml ? &FHtml : nullptr});
     Progress("", position, -1);
 }
 
@@ -250,12 +243,12 @@ void TSitemapRun::WriteOutputs() {
     if (FProject.CreateXML()) {
         const std::string folderUrl = FProject.DomainURL() + EncodeUrlPath(FolderOf(SitePathOf(FXMLFileName)));
         SaveSitemapXml(FXMLFileName, FXmlLines, folderUrl);
-        if (FSpecial) FSpecial->Save();
+        FLayout->SaveXml();
     }
     if (FProject.CreateHTML()) WriteHtmlPageList(ui, FHTMLFileName, FHtml.Lines(), FHtmlEncoding);
     if (!FUrlCheck.MissingUrls.empty() || !FUrlCheck.UncheckedUrls.empty())
         ReportMissingUrls(ui, FUrlCheck.MissingUrls, FUrlCheck.UncheckedUrls);
-    if (FSpecial) FResult.UrlCount += FSpecial->MenuCount() + FSpecial->GlossaryCount();
+    FResult.UrlCount += FLayout->ExtraUrlCount();
     ui.ShowMessage(ClosingMessage(), TMsgDlgType::mtInformation);
     FResult.Finished = true;
 }
@@ -263,7 +256,7 @@ void TSitemapRun::WriteOutputs() {
 std::string TSitemapRun::ClosingMessage() const {
     std::string text = fmt::format("{} URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: {} URL.", FResult.UrlCount,
                                    FProject.LastUrlCount());
-    if (FSpecial) text += "\r\n" + FSpecial->ClosingLine();
+    if (const std::string line = FLayout->ClosingLine(); !line.empty()) text += "\r\n" + line;
     return text;
 }
 

@@ -14,11 +14,11 @@
 #include "generation/PageInspection.h"
 #include "generation/RunContext.h"
 #include "generation/RunUrlCheck.h"
+#include "generation/SiteLayout.h"
 #include "project/SitemapProject.h"
 
 namespace veldrin {
 
-class TSpecialSite;
 class TPageInspectionPool;
 
 class TSitemapRun {
@@ -69,7 +69,7 @@ private:
     THtmlPageList FHtml;
     TRunUrlCheck FUrlCheck;
     TRunContext FContext;
-    std::unique_ptr<TSpecialSite> FSpecial;
+    std::unique_ptr<TSiteLayout> FLayout;  // how each file goes into the outputs
     std::optional<TMask> FIndexMask;
     std::unordered_set<std::string> FTakenUrls;  // URL paths that have an entry
     std::string FToday;

@@ -4,6 +4,7 @@
 #include "base/Files.h"
 #include "base/Text.h"
 #include "generation/FileCollection.h"
+#include "generation/HtmlPageList.h"
 #include "generation/HtmlSitemap.h"
 #include "generation/IniFile.h"
 #include "generation/PageInspection.h"
@@ -47,11 +48,22 @@ TSpecialSite::TSpecialSite(TRunContext& AContext, const std::string& AXMLFileNam
         SitemapTargetsIn(WithTrailingSlash(std::filesystem::path(AXMLFileName).parent_path().string()));
     FManualFileName = targets.ManualXml;
     FMenuFileName = targets.MenuXml;
+    FManualLines = FMenuLines = SitemapXmlHeaderLines();
 }
 
-void TSpecialSite::AddHeaders(const TLineList& AHeaderLines) {
-    FManualLines = AHeaderLines;
-    FMenuLines = AHeaderLines;
+void TSpecialSite::AddFile(const TFileEntry& AFile, const TEntryOutputs& AOutputs) {
+    if (AOutputs.Xml) {
+        TLineList& target = TargetList(AFile.RelativePath, *AOutputs.Xml);
+        TSiteLayout::AddFile(AFile, {&target, nullptr});
+        AddXmlSubPages(AFile, target);
+    }
+    if (!AOutputs.Html) return;
+    if (AFile.RelativePath == SpecialSiteMenuPage) {
+        AddMenuHtmlLines(AFile, *AOutputs.Html);
+        return;
+    }
+    TSiteLayout::AddFile(AFile, {nullptr, AOutputs.Html});
+    if (AFile.RelativePath == SpecialSiteGlossaryPage) AddGlossaryHtmlLines(AFile, *AOutputs.Html);
 }
 
 TLineList& TSpecialSite::TargetList(const std::string& ARelativePath, TLineList& AMainList) {
@@ -88,12 +100,11 @@ void TSpecialSite::CollectIniPages(const std::string& AFolder, const std::string
     FContext.Progress("Verarbeite \"" + AFolder + "\"-Parameter...", -1, -1);
 }
 
-void TSpecialSite::AddXmlSubPages(const std::string& ARelativePath, const std::string& AURL,
-                                  const std::string& AXmlDate, TLineList& ATarget) {
-    if (ARelativePath == SpecialSiteMenuPage) {
-        CollectIniPages(SpecialSiteMenuDataFolder, AURL);
-        const std::string base = AURL + "?" + SpecialSitePageQueryKey + "=";
-        AddUrlEntry(base + "Sitemap", AXmlDate, "", "", ATarget);
+void TSpecialSite::AddXmlSubPages(const TFileEntry& AFile, TLineList& ATarget) {
+    if (AFile.RelativePath == SpecialSiteMenuPage) {
+        CollectIniPages(SpecialSiteMenuDataFolder, AFile.Url);
+        const std::string base = AFile.Url + "?" + SpecialSitePageQueryKey + "=";
+        AddUrlEntry(base + "Sitemap", AFile.XmlDate, "", "", ATarget);
         for (const auto& file : FContext.AllFiles) {
             TIniFile ini(file);
             std::string name = ini.ReadString("control", "name");
@@ -105,9 +116,9 @@ void TSpecialSite::AddXmlSubPages(const std::string& ARelativePath, const std::s
             AddUrlEntry(base + EncodeUrlQueryValue(name), GetFileDateText(file, "yyyy-mm-dd"),
                         ini.ReadString("sitemap", "changefreq"), ini.ReadString("sitemap", "priority"), ATarget);
         }
-    } else if (ARelativePath == SpecialSiteGlossaryPage) {
-        CollectIniPages(SpecialSiteGlossaryDataFolder, AURL);
-        const std::string base = AURL + "?" + SpecialSiteSectorQueryKey + "=";
+    } else if (AFile.RelativePath == SpecialSiteGlossaryPage) {
+        CollectIniPages(SpecialSiteGlossaryDataFolder, AFile.Url);
+        const std::string base = AFile.Url + "?" + SpecialSiteSectorQueryKey + "=";
         for (const auto& file : FContext.AllFiles) {
             ++FGlossaryCount;
             AddUrlEntry(base + EncodeUrlQueryValue(LowerUnicode(StemOf(file))), GetFileDateText(file, "yyyy-mm-dd"), "",
@@ -116,23 +127,18 @@ void TSpecialSite::AddXmlSubPages(const std::string& ARelativePath, const std::s
     }
 }
 
-bool TSpecialSite::AddHtmlLines(const std::string& ARelativePath, const std::string& AUrlPath, const std::string&,
-                                const std::string& ADateText) {
-    if (ARelativePath != SpecialSiteMenuPage) return false;
-    const std::string href = HtmlLinkTarget(AUrlPath);
-    THtmlPageList& html = FContext.Html;
-    html.AddRawLine(LinkLine(href, SpecialSiteMenuLinkText, ADateText));
-    html.AddRawLine("&nbsp; &nbsp; Siehe auch <a href=\"" + href + "?" + SpecialSitePageQueryKey +
-                    "=Sitemap\">Sitemap der Rechercheseite</a><br />");
-    return true;
+// The menu page stands for the whole research area: its own link text and a link to the area's sitemap.
+void TSpecialSite::AddMenuHtmlLines(const TFileEntry& AFile, THtmlPageList& AHtml) {
+    const std::string href = HtmlLinkTarget(AFile.UrlPath);
+    AHtml.AddRawLine(LinkLine(href, SpecialSiteMenuLinkText, AFile.HtmlDateText));
+    AHtml.AddRawLine("&nbsp; &nbsp; Siehe auch <a href=\"" + href + "?" + SpecialSitePageQueryKey +
+                     "=Sitemap\">Sitemap der Rechercheseite</a><br />");
 }
 
-void TSpecialSite::AfterHtmlLink(const std::string& ARelativePath, const std::string& AUrlPath,
-                                 const std::string& AURL) {
-    if (ARelativePath != SpecialSiteGlossaryPage) return;
+void TSpecialSite::AddGlossaryHtmlLines(const TFileEntry& AFile, THtmlPageList& AHtml) {
     TSitemapProject& project = FContext.Project;
-    CollectIniPages(SpecialSiteGlossaryDataFolder, AURL);
-    const std::string page = AUrlPath.empty() ? "./" : AUrlPath;
+    CollectIniPages(SpecialSiteGlossaryDataFolder, AFile.Url);
+    const std::string page = AFile.UrlPath.empty() ? "./" : AFile.UrlPath;
     for (const auto& file : FContext.AllFiles) {
         if (!project.CreateXML()) ++FGlossaryCount;
         const std::string key = LowerUnicode(StemOf(file));
@@ -140,13 +146,13 @@ void TSpecialSite::AfterHtmlLink(const std::string& ARelativePath, const std::st
         std::string title = project.FileOptions().Get(WithBackslashes(subPage)).PageTitle;
         if (title.empty()) title = key;
         std::string dateText = project.DateInHTML() ? " (" + GetFileDateText(file, "dd.mm.yyyy") + ")" : "";
-        FContext.Html.AddRawLine(LinkLine(HtmlLinkTarget(AUrlPath) + "?" + SpecialSiteSectorQueryKey + "=" +
-                                              XmlEscape(EncodeUrlQueryValue(key)),
-                                          title, dateText));
+        AHtml.AddRawLine(LinkLine(HtmlLinkTarget(AFile.UrlPath) + "?" + SpecialSiteSectorQueryKey + "=" +
+                                      XmlEscape(EncodeUrlQueryValue(key)),
+                                  title, dateText));
     }
 }
 
-void TSpecialSite::Save() {
+void TSpecialSite::SaveXml() {
     FManualLines.emplace_back(SitemapXmlClosingLine);
     SaveSitemapXml(FManualFileName, FManualLines, FContext.Project.DomainURL());
     FMenuLines.emplace_back(SitemapXmlClosingLine);

@@ -5,34 +5,25 @@
 
 #include "base/LineList.h"
 #include "generation/RunContext.h"
+#include "generation/SiteLayout.h"
 
 namespace veldrin {
 
-class TSpecialSite {
+class TSpecialSite : public TSiteLayout {
 public:
     TSpecialSite(TRunContext& AContext, const std::string& AXMLFileName);
 
-    // Copies the sitemap.xml header lines into both extra lists.
-    void AddHeaders(const TLineList& AHeaderLines);
-    // The list a file's url entry goes to: an extra list or AMainList.
-    TLineList& TargetList(const std::string& ARelativePath, TLineList& AMainList);
-    // After the file's own url entry: the sub-page entries of the menu and glossary pages.
-    void AddXmlSubPages(const std::string& ARelativePath, const std::string& AURL, const std::string& AXmlDate,
-                        TLineList& ATarget);
-    // The page list lines of the menu and glossary pages. Returns true when it wrote the page's lines itself
-    // (menu page); false when the normal link line is still to be written first (then call AfterHtmlLink).
-    bool AddHtmlLines(const std::string& ARelativePath, const std::string& AUrlPath, const std::string& AURL,
-                      const std::string& ADateText);
-    void AfterHtmlLink(const std::string& ARelativePath, const std::string& AUrlPath, const std::string& AURL);
-    // Closes and writes both extra sitemaps.
-    void Save();
-
-    int MenuCount() const { return FMenuCount; }
-    int GlossaryCount() const { return FGlossaryCount; }
-    // The closing message's extra line.
-    std::string ClosingLine() const;
+    // Handbook pages and the menu page go to the extra sitemaps; the menu and glossary pages bring their sub-pages.
+    void AddFile(const TFileEntry& AFile, const TEntryOutputs& AOutputs) override;
+    void SaveXml() override;
+    int ExtraUrlCount() const override { return FMenuCount + FGlossaryCount; }
+    std::string ClosingLine() const override;
 
 private:
+    TLineList& TargetList(const std::string& ARelativePath, TLineList& AMainList);
+    void AddXmlSubPages(const TFileEntry& AFile, TLineList& ATarget);
+    void AddMenuHtmlLines(const TFileEntry& AFile, THtmlPageList& AHtml);
+    void AddGlossaryHtmlLines(const TFileEntry& AFile, THtmlPageList& AHtml);
     void CollectIniPages(const std::string& AFolder, const std::string& APageURL);
 
     TRunContext& FContext;
