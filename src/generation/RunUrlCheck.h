@@ -22,6 +22,8 @@ public:
 
     // Starts the check of a URL, for Answer later.
     size_t Enqueue(const std::string& AURL);
+    // Lets the checks run on without waiting; true when Answer would not have to wait for the ticket.
+    bool Ready(size_t ATicket) { return FChecker.Ready(ATicket); }
     // The answer for the ticket of AURL: reports AInfoPrefix + AURL before and an empty text after, and while it
     // waits repeats that report (which changes nothing) about every 0.1 s, so the receiver can take a cancel request.
     TUrlAnswer Answer(size_t ATicket, const std::string& AURL, const std::string& AInfoPrefix = "prüfe URL : ");

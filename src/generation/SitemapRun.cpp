@@ -18,6 +18,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <deque>
 
 namespace veldrin {
@@ -28,6 +29,9 @@ TUrlChecker& CheckerOf(TUrlChecker* checker) { return checker ? *checker : Defau
 // Files inspected ahead of their turn per URL test connection: enough to keep every connection busy while the run
 // waits for the answer of the file whose turn it is.
 constexpr size_t kUrlCheckLookahead = 8;
+// While that answer is still out, more files go ahead, up to this many, so that one slow page does not hold up
+// the checks behind it; a bound, so that memory stays small on any site.
+constexpr size_t kUrlCheckMostAhead = 4096;
 
 } // namespace
 
@@ -153,13 +157,22 @@ bool TSitemapRun::IsRewrittenByRun(const std::string& AFullPath) const {
 void TSitemapRun::ProcessFiles() {
     const size_t connections = static_cast<size_t>(UrlCheckConnectionsOf(FProject.UrlCheckConnections()));
     const size_t ahead = FProject.CheckURL() ? kUrlCheckLookahead * connections : 1;
+    const size_t most = FProject.CheckURL() ? std::max(ahead, kUrlCheckMostAhead) : 1;
     std::deque<TPreparedFile> prepared;
     size_t next = 0;
     while (next < FKeptFiles.size() || !prepared.empty()) {
         while (next < FKeptFiles.size() && prepared.size() < ahead) prepared.push_back(PrepareFile(next++));
+        while (next < FKeptFiles.size() && prepared.size() < most && !AnswerReady(prepared.front())) {
+            CheckCancel();
+            prepared.push_back(PrepareFile(next++));
+        }
         ProcessFile(prepared.front());
         prepared.pop_front();
     }
+}
+
+bool TSitemapRun::AnswerReady(const TPreparedFile& AFile) {
+    return !AFile.Ticket || FUrlCheck.Ready(*AFile.Ticket);
 }
 
 TSitemapRun::TPreparedFile TSitemapRun::PrepareFile(size_t AIndex) {

@@ -50,6 +50,7 @@ private:
     void CollectAndFilter();
     void ProcessFiles();
     TPreparedFile PrepareFile(size_t AIndex);
+    bool AnswerReady(const TPreparedFile& AFile);
     void ProcessFile(TPreparedFile& AFile);
     TPageInfo InspectFile(size_t AIndex);
     void ReserveXmlText();

@@ -306,8 +306,9 @@ struct TUrlChecker::TImpl {
         Waiting.clear();
     }
 
-    // One round: start, let curl work, collect; then, unless the ticket is done, wait up to kIdleInterval for news.
-    void Step(size_t ticket) {
+    // One round: start, let curl work, collect; then, unless the ticket is done or AMayWait is false, wait up to
+    // kIdleInterval for news.
+    void Step(size_t ticket, bool mayWait = true) {
         const TClock::time_point start = TClock::now();
         AnswerCame = false;
         StartTransfers();
@@ -315,7 +316,7 @@ struct TUrlChecker::TImpl {
         curl_multi_perform(Multi.get(), &running);
         CollectFinished();
         StartTransfers();
-        if (!Running.empty() && !Results.count(ticket))
+        if (mayWait && !Running.empty() && !Results.count(ticket))
             curl_multi_poll(Multi.get(), nullptr, 0, static_cast<int>(kIdleInterval.count()), nullptr);
         Silence = AnswerCame ? TClock::duration{} : Silence + (TClock::now() - start);
         if (Silence >= std::chrono::seconds(Settings.SilenceLimitSeconds)) GiveUp();
@@ -360,6 +361,11 @@ size_t TUrlChecker::Enqueue(const std::string& AURL, bool AHandleRedirects) {
 }
 
 TUrlCheckResult TUrlChecker::Wait(size_t ATicket, const TUrlCheckIdle& AIdle) { return FImpl->Wait(ATicket, AIdle); }
+
+bool TUrlChecker::Ready(size_t ATicket) {
+    if (!FImpl->Results.count(ATicket) && !FImpl->Idle()) FImpl->Step(ATicket, false);
+    return FImpl->Results.count(ATicket) > 0;
+}
 
 void TUrlChecker::Reset() { FImpl->Reset(); }
 
@@ -417,7 +423,7 @@ std::string ServerOfUrl(const std::string& AURL) {
     curl_free(host);
     char* port = nullptr;
     if (curl_url_get(url.get(), CURLUPART_PORT, &port, 0) == CURLUE_OK) {
-        server += ":" + std::string(port);
+        server.append(":").append(port);
         curl_free(port);
     }
     return server;

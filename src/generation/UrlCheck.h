@@ -52,6 +52,8 @@ public:
     size_t Enqueue(const std::string& AURL, bool AHandleRedirects);
     // Runs the queued checks until the ticket's result is known; each ticket is waited for once.
     TUrlCheckResult Wait(size_t ATicket, const TUrlCheckIdle& AIdle = {});
+    // Lets the checks run on without waiting; true when the ticket's result is known (Wait then returns at once).
+    bool Ready(size_t ATicket);
     // Drops every queued and running check and starts the silence clock anew.
     void Reset();
     // Connections for the checks from now on.

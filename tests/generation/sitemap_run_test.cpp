@@ -274,6 +274,21 @@ TEST_F(SitemapRunSlowServerTest, ParallelAnswersAreTakenInWalkOrder) {
     EXPECT_EQ(WithoutRepeats(f.Progress), expected);
 }
 
+TEST_F(SitemapRunSlowServerTest, OneSlowPageDoesNotHoldUpTheChecksBehindIt) {
+    // The first page is answered only after the server was asked for every page (else 404 after 10 s): while the
+    // run waits for it, the checks of the pages behind it must go on, far beyond the connections' usual lead.
+    constexpr int kPages = 300;
+    const std::string slow = "a-wartet-" + std::to_string(kPages) + ".html";
+    f.Page(slow, HtmlPage("A"));
+    for (int i = 1; i < kPages; ++i) f.Page("p" + std::to_string(i) + ".html", HtmlPage("P"));
+    f.Project.SetUrlCheckConnections(2);
+    f.Run();
+    const std::vector<std::string> locs = f.Locs();
+    ASSERT_EQ(locs.size(), static_cast<size_t>(kPages));
+    EXPECT_EQ(locs.front(), server->Url("/" + slow));
+    EXPECT_FALSE(std::filesystem::exists(programFolder.Path() / "error.log"));
+}
+
 TEST_F(SitemapRunSlowServerTest, UnreachableServerFailsTheRunAndLeavesEveryFileAsItWas) {
     const std::string refused = "127.0.0.1:" + std::to_string(test::RefusedPort());
     const std::pair<std::string, std::string> cases[] = {
