@@ -33,7 +33,13 @@ class Delayed(http.server.BaseHTTPRequestHandler):
         pass
 
 
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Delayed)
-server.daemon_threads = True
+class Server(http.server.ThreadingHTTPServer):
+    # Python's default backlog of 5 drops the SYNs of a client that opens 8 connections at once; each dropped one
+    # costs a 1 s retransmission, which would measure the kernel, not the client.
+    request_queue_size = 128
+    daemon_threads = True
+
+
+server = Server(("127.0.0.1", 0), Delayed)
 print(server.server_address[1], flush=True)
 server.serve_forever()
