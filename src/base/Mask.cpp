@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace veldrin {
 namespace {
 
@@ -110,9 +112,66 @@ TMask::TMask(std::string_view mask) {
         }
         FElements.push_back(std::move(e));
     }
+    FBytewise = std::all_of(FElements.begin(), FElements.end(), [](const Element& e) {
+        return e.kind == Element::Star || (e.kind == Element::Literal && e.ch < 0x80);
+    });
+    if (!FBytewise) return;
+    FAnchoredStart = FElements.empty() || FElements.front().kind != Element::Star;
+    FAnchoredEnd = FElements.empty() || FElements.back().kind != Element::Star;
+    for (size_t i = 0; i < FElements.size(); ++i) {
+        if (FElements[i].kind == Element::Star) continue;
+        if (i == 0 || FElements[i - 1].kind == Element::Star) FSegments.emplace_back();
+        FSegments.back() += static_cast<char>(FElements[i].ch);
+    }
 }
 
 bool TMask::Matches(std::string_view text) const {
+    return FBytewise ? MatchesSegments(text) : MatchesElements(text);
+}
+
+namespace {
+
+char FoldByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether `text` at `at` holds `run` (whose letters are in lower case), ASCII letters in any case.
+bool RunAt(std::string_view text, size_t at, std::string_view run) {
+    if (at + run.size() > text.size()) return false;
+    for (size_t k = 0; k < run.size(); ++k)
+        if (FoldByte(text[at + k]) != run[k]) return false;
+    return true;
+}
+
+} // namespace
+
+// Each run must follow the one before; taking the leftmost place for every run leaves the most room
+// for the runs after it, so no other choice needs to be tried.
+bool TMask::MatchesSegments(std::string_view text) const {
+    if (FSegments.empty()) return !FAnchoredStart || text.empty();
+    size_t first = 0, last = FSegments.size();
+    size_t begin = 0, end = text.size();
+    if (FAnchoredStart) {
+        if (!RunAt(text, 0, FSegments.front())) return false;
+        begin = FSegments.front().size();
+        ++first;
+    }
+    if (FAnchoredEnd && first < last) {
+        const std::string& tail = FSegments.back();
+        if (tail.size() > end - begin || !RunAt(text, end - tail.size(), tail)) return false;
+        end -= tail.size();
+        --last;
+    } else if (FAnchoredEnd && begin != end) {
+        return false;  // the mask has no '*': the one run is the whole text
+    }
+    for (size_t i = first; i < last; ++i) {
+        const std::string& run = FSegments[i];
+        while (begin + run.size() <= end && !RunAt(text, begin, run)) ++begin;
+        if (begin + run.size() > end) return false;
+        begin += run.size();
+    }
+    return true;
+}
+
+bool TMask::MatchesElements(std::string_view text) const {
     // Each element other than '*' takes exactly one character, so remembering the last '*'
     // is enough to backtrack: a later '*' can always absorb what an earlier one would.
     size_t ti = 0, ei = 0;

@@ -22,7 +22,16 @@ public:
 
 private:
     struct Element;
+    bool MatchesElements(std::string_view text) const;
+    bool MatchesSegments(std::string_view text) const;
+
     std::vector<Element> FElements;
+    // Masks of only '*' and ASCII characters (nearly all in practice) are matched bytewise: ASCII
+    // bytes never occur inside a multi-byte character, so this gives the same answers, faster.
+    bool FBytewise = false;
+    std::vector<std::string> FSegments;  // the literal runs between the '*', ASCII letters in lower case
+    bool FAnchoredStart = true;           // no '*' before the first run
+    bool FAnchoredEnd = true;             // no '*' after the last run
 };
 
 // Convenience for one-off matches; same rules and errors as TMask.

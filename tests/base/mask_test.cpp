@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace veldrin {
 namespace {
@@ -96,6 +98,32 @@ TEST(Mask, CopiesMatchAlike) {
     EXPECT_TRUE(copy.Matches("a\\b.html"));
     EXPECT_TRUE(moved.Matches("b.htm"));
     EXPECT_FALSE(copy.Matches("b.txt"));
+}
+
+// The same mask with every character but '*' written as a one-character set, which the matcher
+// takes character by character instead of byte by byte.
+std::string CharacterWise(std::string_view mask) {
+    std::string out;
+    for (char c : mask) out += c == '*' ? std::string("*") : std::string("[") + c + "]";
+    return out;
+}
+
+TEST(Mask, MasksOfStarsAndAsciiMatchAsCharacterByCharacter) {
+    const char* masks[] = {"*.htm*", "*.sht*", "*_vti_*", "*Kopie von*", "robots.txt", "a*b*c", "*ab", "ab*ab",
+                           "*a*", "", "*", "**b**", "AB*", "*.a*.a*", "*ab*ba*", "*aa*aa*"};
+    const char* pieces[] = {"a", "b", "A", "B", ".", "\\", " ", "\xC3\xA4", "\xFF", "\xC3", "ab"};
+    std::vector<std::string> texts = {""};
+    for (size_t round = 0; round < 4; ++round) {
+        const size_t count = texts.size();
+        for (size_t i = 0; i < count; ++i)
+            for (const char* piece : pieces)
+                if (texts[i].size() < 6) texts.push_back(texts[i] + piece);
+    }
+    for (const char* mask : masks) {
+        const TMask bytewise(mask), characterwise(CharacterWise(mask));
+        for (const std::string& text : texts)
+            ASSERT_EQ(bytewise.Matches(text), characterwise.Matches(text)) << "mask '" << mask << "' text '" << text << "'";
+    }
 }
 
 } // namespace
