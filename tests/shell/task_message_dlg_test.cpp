@@ -3,6 +3,7 @@
 #include "shell/GuiUserInterface.h"
 #include "shell/HelpPages.h"
 #include "shell/TaskMessageDlg.h"
+#include "support/ShellTestHooks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -80,13 +81,11 @@ class TaskMessageDlgTest : public QObject {
 private slots:
     void init() {
         SetTaskDialogAvailable(true);
-        TaskDialogTestHook::Reset();
-        ApiToolsTestHook::Reset();
-        ApiToolsTestHook::SetRecording(true);
+        test::ResetShellHooks();
     }
     void cleanup() {
         SetTaskDialogAvailable(true);
-        ApiToolsTestHook::Reset();
+        test::ClearShellHooks();
     }
 
     void saveChangesShowsItsCaptionsInOrderAndEscapeCancels() {
