@@ -3,6 +3,7 @@
 #include "base/Files.h"
 #include "shell/ApiTools.h"
 #include "shell/TaskMessageDlg.h"
+#include "support/ShellTestHooks.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -60,15 +61,8 @@ class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        TaskDialogTestHook::Reset();
-        ApiToolsTestHook::Reset();
-        ApiToolsTestHook::SetRecording(true);
-    }
-    void cleanup() {
-        TaskDialogTestHook::Reset();
-        ApiToolsTestHook::Reset();
-    }
+    void init() { test::ResetShellHooks(); }
+    void cleanup() { test::ClearShellHooks(); }
 
     void settingsFileMeansNoQuestion() {
         TScene scene;

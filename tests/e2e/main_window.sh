@@ -7,55 +7,15 @@ bin_dir=$1
 
 source "$(dirname "$0")/lib/under-xvfb.sh"
 under_xvfb "xdotool" "$0" "$@"
+source "$(dirname "$0")/lib/desktop-program.sh"
 
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-  # SIGTERM closes the program cleanly: it writes its settings file before it ends.
-  if [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; then wait "$app_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A program folder of its own: the binary, a settings file (so no installation questions), a site.
-cp "$bin_dir/veldrin" "$work/veldrin"
+# The program folder holds the binary; a settings file beside it (so no installation questions) and a site.
 printf '[Options]\r\nEnhancedOptions=0\r\n' > "$work/veldrin.ini"
 mkdir -p "$work/site/info"
 printf '<html><head><title>Startseite</title></head><body>Start</body></html>\n' > "$work/site/index.html"
 printf '<html><head><title>Unsere Seite</title></head><body>Text</body></html>\n' > "$work/site/seite.html"
 printf '<html><head><title>Kontakt</title></head><body>Kontakt</body></html>\n' > "$work/site/info/kontakt.html"
-
-export LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb
-unset DBUS_SESSION_BUS_ADDRESS
-"$work/veldrin" /nocopy >"$work/app.log" 2>&1 &
-app_pid=$!
-
-fail() {
-  echo "FEHLER: $*" >&2
-  echo "--- Programmausgabe ---" >&2
-  cat "$work/app.log" >&2 || true
-  exit 1
-}
-
-# Waits (up to $2 seconds) until a visible window of the program has a title matching $1.
-wait_window() {
-  local pattern=$1 limit=${2:-30} id
-  for _ in $(seq 1 $((limit * 10))); do
-    kill -0 "$app_pid" 2>/dev/null || fail "Programm beendet"
-    id=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "$pattern" 2>/dev/null | head -n1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "kein Fenster \"$pattern\""
-}
-
-focus() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
-  sleep 0.3
-}
+start_program
 
 keys() {
   xdotool key --delay 60 "$@"

@@ -9,29 +9,13 @@ source_dir=$2
 
 source "$(dirname "$0")/lib/under-xvfb.sh"
 under_xvfb "xdotool python3" "$0" "$@"
-
-work=$(mktemp -d)
-app_pid=
-server_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null || true
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FEHLER: $*" >&2
-  echo "--- Programmausgabe ---" >&2
-  cat "$work/app.log" >&2 || true
-  exit 1
-}
+source "$(dirname "$0")/lib/desktop-program.sh"
 
 # A web server that answers each request after 0.3 s, so that the URL check keeps the run going.
 coproc SERVER { exec python3 "$source_dir/tests/fixtures/slow_server.py" 0.3; }
 read -r port server_pid <&"${SERVER[0]}"
+helper_pids+=("$server_pid")
 
-cp "$bin_dir/veldrin" "$work/veldrin"
 mkdir -p "$work/site"
 for i in $(seq 1 30); do
   printf '<html><head><title>Seite %s</title></head></html>\n' "$i" > "$work/site/seite$i.html"
@@ -41,21 +25,11 @@ cat > "$work/E2E.prj.xml" <<XML
 <project><name>E2E</name><localpath>$work/site/</localpath><url>http://127.0.0.1:$port/</url><options><indexfile>index.*</indexfile><checkurl>True</checkurl><createxml>True</createxml><createhtml>False</createhtml></options><filter><file><include>*.htm*</include></file></filter></project>
 XML
 
-export LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb
-unset DBUS_SESSION_BUS_ADDRESS
-
 # Starts the program and waits for its main window with the project open.
 start() {
   printf '; von Hand\r\n[Options]\r\nLastProject=E2E\r\nEnhancedOptions=0\r\n' > "$work/veldrin.ini"
-  "$work/veldrin" /nocopy >"$work/app.log" 2>&1 &
-  app_pid=$!
-  for _ in $(seq 1 300); do
-    kill -0 "$app_pid" 2>/dev/null || fail "Programm beendet"
-    window=$(xdotool search --all --onlyvisible --pid "$app_pid" --name "E2E - Veldrin" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && return 0
-    sleep 0.1
-  done
-  fail "kein Hauptfenster"
+  start_program
+  window=$(wait_window "E2E - Veldrin")
 }
 
 # Sends the signal and expects the program to end by itself, with exit code 0.
@@ -83,8 +57,7 @@ asking_server() {
 
 # 1. During a run: started with its access key, caught while it asks the server.
 start
-xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 0.3
+focus "$window"
 xdotool key alt+s
 for _ in $(seq 1 300); do
   asking_server && break

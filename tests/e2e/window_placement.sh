@@ -7,59 +7,32 @@ bin_dir=$1
 
 source "$(dirname "$0")/lib/under-xvfb.sh"
 under_xvfb "xdotool xprop xwininfo openbox" "$0" "$@"
+source "$(dirname "$0")/lib/desktop-program.sh"
 
-work=$(mktemp -d)
-app_pid=
-wm_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FEHLER: $*" >&2
-  echo "--- veldrin.ini ---" >&2
-  cat "$work/veldrin.ini" >&2 || true
-  echo "--- Programmausgabe ---" >&2
-  cat "$work/app.log" >&2 || true
-  exit 1
-}
-
-export HOME=$work/home LC_ALL=de_DE.UTF-8 QT_QPA_PLATFORM=xcb
+export HOME=$work/home
 mkdir -p "$HOME"
-unset DBUS_SESSION_BUS_ADDRESS
 
 # openbox with its usual settings and one more key: Super+M toggles maximising.
 sed 's|</keyboard>|<keybind key="W-m"><action name="ToggleMaximize"/></keybind></keyboard>|' \
   /etc/xdg/openbox/rc.xml > "$work/rc.xml"
 openbox --sm-disable --config-file "$work/rc.xml" >"$work/wm.log" 2>&1 &
-wm_pid=$!
+helper_pids+=("$!")
 for _ in $(seq 1 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
   sleep 0.1
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || fail "openbox läuft nicht"
 
-cp "$bin_dir/veldrin" "$work/veldrin"
 printf '[Options]\r\nEnhancedOptions=0\r\n[Form]\r\nLeft=100\r\nTop=80\r\nWidth=820\r\nHeight=560\r\nWindowState=0\r\n' \
   > "$work/veldrin.ini"
 
 form_value() { sed -n "s/^$1=\([-0-9]*\)\r\?$/\1/p" "$work/veldrin.ini"; }
 placement() { echo "$(form_value Left) $(form_value Top) $(form_value Width) $(form_value Height)"; }
 
-start_program() {
-  "$work/veldrin" /nocopy >>"$work/app.log" 2>&1 &
-  app_pid=$!
-  window=
-  for _ in $(seq 1 300); do
-    kill -0 "$app_pid" 2>/dev/null || fail "Programm beendet"
-    window=$(xdotool search --all --onlyvisible --pid "$app_pid" --name " - Veldrin" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "kein Hauptfenster"
+# Starts the program and activates its main window.
+open_program() {
+  start_program
+  window=$(wait_window " - Veldrin")
   xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
   sleep 0.5
 }
@@ -95,7 +68,7 @@ client_geometry() {
 }
 
 # Start 1: a normal window at the stored place; maximised by the user, closed maximised.
-start_program
+open_program
 maximised && fail "Fenster startet maximiert, obwohl WindowState=0"
 normal=$(client_geometry)
 [ "$normal" = "100 80 820 560" ] || fail "Fenster nicht am gespeicherten Platz: $normal"
@@ -106,7 +79,7 @@ close_program
 
 # Starts 2 and 3: maximised from the settings, closed maximised: the normal place does not move.
 for run in 2 3; do
-  start_program
+  open_program
   maximised || fail "Fenster startet in Start $run nicht maximiert"
   close_program
   [ "$(form_value WindowState)" = 2 ] || fail "WindowState nach Start $run: $(form_value WindowState)"
@@ -114,7 +87,7 @@ for run in 2 3; do
 done
 
 # Start 4: un-maximising gives the stored normal place back, title bar on screen; closed normal.
-start_program
+open_program
 maximised || fail "Fenster startet in Start 4 nicht maximiert"
 toggle_maximised no
 [ "$(client_geometry)" = "100 80 820 560" ] || fail "wiederhergestellt an falscher Stelle: $(client_geometry)"

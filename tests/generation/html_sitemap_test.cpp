@@ -39,20 +39,35 @@ std::vector<std::string> Entries(const fs::path& dir) {
     return names;
 }
 
+// One line of a page list and the folder it lies in: a link, or with `raw` the line in `target` as it is.
+struct TListEntry {
+    std::string folder, target, title, date;
+    bool raw = false;
+};
+
+// The closed list's lines; each entry's folder is entered before its line, as a run does.
+std::vector<std::string> ListLines(const std::vector<TListEntry>& entries) {
+    THtmlPageList list;
+    for (const TListEntry& e : entries) {
+        list.EnterFolder(e.folder);
+        if (e.raw)
+            list.AddRawLine(e.target);
+        else
+            list.AddLink(e.target, e.title, e.date);
+    }
+    list.Close();
+    return list.Lines().ToVector();
+}
+
 // The list the golden files hold: the root with a date, a title that needs all three encodings,
 // then a subfolder with a link target that must be encoded and escaped.
 std::vector<std::string> SampleList() {
-    THtmlPageList list;
-    list.EnterFolder("");
-    list.AddLink("", "Startseite", HtmlDateText("2016-11-12", true));
-    list.EnterFolder("");
-    list.AddLink("kontakt.html", "Märkte, 5 € und Łódź", HtmlDateText("2016-11-12", false));
-    list.EnterFolder("produkte/neu/");
-    list.AddLink("produkte/neu/", "Neu", "");
-    list.EnterFolder("produkte/neu/");
-    list.AddLink("produkte/neu/grün & \"blau\".html", "Grün &amp; Blau", "");
-    list.Close();
-    return list.Lines().ToVector();
+    return ListLines({
+        {"", "", "Startseite", HtmlDateText("2016-11-12", true)},
+        {"", "kontakt.html", "Märkte, 5 € und Łódź", HtmlDateText("2016-11-12", false)},
+        {"produkte/neu/", "produkte/neu/", "Neu", ""},
+        {"produkte/neu/", "produkte/neu/grün & \"blau\".html", "Grün &amp; Blau", ""},
+    });
 }
 
 // ---------------------------------------------------------------------------------------------- page list lines
@@ -87,44 +102,34 @@ TEST(HtmlLinkTarget, EncodedAndEscaped) {
     for (const auto& [in, out] : cases) EXPECT_EQ(HtmlLinkTarget(in), out) << in;
 }
 
-TEST(HtmlPageList, RootFilesGetNoHeadingAndTitleStaysRaw) {
-    THtmlPageList list;
-    list.EnterFolder("");
-    list.AddLink("", "<b>Start</b>", " (12.11.2016)");
-    list.EnterFolder("");
-    list.AddLink("a b.html", "A", "");
-    list.Close();
-    EXPECT_EQ(list.Lines().ToVector(), (std::vector<std::string>{"<p>", "<a href=\"./\"><b>Start</b></a> (12.11.2016)<br />",
-                                                      "<a href=\"a%20b.html\">A</a><br />", "</p>"}));
-}
-
-TEST(HtmlPageList, FilesOnlyInSubfoldersStartWithAHeading) {
-    THtmlPageList list;
-    list.EnterFolder("produkte/");
-    list.AddLink("produkte/a.html", "A", "");
-    list.EnterFolder("produkte/neu/");
-    list.AddLink("produkte/neu/", "Neu", "");
-    list.EnterFolder("Produkte/neu/");   // letter case counts
-    list.AddRawLine("raw");
-    list.Close();
-    EXPECT_EQ(list.Lines().ToVector(), (std::vector<std::string>{
-                                "<p>", "</p>", "<h2><br />Produkte</h2>", "<p>",
-                                "<a href=\"produkte/a.html\">A</a><br />",
-                                "</p>", "<h2><br />Produkte/neu</h2>", "<p>",
-                                "<a href=\"produkte/neu/\">Neu</a><br />",
-                                "</p>", "<h2><br />Produkte/neu</h2>", "<p>", "raw", "</p>"}));
+TEST(HtmlPageList, HeadingsAndLinks) {
+    const struct {
+        const char* name;
+        std::vector<TListEntry> entries;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"RootFilesGetNoHeadingAndTitleStaysRaw",
+         {{"", "", "<b>Start</b>", " (12.11.2016)"}, {"", "a b.html", "A", ""}},
+         {"<p>", "<a href=\"./\"><b>Start</b></a> (12.11.2016)<br />", "<a href=\"a%20b.html\">A</a><br />", "</p>"}},
+        {"FilesOnlyInSubfoldersStartWithAHeading",
+         {{"produkte/", "produkte/a.html", "A", ""},
+          {"produkte/neu/", "produkte/neu/", "Neu", ""},
+          {"Produkte/neu/", "raw", "", "", true}},   // letter case counts
+         {"<p>", "</p>", "<h2><br />Produkte</h2>", "<p>", "<a href=\"produkte/a.html\">A</a><br />", "</p>",
+          "<h2><br />Produkte/neu</h2>", "<p>", "<a href=\"produkte/neu/\">Neu</a><br />", "</p>",
+          "<h2><br />Produkte/neu</h2>", "<p>", "raw", "</p>"}},
+        {"EmptySiteIsOneParagraph", {}, {"<p>", "</p>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ListLines(c.entries), c.lines);
+    }
 }
 
 TEST(HtmlPageList, HeadingTextIsEscaped) {
     THtmlPageList list;
     list.EnterFolder("r&d/<neu>/");
     EXPECT_EQ(list.Lines().ToVector()[2], "<h2><br />R&amp;d/&lt;neu&gt;</h2>");
-}
-
-TEST(HtmlPageList, EmptySiteIsOneParagraph) {
-    THtmlPageList list;
-    list.Close();
-    EXPECT_EQ(list.Lines().ToVector(), (std::vector<std::string>{"<p>", "</p>"}));
 }
 
 // ------------------------------------------------------------------------------------------ encoding decision

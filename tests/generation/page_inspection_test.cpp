@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <random>
 #include <sys/stat.h>
@@ -119,6 +120,18 @@ std::vector<TScanCase> ScanCases() {
 
 class HeadScan : public ::testing::TestWithParam<TScanCase> {};
 
+// Feeds `text` to a fresh scanner in pieces of the sizes `nextPiece` gives, then finishes the scan.
+THeadInfo ScanInPieces(std::string_view text, const std::function<size_t()>& nextPiece) {
+    THeadScanner scanner;
+    for (size_t at = 0; at < text.size();) {
+        size_t n = nextPiece();
+        scanner.Feed(text.substr(at, n));
+        at += n;
+    }
+    scanner.Finish();
+    return scanner.Result();
+}
+
 void ExpectResult(const THeadInfo& info, const TScanCase& c, const std::string& how) {
     EXPECT_EQ(info.Title, c.title) << how;
     EXPECT_EQ(info.DateText, c.date) << how;
@@ -134,10 +147,7 @@ TEST_P(HeadScan, WholeText) {
 // span the border.
 TEST_P(HeadScan, EverySplitGivesTheWholeResult) {
     const TScanCase& c = GetParam();
-    THeadScanner bytewise;
-    for (char b : c.text) bytewise.Feed(std::string_view(&b, 1));
-    bytewise.Finish();
-    ExpectResult(bytewise.Result(), c, "byte by byte");
+    ExpectResult(ScanInPieces(c.text, [] { return size_t(1); }), c, "byte by byte");
     for (size_t cut = 0; cut <= c.text.size(); ++cut) {
         THeadScanner scanner;
         scanner.Feed(std::string_view(c.text).substr(0, cut));
@@ -157,16 +167,10 @@ TEST(HeadScanner, RandomPiecesOfAllCasesTogether) {
     THeadInfo whole = ParseHtmlHead(text);
     std::mt19937 random(42);
     for (int round = 0; round < 200; ++round) {
-        THeadScanner scanner;
-        for (size_t at = 0; at < text.size();) {
-            size_t n = std::uniform_int_distribution<size_t>(0, 40)(random);
-            scanner.Feed(std::string_view(text).substr(at, n));
-            at += n;
-        }
-        scanner.Finish();
-        EXPECT_EQ(scanner.Result().Title, whole.Title);
-        EXPECT_EQ(scanner.Result().DateText, whole.DateText);
-        EXPECT_EQ(scanner.Result().Robots, whole.Robots);
+        THeadInfo got = ScanInPieces(text, [&] { return std::uniform_int_distribution<size_t>(0, 40)(random); });
+        EXPECT_EQ(got.Title, whole.Title);
+        EXPECT_EQ(got.DateText, whole.DateText);
+        EXPECT_EQ(got.Robots, whole.Robots);
     }
 }
 
@@ -239,14 +243,7 @@ TEST(HeadScanner, AgreesWithThePlainScanOnRandomMarkup) {
         int count = std::uniform_int_distribution<int>(1, 40)(random);
         for (int k = 0; k < count; ++k) text += tokens[std::uniform_int_distribution<size_t>(0, tokens.size() - 1)(random)];
         THeadInfo expected = ReferenceScan(text);
-        THeadScanner scanner;
-        for (size_t at = 0; at < text.size();) {
-            size_t piece = std::uniform_int_distribution<size_t>(1, 9)(random);
-            scanner.Feed(std::string_view(text).substr(at, piece));
-            at += piece;
-        }
-        scanner.Finish();
-        const THeadInfo& got = scanner.Result();
+        THeadInfo got = ScanInPieces(text, [&] { return std::uniform_int_distribution<size_t>(1, 9)(random); });
         ASSERT_TRUE(got.Title == expected.Title && got.DateText == expected.DateText && got.Robots == expected.Robots &&
                     got.Charset == expected.Charset)
             << "input: " << ::testing::PrintToString(text) << "\ntitle " << ::testing::PrintToString(got.Title)
@@ -270,11 +267,9 @@ TEST(HeadScanner, LongTitlesAreCutAndLongMetaTagsIgnored) {
     EXPECT_EQ(ParseHtmlHead(longMeta).Robots, -1);
     for (const std::string& text : {"<title>" + huge + "</title>", "<title>" + umlauts, longMeta}) {
         THeadInfo expected = ReferenceScan(text);
-        THeadScanner scanner;
-        for (size_t at = 0; at < text.size(); at += 4093) scanner.Feed(std::string_view(text).substr(at, 4093));
-        scanner.Finish();
-        EXPECT_EQ(scanner.Result().Title, expected.Title);
-        EXPECT_EQ(scanner.Result().Robots, expected.Robots);
+        THeadInfo got = ScanInPieces(text, [] { return size_t(4093); });
+        EXPECT_EQ(got.Title, expected.Title);
+        EXPECT_EQ(got.Robots, expected.Robots);
     }
 }
 
@@ -443,13 +438,21 @@ TEST_F(PageInfo, ReadingStopsAtTheEndOfTheHead) {
     EXPECT_TRUE(stoppedEarly);
 }
 
-TEST_F(PageInfo, AMissingPageRaisesTheOpenError) {
-    std::string missing = FDir.Folder() + "fehlt.html";
-    try {
-        GetPageInfo(missing, false);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Datei \"" + missing + "\" kann nicht geöffnet werden. " + SysErrorText(ENOENT));
+// A missing page fails when it is opened, a missing file of another kind when its date is read.
+TEST_F(PageInfo, AMissingFileRaisesItsError) {
+    const std::string page = FDir.Folder() + "fehlt.html", other = FDir.Folder() + "fehlt.pdf";
+    const std::pair<std::string, std::string> cases[] = {
+        {page, "Datei \"" + page + "\" kann nicht geöffnet werden. " + SysErrorText(ENOENT)},
+        {other, "FileAge:" + other},
+    };
+    for (const auto& [missing, message] : cases) {
+        SCOPED_TRACE(missing);
+        try {
+            GetPageInfo(missing, false);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
     }
 }
 
@@ -458,16 +461,6 @@ TEST_F(PageInfo, AnUnreadablePageRaisesTheOpenError) {
     std::string page = Page("gesperrt.html", "<title>T</title>");
     fs::permissions(page, fs::perms::none);
     EXPECT_THROW(GetPageInfo(page, false), Error);
-}
-
-TEST_F(PageInfo, AMissingFileRaisesFileAge) {
-    std::string missing = FDir.Folder() + "fehlt.pdf";
-    try {
-        GetPageInfo(missing, false);
-        FAIL() << "no error";
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "FileAge:" + missing);
-    }
 }
 
 TEST_F(PageInfo, FileDateTextFormats) {

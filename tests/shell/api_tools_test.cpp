@@ -4,6 +4,7 @@
 #include "shell/ApiTools.h"
 #include "shell/DesktopEntry.h"
 #include "shell/TaskMessageDlg.h"
+#include "support/ShellTestHooks.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -34,15 +35,8 @@ class ApiToolsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        TaskDialogTestHook::Reset();
-        ApiToolsTestHook::Reset();
-        ApiToolsTestHook::SetRecording(true);
-    }
-    void cleanup() {
-        TaskDialogTestHook::Reset();
-        ApiToolsTestHook::Reset();
-    }
+    void init() { test::ResetShellHooks(); }
+    void cleanup() { test::ClearShellHooks(); }
 
     void findFilesMatchesMasksIgnoringCase() {
         QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "shell/GuiUserInterface.h"
 #include "shell/HelpPages.h"
 #include "shell/TaskMessageDlg.h"
+#include "support/ShellTestHooks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,6 +18,10 @@
 #include <functional>
 
 using namespace veldrin;
+
+// A question that opens a modal dialog and returns its answer.
+using TQuestion = int (*)();
+Q_DECLARE_METATYPE(TQuestion)
 
 namespace {
 
@@ -76,13 +81,11 @@ class TaskMessageDlgTest : public QObject {
 private slots:
     void init() {
         SetTaskDialogAvailable(true);
-        TaskDialogTestHook::Reset();
-        ApiToolsTestHook::Reset();
-        ApiToolsTestHook::SetRecording(true);
+        test::ResetShellHooks();
     }
     void cleanup() {
         SetTaskDialogAvailable(true);
-        ApiToolsTestHook::Reset();
+        test::ClearShellHooks();
     }
 
     void saveChangesShowsItsCaptionsInOrderAndEscapeCancels() {
@@ -148,19 +151,34 @@ private slots:
         QCOMPARE(result, mrCancel);
     }
 
-    void yesNoDialogIgnoresEscapeAndTheCloseBox() {
+    // A yes/no question offers no Cancel, so Escape and the close box leave it open, in both dialogs.
+    void yesNoQuestionIgnoresEscapeAndTheCloseBox_data() {
+        QTest::addColumn<bool>("taskDialog");
+        QTest::addColumn<TQuestion>("question");
+        QTest::addColumn<int>("yes");   // what the question returns for Yes
+        QTest::addColumn<QString>("screenshot");
+        QTest::newRow("Aufgabendialog") << true << TQuestion([] { return int(ConfirmDelete("a.html")); }) << 1
+                                        << QStringLiteral("confirm-delete");
+        QTest::newRow("Ersatzdialog") << false << TQuestion([] { return ConfirmOverwrite("/tmp/x"); }) << int(mrYes)
+                                      << QString();
+    }
+    void yesNoQuestionIgnoresEscapeAndTheCloseBox() {
+        QFETCH(bool, taskDialog);
+        QFETCH(TQuestion, question);
+        QFETCH(int, yes);
+        QFETCH(QString, screenshot);
+        SetTaskDialogAvailable(taskDialog);
         bool stillOpen = false;
-        bool result = WithDialog([] { return int(ConfirmDelete("a.html")); },
-                                 [&](QWidget* d) {
-                                     SaveScreenshot(d, QStringLiteral("confirm-delete"));
-                                     PressEscape(d);
-                                     d->close();
-                                     QTest::qWait(20);
-                                     stillOpen = d->isVisible();
-                                     Button(d, mrYes)->click();
-                                 });
+        int result = WithDialog(question, [&](QWidget* d) {
+            if (!screenshot.isEmpty()) SaveScreenshot(d, screenshot);
+            PressEscape(d);
+            d->close();
+            QTest::qWait(20);
+            stillOpen = d->isVisible();
+            Button(d, mrYes)->click();
+        });
         QVERIFY(stillOpen);
-        QVERIFY(result);
+        QCOMPARE(result, yes);
     }
 
     void onlyOkClosesWithEscapeAndTheCloseBox_data() {
@@ -285,21 +303,6 @@ private slots:
 
         result = WithDialog(ConfirmSaveChanges, [](QWidget* d) { PressEscape(d); });
         QCOMPARE(result, mrCancel);
-    }
-
-    void fallbackYesNoIgnoresEscape() {
-        SetTaskDialogAvailable(false);
-        bool stillOpen = false;
-        int result = WithDialog([] { return ConfirmOverwrite("/tmp/x"); },
-                                [&](QWidget* d) {
-                                    PressEscape(d);
-                                    d->close();
-                                    QTest::qWait(20);
-                                    stillOpen = d->isVisible();
-                                    Button(d, mrYes)->click();
-                                });
-        QVERIFY(stillOpen);
-        QCOMPARE(result, mrYes);
     }
 
     void fallbackTextLosesLinksAndGetsTheExpandedText_data() {

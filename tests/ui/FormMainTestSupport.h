@@ -21,16 +21,15 @@
 #include "shell/ApiTools.h"
 #include "shell/AppSettings.h"
 #include "shell/TaskMessageDlg.h"
+#include "support/ShellTestHooks.h"
 #include "ui/FormMain.h"
 #include "ui/UiDialogs.h"
 
 namespace veldrin::test {
 
 inline void ResetHooks() {
-    TaskDialogTestHook::Reset();
+    ResetShellHooks();
     UiDialogTestHook::Reset();
-    ApiToolsTestHook::Reset();
-    ApiToolsTestHook::SetRecording(true);
 }
 
 inline std::string ReadText(const std::string& path) {
