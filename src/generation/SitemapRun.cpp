@@ -10,6 +10,7 @@
 #include "generation/MissingUrlReport.h"
 #include "generation/PageInspection.h"
 #include "generation/PageInspectionPool.h"
+#include "generation/ParallelFilter.h"
 #include "generation/SitemapXml.h"
 #include "generation/SpecialSite.h"
 #include "generation/UrlCheck.h"
@@ -119,13 +120,14 @@ void TSitemapRun::CollectAndFilter() {
     Progress("Erstelle Dateiliste...", -1, -1);
     FResult.SkippedLinkCount = CollectFiles(FProject.LocalPath(), FAllFiles, true);
     Progress(fmt::format("{} Dateien werden gefiltert...", FAllFiles.size()), -1, -1);
-    std::optional<TFileFilter> filter;
-    for (auto& file : FAllFiles) {
-        CheckCancel();
-        if (!filter) filter.emplace(FProject);  // masks compiled once; a malformed one fails where it is reached
-        if (filter->Includes(file)) FKeptFiles.push_back(std::move(file));  // moved: each path is held once
-    }
-    FKeptFiles.shrink_to_fit();
+    // Masks compiled once; a malformed one fails where it is reached.
+    const TFileFilter filter(FProject);
+    const std::vector<char> keep =
+        KeepFlags(FAllFiles.size(), TPageInspectionPool::ThreadsFor(FProject.InspectionThreads()),
+                  [&](size_t i) { return filter.Includes(FAllFiles[i]); }, [this] { CheckCancel(); });
+    FKeptFiles.reserve(static_cast<size_t>(std::count(keep.begin(), keep.end(), 1)));
+    for (size_t i = 0; i < FAllFiles.size(); ++i)
+        if (keep[i]) FKeptFiles.push_back(std::move(FAllFiles[i]));  // moved: each path is held once
     Progress(fmt::format("{} gefilterte Dateien (von {} gesamt)", FKeptFiles.size(), FAllFiles.size()), -1, -1);
     std::vector<std::string>().swap(FAllFiles);
 }
