@@ -8,6 +8,9 @@ namespace {
 // How far the workers may run ahead of the run: enough to ride over a slow page or URL test,
 // small enough that the waiting results cost little memory.
 constexpr size_t kWindow = 256;
+// Workers that wait for room are woken once this many results were taken, not for every one: waking them
+// costs system calls, and they are far enough ahead not to run dry in the meantime.
+constexpr size_t kWakeEvery = 32;
 
 } // namespace
 
@@ -67,8 +70,9 @@ TPageInfo TPageInspectionPool::Take(size_t AIndex) {
     TSlot result = std::move(slot);
     slot = TSlot{};
     FTaken = AIndex + 1;
+    const bool wake = FTaken % std::min(kWakeEvery, FSlots.size()) == 0;
     lock.unlock();
-    FRoom.notify_all();
+    if (wake) FRoom.notify_all();
     if (result.Failure) std::rethrow_exception(result.Failure);
     return std::move(result.Info);
 }
