@@ -26,10 +26,9 @@ std::optional<std::string> CurrentText(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(fs::path(path), ec);
     if (status.type() == fs::file_type::not_found) return std::nullopt;
-    if (ec) throw Error(fmt::format("Die Datei \"{}\" kann nicht gelesen werden. {}", path, SysErrorText(ec.value())));
+    if (ec) throw Error(FileReadErrorText(path, ec.value()));
     // A FIFO or a device would block the reader or never end.
-    if (status.type() != fs::file_type::regular)
-        throw Error(fmt::format("Die Datei \"{}\" kann nicht gelesen werden: sie ist keine gewöhnliche Datei.", path));
+    if (status.type() != fs::file_type::regular) throw Error(FileReadErrorText(path, kNotRegularFile));
     std::string text = DecodeText(ReadFileBytes(fs::path(path)));
     // A second byte-order mark (U+FEFF right after the first) is no content: written back at the start of
     // a UTF-8 file it would be taken as the mark of the next reading, and the file would change each time.

@@ -193,8 +193,8 @@ private slots:
         } catch (const Error& e) {
             QCOMPARE(QString::fromUtf8(e.what()),
                      QString::fromStdString("Die Einstellungen werden nicht gespeichert, damit die Einträge der Datei \"" +
-                                            ini.Path + "\" erhalten bleiben.\nDie Datei \"" + ini.Path +
-                                            "\" kann nicht gelesen werden: sie ist keine gewöhnliche Datei."));
+                                            ini.Path + "\" erhalten bleiben.\nDatei \"" + ini.Path +
+                                            "\" kann nicht gelesen werden. Es ist keine reguläre Datei."));
         }
         QVERIFY(fs::is_fifo(ini.Path));
     }
