@@ -65,42 +65,10 @@ size_t OnBody(char*, size_t, size_t, void* user) {
     return 0;
 }
 
-// The failures where the server gave no HTTP answer of its own.
-bool IsTransportFailure(CURLcode rc) {
-    switch (rc) {
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_CRL_BADFILE:
-    case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_SSL_ENGINE_NOTFOUND:
-    case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-    case CURLE_HTTP3:
-    case CURLE_QUIC_CONNECT_ERROR:
-    case CURLE_PROXY:
-        return true;
-    default:
-        return false;
-    }
-}
+constexpr const char* kNoHttpAnswer = "keine HTTP-Antwort";
 
-std::string NoAnswerReason(CURLcode rc) {
+// Why a check got no HTTP answer, for the failures where the server gave none of its own; nothing for the others.
+std::optional<std::string> NoAnswerReason(CURLcode rc) {
     switch (rc) {
     case CURLE_COULDNT_RESOLVE_HOST: return "Servername nicht auflösbar";
     case CURLE_COULDNT_RESOLVE_PROXY: return "Proxy-Name nicht auflösbar";
@@ -115,7 +83,20 @@ std::string NoAnswerReason(CURLcode rc) {
     case CURLE_SSL_INVALIDCERTSTATUS:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_CRL_BADFILE: return "sichere Verbindung (TLS) gescheitert";
-    default: return "keine HTTP-Antwort";
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+    case CURLE_QUIC_CONNECT_ERROR:
+    case CURLE_PROXY: return kNoHttpAnswer;
+    default: return std::nullopt;
     }
 }
 
@@ -125,11 +106,11 @@ TUrlCheckResult Answered(long status) {
 
 TUrlCheckResult Classify(const TTransfer& t, CURLcode rc) {
     if (t.Stopped && rc == CURLE_WRITE_ERROR) return Answered(t.Status);
-    if (rc != CURLE_OK && IsTransportFailure(rc)) return {TUrlAnswer::NoAnswer, NoAnswerReason(rc)};
+    if (std::optional<std::string> reason = NoAnswerReason(rc)) return {TUrlAnswer::NoAnswer, std::move(*reason)};
     // Also a redirect loop, or a redirect that leaves https: the server did answer.
     long code = 0;
     if (curl_easy_getinfo(t.Easy.get(), CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code > 0) return Answered(code);
-    return {TUrlAnswer::NoAnswer, NoAnswerReason(rc)};
+    return {TUrlAnswer::NoAnswer, kNoHttpAnswer};
 }
 
 bool StartsWithScheme(const std::string& url, std::string_view scheme) {
