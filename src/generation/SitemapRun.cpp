@@ -33,6 +33,8 @@ constexpr size_t kUrlCheckLookahead = 8;
 // While that answer is still out, more files go ahead, up to this many, so that one slow page does not hold up
 // the checks behind it; a bound, so that memory stays small on any site.
 constexpr size_t kUrlCheckMostAhead = 4096;
+// ... and while they hold less than this (a page's title may be long).
+constexpr size_t kUrlCheckMostAheadBytes = 16 << 20;
 
 } // namespace
 
@@ -162,12 +164,19 @@ void TSitemapRun::ProcessFiles() {
     const size_t most = FProject.CheckURL() ? std::max(ahead, kUrlCheckMostAhead) : 1;
     std::deque<TPreparedFile> prepared;
     size_t next = 0;
+    size_t preparedBytes = 0;
+    auto prepareNext = [&] {
+        prepared.push_back(PrepareFile(next++));
+        preparedBytes += prepared.back().Bytes();
+    };
     while (next < FKeptFiles.size() || !prepared.empty()) {
-        while (next < FKeptFiles.size() && prepared.size() < ahead) prepared.push_back(PrepareFile(next++));
-        while (next < FKeptFiles.size() && prepared.size() < most && !AnswerReady(prepared.front())) {
+        while (next < FKeptFiles.size() && prepared.size() < ahead) prepareNext();
+        while (next < FKeptFiles.size() && prepared.size() < most && preparedBytes < kUrlCheckMostAheadBytes &&
+               !AnswerReady(prepared.front())) {
             CheckCancel();
-            prepared.push_back(PrepareFile(next++));
+            prepareNext();
         }
+        preparedBytes -= prepared.front().Bytes();
         ProcessFile(prepared.front());
         prepared.pop_front();
     }

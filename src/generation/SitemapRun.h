@@ -42,6 +42,10 @@ private:
         bool Duplicate = false;       // its URL belongs to an earlier file
         std::optional<size_t> Ticket;
         std::exception_ptr Failure;   // raised when the file's turn comes, so errors keep the walk order
+        size_t Bytes() const {
+            return sizeof(*this) + Rel.size() + Page.Title.size() + Page.FileDate.size() + Page.DisplayDate.size() +
+                   SitePath.size() + UrlPath.size() + Url.size();
+        }
     };
 
     void ExecuteSteps();
