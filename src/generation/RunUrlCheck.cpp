@@ -5,6 +5,12 @@
 #include <fmt/format.h>
 
 namespace veldrin {
+namespace {
+
+// As often as a wait for an answer repeats its report.
+constexpr std::chrono::milliseconds kReportInterval{100};
+
+} // namespace
 
 TRunUrlCheck::TRunUrlCheck(TUrlChecker& AChecker, int AConnections, TProgress AProgress,
                            std::function<void()> ACheckCancel)
@@ -19,9 +25,9 @@ size_t TRunUrlCheck::Enqueue(const std::string& AURL) { return FChecker.Enqueue(
 
 TUrlAnswer TRunUrlCheck::Answer(size_t ATicket, const std::string& AURL, const std::string& AInfoPrefix) {
     const std::string info = AInfoPrefix + AURL;
-    FProgress(info, -1, -1);
+    Report(info);
     TUrlCheckResult result = FChecker.Wait(ATicket, [&] {
-        FProgress(info, -1, -1);
+        Report(info);
         FCheckCancel();
     });
     FProgress("", -1, -1);
@@ -32,6 +38,17 @@ TUrlAnswer TRunUrlCheck::Answer(size_t ATicket, const std::string& AURL, const s
         FFirstReason = result.Reason;
     }
     return result.Answer;
+}
+
+void TRunUrlCheck::KeepReporting(const std::string& AURL) {
+    if (std::chrono::steady_clock::now() - FLastReport < kReportInterval) return;
+    Report(kCheckInfoPrefix + AURL);
+    FCheckCancel();
+}
+
+void TRunUrlCheck::Report(const std::string& AInfo) {
+    FLastReport = std::chrono::steady_clock::now();
+    FProgress(AInfo, -1, -1);
 }
 
 void TRunUrlCheck::FailWhenServerNeverAnswered() const {

@@ -3,6 +3,7 @@
 // it keeps the lists of missing and unchecked URLs and fails the run when the server never answered.
 #include "generation/UrlCheck.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ namespace veldrin {
 
 class TRunUrlCheck {
 public:
+    static constexpr const char* kCheckInfoPrefix = "prüfe URL : ";
     using TProgress = std::function<void(const std::string& AInfo, int APos, int AMax)>;
 
     // AProgress and ACheckCancel are the run's; the checker gets AConnections and a fresh start.
@@ -26,7 +28,10 @@ public:
     bool Ready(size_t ATicket) { return FChecker.Ready(ATicket); }
     // The answer for the ticket of AURL: reports AInfoPrefix + AURL before and an empty text after, and while it
     // waits repeats that report (which changes nothing) about every 0.1 s, so the receiver can take a cancel request.
-    TUrlAnswer Answer(size_t ATicket, const std::string& AURL, const std::string& AInfoPrefix = "prüfe URL : ");
+    TUrlAnswer Answer(size_t ATicket, const std::string& AURL, const std::string& AInfoPrefix = kCheckInfoPrefix);
+    // While the run prepares files ahead of AURL's file, whose answer is still out: the report Answer repeats,
+    // when none came for about 0.1 s, so that a window stays alive and a cancel request is taken.
+    void KeepReporting(const std::string& AURL);
 
     // Raises the German error naming the server when checks were made and none got an HTTP answer.
     void FailWhenServerNeverAnswered() const;
@@ -38,6 +43,9 @@ private:
     TUrlChecker& FChecker;
     TProgress FProgress;
     std::function<void()> FCheckCancel;
+    void Report(const std::string& AInfo);
+
+    std::chrono::steady_clock::time_point FLastReport{};
     size_t FAnswered = 0;
     size_t FUnanswered = 0;
     std::string FFirstUnansweredUrl, FFirstReason;

@@ -173,6 +173,7 @@ void TSitemapRun::ProcessFiles() {
         while (next < FKeptFiles.size() && prepared.size() < ahead) prepareNext();
         while (next < FKeptFiles.size() && prepared.size() < most && preparedBytes < kUrlCheckMostAheadBytes &&
                !AnswerReady(prepared.front())) {
+            FUrlCheck.KeepReporting(prepared.front().Url);
             CheckCancel();
             prepareNext();
         }
