@@ -44,7 +44,7 @@ done
 
 echo "== Release-Build in $BUILD" >&2
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIN_TESTS=ON -DVELDRIN_BENCH=ON >/dev/null
-targets=(veldrin-cli)
+targets=(veldrin-cli read_floor)
 if grep -q '^VELDRIN_GUI:BOOL=ON' "$BUILD/CMakeCache.txt"; then targets+=(gui_run_bench); fi
 KERNEL_PROGRAMS=(collect_bench fileoptions_bench url_check_bench)
 [ "$KERNELS" = 1 ] && targets+=("${KERNEL_PROGRAMS[@]}")
@@ -110,6 +110,12 @@ row "veldrin-cli, Doku-Baum $DOCS Seiten / find+cat" "${v} s / ${c} s" "$(ratio 
 read -r s v sc vc <<<"$(pair doc-sscli "$SSCLI -b $BASE -r $DOC_SITE -f xml -o" "$(veldrin "$DOC_SITE")")"
 row "static-sitemap-cli 2.2.8 / veldrin-cli, Doku-Baum" "${s} s / ${v} s" "$(ratio "$s" "$v")× schneller" \
   "$(ratio "$sc" "$vc")×" "≥ 15×" ""
+
+# 2b: the floor of both: every doc page opened, read and each byte looked at once, on two threads.
+find "$DOC_SITE" -type f >"$RESULTS/doc-files.txt"
+read -r v f vc fc <<<"$(pair doc-floor "$(veldrin "$DOC_SITE")" "$BUILD/bench/read_floor $RESULTS/doc-files.txt")"
+row "veldrin-cli, Doku-Baum / nur lesen (Untergrenze, 2 Threads)" "${v} s / ${f} s" "$(ratio "$v" "$f")×" \
+  "$(ratio "$vc" "$fc")×" "" ""
 
 # 3: many small files.
 read -r v c vc cc <<<"$(pair small-vs-cat "$(veldrin "$SMALL_SITE")" "$(catall "$SMALL_SITE")")"
