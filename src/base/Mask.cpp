@@ -131,14 +131,9 @@ bool TMask::Matches(std::string_view text) const {
 
 namespace {
 
-char FoldByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Whether `text` at `at` holds `run` (whose letters are in lower case), ASCII letters in any case.
+// Whether `text` at `at` holds `run`, ASCII letters in any case.
 bool RunAt(std::string_view text, size_t at, std::string_view run) {
-    if (at + run.size() > text.size()) return false;
-    for (size_t k = 0; k < run.size(); ++k)
-        if (FoldByte(text[at + k]) != run[k]) return false;
-    return true;
+    return at + run.size() <= text.size() && SameAsciiIgnoreCase(text.substr(at, run.size()), run);
 }
 
 } // namespace

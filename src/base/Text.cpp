@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -219,9 +220,13 @@ std::string JoinLinesCrlf(const std::vector<std::string>& lines) {
 
 std::string LowerAscii(std::string_view text) {
     std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char& c : out) c = LowerAsciiChar(c);
     return out;
+}
+
+bool SameAsciiIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAsciiChar(x) == LowerAsciiChar(y); });
 }
 
 std::string UpperAscii(std::string_view text) {
@@ -246,16 +251,7 @@ std::string FoldCase(std::string_view utf8) {
 
 bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
     // ASCII texts fold letter by letter, so only texts with other characters need Unicode folding.
-    if (!HasNonAscii(a) && !HasNonAscii(b)) {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i) {
-            char x = a[i], y = b[i];
-            if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-            if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-            if (x != y) return false;
-        }
-        return true;
-    }
+    if (!HasNonAscii(a) && !HasNonAscii(b)) return SameAsciiIgnoreCase(a, b);
     return FoldCase(a) == FoldCase(b);
 }
 

@@ -27,7 +27,11 @@ std::vector<std::string> SplitLines(std::string_view text);
 // Every line followed by CR LF.
 std::string JoinLinesCrlf(const std::vector<std::string>& lines);
 
+// A-Z become a-z; every other byte stays.
+inline char LowerAsciiChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 std::string LowerAscii(std::string_view text);
+// Same bytes, A-Z and a-z counted alike.
+bool SameAsciiIgnoreCase(std::string_view a, std::string_view b);
 std::string UpperAscii(std::string_view text);
 // Unicode case folding, for comparisons that ignore letter case.
 std::string FoldCase(std::string_view utf8);

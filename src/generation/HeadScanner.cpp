@@ -1,5 +1,6 @@
 #include "generation/HeadScanner.h"
 
+#include "base/Text.h"
 #include "generation/MetaTag.h"
 
 #include <algorithm>
@@ -33,12 +34,10 @@ const char* FindAny(const char* p, const char* end) {
     return end;
 }
 
-char LowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool StartsWithLower(std::string_view text, std::string_view lowerPrefix) {
     if (text.size() < lowerPrefix.size()) return false;
     for (size_t i = 0; i < lowerPrefix.size(); ++i)
-        if (LowerByte(text[i]) != lowerPrefix[i]) return false;
+        if (LowerAsciiChar(text[i]) != lowerPrefix[i]) return false;
     return true;
 }
 
@@ -100,7 +99,7 @@ const char* THeadScanner::ScanText(const char* p, const char* end) {
 THeadScanner::EKind THeadScanner::QuickKind(const char* ATag) {
     // The same decisions as Classify, from kTagHeadBytes bytes at hand.
     std::string_view t(ATag, kTagHeadBytes);
-    switch (LowerByte(t[1])) {
+    switch (LowerAsciiChar(t[1])) {
     case 't': return StartsWithLower(t, "<title") && IsNameEnd(t[6]) ? EKind::Title : EKind::Other;
     case 'm': return StartsWithLower(t, "<meta") && IsNameEnd(t[5]) && t[5] != '>' ? EKind::Meta : EKind::Other;
     case '/': return StartsWithLower(t, "</head>") ? EKind::Open : EKind::Other;

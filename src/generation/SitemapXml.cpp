@@ -30,7 +30,7 @@ std::string CommentLine() {
 using TLines = std::vector<std::string_view>;
 
 // The lines of the text as views into it, without their CR LF.
-TLines SplitLines(const std::string& AText) {
+TLines LineViewsOf(const std::string& AText) {
     TLines lines;
     for (size_t pos = 0; pos < AText.size();) {
         size_t end = AText.find("\r\n", pos);
@@ -160,7 +160,7 @@ bool FitsOneFile(const TLineList& ALines, const TSitemapLimits& ALimits) {
 // Writes the numbered files and the index; returns the names of the numbered files.
 std::set<std::string> SaveSplit(const fs::path& ATarget, const TLineList& AList, const std::string& ABaseUrl,
                                 const TSitemapLimits& ALimits) {
-    const TLines lines = SplitLines(AList.Text());
+    const TLines lines = LineViewsOf(AList.Text());
     const std::string stem = ATarget.stem().string();
     // Header: everything before the first url element; closing: the last line after the elements.
     const size_t begin = static_cast<size_t>(std::find(lines.begin(), lines.end(), kEntryStart) - lines.begin());

@@ -1,5 +1,7 @@
 #include "shell/IniLines.h"
 
+#include "base/Text.h"
+
 #include <algorithm>
 
 namespace veldrin {
@@ -10,12 +12,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && blank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-bool SameAsciiIgnoreCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::optional<std::string_view> SectionName(std::string_view line) {
@@ -45,7 +41,7 @@ std::optional<std::string_view> KeyOf(std::string_view line) {
     return Trim(line.substr(0, equals));
 }
 
-std::vector<TIniText::TLine> SplitLines(std::string_view text) {
+std::vector<TIniText::TLine> LinesOf(std::string_view text) {
     std::vector<TIniText::TLine> lines;
     while (!text.empty()) {
         const size_t end = text.find('\n');
@@ -65,7 +61,7 @@ std::vector<TIniText::TLine> SplitLines(std::string_view text) {
 } // namespace
 
 TIniText::TIniText(std::string_view text)
-    : FLines(SplitLines(text)), FEnd(text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n") {}
+    : FLines(LinesOf(text)), FEnd(text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n") {}
 
 std::optional<std::string> TIniText::Get(std::string_view section, std::string_view key) const {
     std::optional<std::string> value;
