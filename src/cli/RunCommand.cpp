@@ -72,21 +72,25 @@ std::string ResolveProjectFile(const std::string& AProject) {
     return ProjectFileNameOf(DataFolder(), AProject);
 }
 
-bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& ASettingsFile) {
+std::string TDesktopOptions::Read(const std::string& AKey) {
+    if (!FIni) FIni.emplace(FFileName);
+    return FIni->ReadString("Options", AKey);
+}
+
+bool SpecialSiteAllowed(const std::string& AProjectName, TDesktopOptions& ASettings) {
     if (!SameTextIgnoreCase(AProjectName, SpecialSiteDomain)) return false;
     // Read as the desktop program reads it: an integer, anything else counts as missing.
-    return StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "AllowSpecial"), 0) != 0;
+    return StrToIntDef(ASettings.Read("AllowSpecial"), 0) != 0;
 }
 
-int UrlCheckConnectionsFor(int AOption, const std::string& ASettingsFile) {
+int UrlCheckConnectionsFor(int AOption, TDesktopOptions& ASettings) {
     if (AOption != 0) return UrlCheckConnectionsOf(AOption);
-    return UrlCheckConnectionsOf(
-        StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "UrlCheckConnections"), 0));
+    return UrlCheckConnectionsOf(StrToIntDef(ASettings.Read("UrlCheckConnections"), 0));
 }
 
-int InspectionThreadsSetting(int AOption, const std::string& ASettingsFile) {
+int InspectionThreadsSetting(int AOption, TDesktopOptions& ASettings) {
     if (AOption >= 0) return AOption;
-    int value = StrToIntDef(TIniFile(ASettingsFile).ReadString("Options", "InspectionThreads"), 0);
+    int value = StrToIntDef(ASettings.Read("InspectionThreads"), 0);
     return value > 0 ? value : 0;
 }
 
@@ -104,7 +108,7 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
     project.SetUserInterface(&AUi);
     TidyLikeTheWindow(project);
     try {
-        const std::string settings = SettingsFilePath(DesktopProgramFileName);
+        TDesktopOptions settings(SettingsFilePath(DesktopProgramFileName));
         project.SetUrlCheckConnections(UrlCheckConnectionsFor(AOptions.Connections, settings));
         project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, settings));
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
@@ -131,7 +135,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" des Projekts existiert nicht.", project.LocalPath()));
         // The settings file is read here, where a file that cannot be used is reported like the project's.
-        const std::string settings = SettingsFilePath(DesktopProgramFileName);
+        TDesktopOptions settings(SettingsFilePath(DesktopProgramFileName));
         project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), settings));
         project.SetUrlCheckConnections(UrlCheckConnectionsFor(AOptions.Connections, settings));
         project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, settings));

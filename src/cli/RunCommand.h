@@ -1,5 +1,9 @@
 #pragma once
+#include "generation/IniFile.h"
+
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace veldrin {
 
@@ -37,14 +41,26 @@ std::string SkippedLinksText(int ACount);
 
 // The project file a PROJECT argument names.
 std::string ResolveProjectFile(const std::string& AProject);
+// The [Options] of the desktop program's settings file, read once, when the first value is needed.
+// Raises as TIniFile does for a file that cannot be used.
+class TDesktopOptions {
+public:
+    explicit TDesktopOptions(std::string AFileName) : FFileName(std::move(AFileName)) {}
+    std::string Read(const std::string& AKey);
+
+private:
+    std::string FFileName;
+    std::optional<TIniFile> FIni;
+};
+
 // The special-site mode: project name equals the special site (letter case ignored) and the
-// desktop program's settings file ASettingsFile allows it (Options/AllowSpecial=1).
-bool SpecialSiteAllowed(const std::string& AProjectName, const std::string& ASettingsFile);
+// desktop program's settings allow it (Options/AllowSpecial=1).
+bool SpecialSiteAllowed(const std::string& AProjectName, TDesktopOptions& ASettings);
 // The URL test's connections: AOption when given (not 0), else Options/UrlCheckConnections of the desktop
-// program's settings file ASettingsFile as the desktop program reads it, else the default.
-int UrlCheckConnectionsFor(int AOption, const std::string& ASettingsFile);
+// program's settings as the desktop program reads it, else the default.
+int UrlCheckConnectionsFor(int AOption, TDesktopOptions& ASettings);
 // Threads that read the pages: AOption when given (>= 0), else Options/InspectionThreads of the
-// desktop program's settings file ASettingsFile, else 0 (one per core).
-int InspectionThreadsSetting(int AOption, const std::string& ASettingsFile);
+// desktop program's settings, else 0 (one per core).
+int InspectionThreadsSetting(int AOption, TDesktopOptions& ASettings);
 
 } // namespace veldrin
