@@ -20,7 +20,7 @@ std::string_view TrimSpace(std::string_view s) {
 }
 
 bool IsValue(const std::optional<std::string_view>& value, std::string_view lowerText) {
-    return value && LowerAscii(TrimSpace(*value)) == lowerText;
+    return value && SameAsciiIgnoreCase(TrimSpace(*value), lowerText);
 }
 
 // The attributes between the tag name and the closing byte. An attribute without "=" has an
