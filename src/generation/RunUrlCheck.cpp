@@ -5,12 +5,6 @@
 #include <fmt/format.h>
 
 namespace veldrin {
-namespace {
-
-// As often as a wait for an answer repeats its report.
-constexpr std::chrono::milliseconds kReportInterval{100};
-
-} // namespace
 
 TRunUrlCheck::TRunUrlCheck(TUrlChecker& AChecker, int AConnections, TProgress AProgress,
                            std::function<void()> ACheckCancel)
@@ -41,7 +35,7 @@ TUrlAnswer TRunUrlCheck::Answer(size_t ATicket, const std::string& AURL, const s
 }
 
 void TRunUrlCheck::KeepReporting(const std::string& AURL) {
-    if (std::chrono::steady_clock::now() - FLastReport < kReportInterval) return;
+    if (std::chrono::steady_clock::now() - FLastReport < kUrlCheckIdleInterval) return;
     Report(kCheckInfoPrefix + AURL);
     FCheckCancel();
 }

@@ -23,8 +23,6 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 constexpr long kMaxRedirects = 10;
-// How often a wait looks at its idle call (and so at a cancel request).
-constexpr std::chrono::milliseconds kIdleInterval{100};
 
 enum class TMethod { Head, Get };
 
@@ -287,8 +285,8 @@ struct TUrlChecker::TImpl {
         Waiting.clear();
     }
 
-    // One round: start, let curl work, collect; then, unless the ticket is done or AMayWait is false, wait up to
-    // kIdleInterval for news.
+    // One round: start, let curl work, collect; then, unless the ticket is done or mayWait is false, wait up to
+    // kUrlCheckIdleInterval for news.
     void Step(size_t ticket, bool mayWait = true) {
         const TClock::time_point start = TClock::now();
         AnswerCame = false;
@@ -298,7 +296,7 @@ struct TUrlChecker::TImpl {
         CollectFinished();
         StartTransfers();
         if (mayWait && !Running.empty() && !Results.count(ticket))
-            curl_multi_poll(Multi.get(), nullptr, 0, static_cast<int>(kIdleInterval.count()), nullptr);
+            curl_multi_poll(Multi.get(), nullptr, 0, static_cast<int>(kUrlCheckIdleInterval.count()), nullptr);
         Silence = AnswerCame ? TClock::duration{} : Silence + (TClock::now() - start);
         if (Silence >= std::chrono::seconds(Settings.SilenceLimitSeconds)) GiveUp();
     }
@@ -315,7 +313,7 @@ struct TUrlChecker::TImpl {
             if (Idle()) throw std::logic_error("URL check: unknown ticket");
             Step(ticket);
             // The idle call's own time (a dialog it shows, say) is no silence of the server.
-            if (idle && TClock::now() - lastIdle >= kIdleInterval) {
+            if (idle && TClock::now() - lastIdle >= kUrlCheckIdleInterval) {
                 idle();
                 lastIdle = TClock::now();
             }

@@ -3,6 +3,7 @@
 // the server offers them). Only an HTTP answer decides; a check that got none says so instead of "missing".
 #include "base/Constants.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,7 +32,9 @@ struct TUrlCheckResult {
     std::string Reason;   // why there was no answer, in German; empty otherwise
 };
 
-// Called while a check is waited for, about every 0.1 s; what it raises leaves the wait.
+// How often a wait calls its idle call (and so looks at a cancel request).
+inline constexpr std::chrono::milliseconds kUrlCheckIdleInterval{100};
+// Called while a check is waited for, every kUrlCheckIdleInterval; what it raises leaves the wait.
 using TUrlCheckIdle = std::function<void()>;
 
 // Per URL: "https://" (any letter case) is asked with GET, following up to 10 redirects to https URLs; other http
