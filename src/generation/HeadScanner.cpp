@@ -55,7 +55,7 @@ void TrimCutSequence(std::string& text) {
         unsigned char b = static_cast<unsigned char>(text[text.size() - back]);
         if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
         size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        if (need > back) text.resize(text.size() - back);
+        if (need > back) text.erase(text.size() - back);
         return;
     }
 }
