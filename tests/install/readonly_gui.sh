@@ -63,7 +63,13 @@ start_and_close() {  # $1: the window title to wait for
   [ ! -s "$log" ] || fail "Frage beim Start: $(cat "$log")"
   # Alt+F4 through the window manager, as a person closes the window.
   id=$(xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n1 || true)
-  xdotool windowactivate --sync "$id" 2>/dev/null || true
+  # The key goes to the active window: under load the activation may take a few tries.
+  for _ in $(seq 50); do
+    xdotool windowactivate --sync "$id" 2>/dev/null || true
+    [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$id" ] && break
+    sleep 0.1
+  done
+  [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$id" ] || fail "Hauptfenster \"$1\" wird nicht aktiv"
   xdotool key alt+F4
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "Programm endet nicht nach Alt+F4"; }
