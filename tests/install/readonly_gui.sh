@@ -64,15 +64,22 @@ start_and_close() {  # $1: the window title to wait for
   # Alt+F4 through the window manager, as a person closes the window.
   id=$(xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n1 || true)
   # The key goes to the active window: under load the activation may take a few tries.
-  for _ in $(seq 50); do
-    xdotool windowactivate --sync "$id" 2>/dev/null || true
+  for _ in $(seq 100); do
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null || true
     [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$id" ] && break
     sleep 0.1
   done
   [ "$(xdotool getactivewindow 2>/dev/null || true)" = "$id" ] || fail "Hauptfenster \"$1\" wird nicht aktiv"
   xdotool key alt+F4
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "Programm endet nicht nach Alt+F4"; }
+  if kill -0 "$pid" 2>/dev/null; then
+    local windows active
+    windows=$(xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null | while read -r w; do
+      printf '%s "%s"; ' "$w" "$(xdotool getwindowname "$w" 2>/dev/null)"; done)
+    active=$(xdotool getactivewindow 2>/dev/null || true)
+    kill "$pid"
+    fail "Programm endet nicht nach Alt+F4 (Fenster: $windows aktiv: $active; Dialoge: $(cat "$log" 2>/dev/null))"
+  fi
   wait "$pid" || fail "Exit-Code $?: $(cat "$WORK/tmp/app.log")"
 }
 
