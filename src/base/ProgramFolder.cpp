@@ -52,6 +52,13 @@ std::string DataFolder() {
     return Made(homes.DataFolder, homes.Installed);
 }
 
+std::string StateFolder() {
+    const std::string folder = FileHomesFor(ProgramFolder()).StateFolder;
+    std::error_code ec;
+    if (fs::create_directories(folder, ec)) fs::permissions(folder, fs::perms::owner_all, ec);
+    return folder;
+}
+
 std::string SettingsFileOf(const std::string& programFile) { return programFile + ".ini"; }
 
 std::string SettingsFilePath() {

@@ -14,6 +14,9 @@ void SetProgramFolder(std::string folder);
 // (trailing '/'): the program folder when the user can write it, else $XDG_DATA_HOME/veldrin/
 // (base/UserFolders.h), made when missing.
 std::string DataFolder();
+// Where runs keep what they remember for the next run (trailing '/'): $XDG_STATE_HOME/veldrin/
+// (default ~/.local/state/veldrin/), made for the user alone when missing.
+std::string StateFolder();
 
 // The settings file that belongs to a program file: its path followed by ".ini".
 std::string SettingsFileOf(const std::string& programFile);

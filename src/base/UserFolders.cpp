@@ -28,6 +28,8 @@ bool FolderWritable(const std::string& folder) { return !folder.empty() && ::acc
 
 TFileHomes FileHomesFor(const std::string& programFolder) {
     TFileHomes homes;
+    // Also for a portable copy: what a run remembers belongs to the user, not to the copy.
+    homes.StateFolder = XdgFolder("XDG_STATE_HOME", ".local/state") + kFolderName;
     if (FolderWritable(programFolder)) {
         homes.DataFolder = homes.SettingsFolder = WithTrailingSlash(programFolder);
         return homes;

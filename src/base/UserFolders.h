@@ -15,6 +15,7 @@ struct TFileHomes {
     bool Installed = false;     // the program folder is not writable
     std::string DataFolder;     // projects, error.log, tag-*.txt; trailing '/'
     std::string SettingsFolder; // veldrin.ini; trailing '/'
+    std::string StateFolder;    // what runs remember for the next one; always $XDG_STATE_HOME/veldrin/
 };
 
 // The rule for a program folder, with the XDG variables and HOME of the environment. DataFolder()

@@ -39,22 +39,27 @@ TEST(UserFolders, AFolderTheUserCannotWriteUsesTheXdgFolders) {
     struct TCase {
         const char* Data;
         const char* Config;
-        std::string ExpectedData, ExpectedSettings;
+        const char* State;
+        std::string ExpectedData, ExpectedSettings, ExpectedState;
     };
     const TCase cases[] = {
-        {"/x/daten", "/x/konf/", "/x/daten/veldrin/", "/x/konf/veldrin/"},
-        {nullptr, nullptr, "/home/anna/.local/share/veldrin/", "/home/anna/.config/veldrin/"},
+        {"/x/daten", "/x/konf/", "/x/zustand", "/x/daten/veldrin/", "/x/konf/veldrin/", "/x/zustand/veldrin/"},
+        {nullptr, nullptr, nullptr, "/home/anna/.local/share/veldrin/", "/home/anna/.config/veldrin/",
+         "/home/anna/.local/state/veldrin/"},
         // Relative values are not XDG folders.
-        {"daten", "", "/home/anna/.local/share/veldrin/", "/home/anna/.config/veldrin/"},
+        {"daten", "", "z", "/home/anna/.local/share/veldrin/", "/home/anna/.config/veldrin/",
+         "/home/anna/.local/state/veldrin/"},
     };
     TEnv home("HOME", "/home/anna");
     for (const TCase& c : cases) {
         TEnv data("XDG_DATA_HOME", c.Data);
         TEnv config("XDG_CONFIG_HOME", c.Config);
+        TEnv state("XDG_STATE_HOME", c.State);
         const TFileHomes homes = FileHomesFor("/gibt/es/nicht/");
         EXPECT_TRUE(homes.Installed);
         EXPECT_EQ(homes.DataFolder, c.ExpectedData);
         EXPECT_EQ(homes.SettingsFolder, c.ExpectedSettings);
+        EXPECT_EQ(homes.StateFolder, c.ExpectedState);
     }
 }
 
