@@ -11,6 +11,8 @@
 #include "generation/PageInspection.h"
 #include "generation/PageInspectionPool.h"
 #include "generation/ParallelFilter.h"
+#include "generation/SitemapParts.h"
+#include "generation/SitemapTargets.h"
 #include "generation/SitemapXml.h"
 #include "generation/SpecialSite.h"
 #include "generation/UrlCheck.h"
@@ -49,8 +51,10 @@ void TSitemapProject::CreateSiteMaps(const std::string& AXMLFileName, const std:
     ApplyRunResult(run.Result());
 }
 
-TSitemapRun::TSitemapRun(TSitemapProject& AProject, std::string AXMLFileName, std::string AHTMLFileName)
+TSitemapRun::TSitemapRun(TSitemapProject& AProject, std::string AXMLFileName, std::string AHTMLFileName,
+                         const TSitemapLimits& ALimits)
     : FProject(AProject), FXMLFileName(std::move(AXMLFileName)), FHTMLFileName(std::move(AHTMLFileName)),
+      FLimits(ALimits),
       FUrlCheck(CheckerOf(AProject.UrlChecker()), AProject.UrlCheckConnections(),
                 [this](const std::string& info, int pos, int max) { Progress(info, pos, max); },
                 [this] { CheckCancel(); }),
@@ -127,11 +131,20 @@ void TSitemapRun::CollectAndFilter() {
     const std::vector<char> keep =
         KeepFlags(FAllFiles.size(), TPageInspectionPool::ThreadsFor(FProject.InspectionThreads()),
                   [&](size_t i) { return filter.Includes(FAllFiles[i]); }, [this] { CheckCancel(); });
+    // The parts of a split sitemap are outputs, not pages; sitemap.xml and sitemap.html stay listed.
+    const TOwnPartFiles ownParts(SitemapFiles());
     FKeptFiles.reserve(static_cast<size_t>(std::count(keep.begin(), keep.end(), 1)));
     for (size_t i = 0; i < FAllFiles.size(); ++i)
-        if (keep[i]) FKeptFiles.push_back(std::move(FAllFiles[i]));  // moved: each path is held once
+        if (keep[i] && !ownParts.Contains(FAllFiles[i]))
+            FKeptFiles.push_back(std::move(FAllFiles[i]));  // moved: each path is held once
     Progress(fmt::format("{} gefilterte Dateien (von {} gesamt)", FKeptFiles.size(), FAllFiles.size()), -1, -1);
     std::vector<std::string>().swap(FAllFiles);
+}
+
+std::vector<std::string> TSitemapRun::SitemapFiles() const {
+    if (!FProject.SpecialSite()) return {FXMLFileName};
+    const TSitemapTargets targets = SitemapTargetsIn(FolderOf(FXMLFileName));
+    return {FXMLFileName, targets.ManualXml, targets.MenuXml};
 }
 
 std::string TSitemapRun::UrlPathOf(const std::string& APath) {
@@ -267,7 +280,7 @@ void TSitemapRun::WriteOutputs() {
     TUserInterface& ui = FContext.Ui;
     if (FProject.CreateXML()) {
         const std::string folderUrl = FProject.DomainURL() + EncodeUrlPath(FolderOf(SitePathOf(FXMLFileName)));
-        SaveSitemapXml(FXMLFileName, FXmlLines, folderUrl);
+        SaveSitemapXml(FXMLFileName, FXmlLines, folderUrl, FLimits, &ui);
         FLayout->SaveXml();
     }
     if (FProject.CreateHTML()) WriteHtmlPageList(ui, FHTMLFileName, FHtml.Lines(), FHtmlEncoding);

@@ -15,6 +15,7 @@
 #include "generation/RunContext.h"
 #include "generation/RunUrlCheck.h"
 #include "generation/SiteLayout.h"
+#include "generation/SitemapXml.h"
 #include "project/SitemapProject.h"
 
 namespace veldrin {
@@ -23,7 +24,9 @@ class TPageInspectionPool;
 
 class TSitemapRun {
 public:
-    TSitemapRun(TSitemapProject& AProject, std::string AXMLFileName, std::string AHTMLFileName);
+    // ALimits: what one sitemap file may hold (tests pass smaller ones).
+    TSitemapRun(TSitemapProject& AProject, std::string AXMLFileName, std::string AHTMLFileName,
+                const TSitemapLimits& ALimits = {});
     ~TSitemapRun();
     TSitemapRun(const TSitemapRun&) = delete;
     TSitemapRun& operator=(const TSitemapRun&) = delete;
@@ -52,6 +55,7 @@ private:
     void Progress(const std::string& AInfo, int APos, int AMax);
     void CheckCancel() const;
     void CollectAndFilter();
+    std::vector<std::string> SitemapFiles() const;
     void ProcessFiles();
     TPreparedFile PrepareFile(size_t AIndex);
     bool AnswerReady(const TPreparedFile& AFile);
@@ -68,6 +72,7 @@ private:
 
     TSitemapProject& FProject;
     std::string FXMLFileName, FHTMLFileName;
+    TSitemapLimits FLimits;
     THtmlEncoding FHtmlEncoding = THtmlEncoding::Ascii;
     std::vector<std::string> FAllFiles, FKeptFiles;
     TLineList FXmlLines;

@@ -1,17 +1,15 @@
 #include "generation/SitemapXml.h"
 
 #include "base/Constants.h"
+#include "base/ContentHash.h"
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
+#include "generation/SitemapParts.h"
 #include "generation/UrlEncoding.h"
-
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -99,45 +97,13 @@ std::string NewestLastmod(const TLines& ALines, const TPart& APart) {
     return std::string(newest);
 }
 
-std::string NumberedName(const std::string& AStem, size_t ANumber) {
-    return AStem + "-" + std::to_string(ANumber) + ".xml";
-}
-
-bool IsNumberedName(const std::string& AName, const std::string& AStem) {
-    const std::string head = AStem + "-";
-    if (AName.size() <= head.size() + 4 || AName.compare(0, head.size(), head) != 0 ||
-        AName.compare(AName.size() - 4, 4, ".xml") != 0)
-        return false;
-    std::string digits = AName.substr(head.size(), AName.size() - head.size() - 4);
-    return digits[0] != '0' && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The numbered files beside AFileName that the sitemap index now standing there lists.
-std::set<std::string> ListedNumberedFiles(const fs::path& AFileName) {
-    std::set<std::string> names;
-    std::ifstream in(AFileName, std::ios::binary);
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(in.gcount()));
-    if (head.find("<sitemapindex") == std::string::npos) return names;  // a plain sitemap lists no files
-    pugi::xml_document doc;
-    if (!doc.load_file(AFileName.c_str())) return names;
-    const std::string stem = AFileName.stem().string();
-    for (pugi::xml_node map : doc.child("sitemapindex").children("sitemap")) {
-        std::string loc = map.child_value("loc");
-        std::string name = loc.substr(loc.rfind('/') + 1);
-        if (IsNumberedName(name, stem)) names.insert(name);
-    }
-    return names;
-}
-
 TLineList IndexLines(const TLines& ALines, const std::vector<TPart>& AParts, const std::string& ABaseUrl,
                      const std::string& AStem) {
     TLineList index{ALines.empty() ? std::string_view() : ALines[0],
                     std::string("<sitemapindex xmlns=\"") + kSitemapNamespace + "\">", CommentLine()};
     for (size_t n = 0; n < AParts.size(); ++n) {
         index.emplace_back("  <sitemap>");
-        index.push_back("    <loc>" + XmlEscape(ABaseUrl + EncodeUrlPath(NumberedName(AStem, n + 1))) + "</loc>");
+        index.push_back("    <loc>" + XmlEscape(ABaseUrl + EncodeUrlPath(PartFileName(AStem, n + 1))) + "</loc>");
         std::string lastmod = NewestLastmod(ALines, AParts[n]);
         if (!lastmod.empty()) index.push_back("    <lastmod>" + lastmod + "</lastmod>");
         index.emplace_back("  </sitemap>");
@@ -157,9 +123,22 @@ bool FitsOneFile(const TLineList& ALines, const TSitemapLimits& ALimits) {
     return urls <= ALimits.MaxUrls;
 }
 
-// Writes the numbered files and the index; returns the names of the numbered files.
-std::set<std::string> SaveSplit(const fs::path& ATarget, const TLineList& AList, const std::string& ABaseUrl,
-                                const TSitemapLimits& ALimits) {
+// One part file: the shared header and closing lines around its share of the url elements.
+struct TPartText {
+    std::string_view Header, Body, Closing;
+    std::uint64_t Size() const { return Header.size() + Body.size() + Closing.size(); }
+    std::uint64_t Hash() const { return Fnv1a64(Closing, Fnv1a64(Body, Fnv1a64(Header))); }
+    std::string Joined() const {
+        std::string text;
+        text.reserve(Size());
+        return text.append(Header).append(Body).append(Closing);
+    }
+};
+
+// Writes the numbered files and the index once the user's own files among them may be replaced;
+// returns the numbered files as written.
+std::vector<TPartFile> SaveSplit(const fs::path& ATarget, const TLineList& AList, const std::string& ABaseUrl,
+                                 const TSitemapLimits& ALimits, TPartRecord& ARecord, TUserInterface* AUi) {
     const TLines lines = LineViewsOf(AList.Text());
     const std::string stem = ATarget.stem().string();
     // Header: everything before the first url element; closing: the last line after the elements.
@@ -167,17 +146,18 @@ std::set<std::string> SaveSplit(const fs::path& ATarget, const TLineList& AList,
     const size_t end = begin < lines.size() ? lines.size() - 1 : begin;
     const std::string_view header = TextOf(lines, 0, begin), closing = TextOf(lines, end, lines.size());
     const std::vector<TPart> parts = SplitEntries(lines, begin, end, header.size() + closing.size(), ALimits);
-    std::set<std::string> written;
+    std::vector<TPartText> texts;
+    std::vector<TPartFile> files;
     for (size_t n = 0; n < parts.size(); ++n) {
-        std::string text;
-        text.reserve(header.size() + TextBytes(lines, parts[n].First, parts[n].Last) + closing.size());
-        text.append(header).append(TextOf(lines, parts[n].First, parts[n].Last)).append(closing);
-        WriteFileAtomic(ATarget.parent_path() / NumberedName(stem, n + 1), text);
-        written.insert(NumberedName(stem, n + 1));
+        texts.push_back({header, TextOf(lines, parts[n].First, parts[n].Last), closing});
+        files.push_back({PartFileName(stem, n + 1), texts.back().Size(), texts.back().Hash()});
     }
+    ARecord.ConfirmOverwrite(files, AUi);
+    ARecord.Begin(files);
+    for (size_t n = 0; n < parts.size(); ++n) WriteFileAtomic(ATarget.parent_path() / files[n].Name, texts[n].Joined());
     // The index last, so it never names a file that is not there yet.
     WriteFileAtomic(ATarget, IndexLines(lines, parts, ABaseUrl, stem).Text());
-    return written;
+    return files;
 }
 
 } // namespace
@@ -201,18 +181,15 @@ void AddUrlEntry(const std::string& ALoc, const std::string& ALastmod, const std
 }
 
 void SaveSitemapXml(const std::string& AFileName, const TLineList& ALines, const std::string& ABaseUrl,
-                    const TSitemapLimits& ALimits) {
+                    const TSitemapLimits& ALimits, TUserInterface* AUi) {
     const fs::path target(AFileName);
-    const std::set<std::string> listedBefore = ListedNumberedFiles(target);
-    std::set<std::string> written;
+    TPartRecord record(AFileName);
+    std::vector<TPartFile> written;
     if (FitsOneFile(ALines, ALimits))
         WriteFileAtomic(target, ALines.Text());
     else
-        written = SaveSplit(target, ALines, ABaseUrl, ALimits);
-    for (const std::string& name : listedBefore) {
-        std::error_code ignored;  // a leftover that cannot be removed does no harm: no index lists it
-        if (!written.count(name)) fs::remove(target.parent_path() / name, ignored);
-    }
+        written = SaveSplit(target, ALines, ABaseUrl, ALimits, record, AUi);
+    record.Finish(written);
 }
 
 } // namespace veldrin

@@ -7,6 +7,8 @@
 
 namespace veldrin {
 
+class TUserInterface;
+
 // Declaration, urlset opening tag and the comment with the program version.
 TLineList SitemapXmlHeaderLines();
 inline constexpr const char* SitemapXmlClosingLine = "</urlset>";
@@ -26,9 +28,13 @@ struct TSitemapLimits {
 // When the url elements exceed ALimits, they go in order into "<name>-1.xml", "<name>-2.xml", …
 // beside AFileName, each with the same header and closing lines, and AFileName becomes their
 // sitemap index, locating each by ABaseUrl (the URL of AFileName's folder, ending with '/') +
-// its file name. Numbered files that the index found at AFileName before listed and this
-// writing does not need any more are removed; nothing else is touched.
+// its file name. The parts are recorded (SitemapParts.h) before they are written. A part file there
+// that no earlier writing left unchanged is the user's: before it is replaced, AUi is asked
+// "Überschreiben?" with its path; declined (or without AUi) nothing is written and Error
+// kUserAbortText is raised. Recorded parts that this writing does not need any more are removed
+// when they still hold what was written; nothing else is touched, and the old file at AFileName is
+// never read.
 void SaveSitemapXml(const std::string& AFileName, const TLineList& ALines, const std::string& ABaseUrl = "",
-                    const TSitemapLimits& ALimits = {});
+                    const TSitemapLimits& ALimits = {}, TUserInterface* AUi = nullptr);
 
 } // namespace veldrin

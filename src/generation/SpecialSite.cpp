@@ -154,9 +154,9 @@ void TSpecialSite::AddGlossaryHtmlLines(const TFileEntry& AFile, THtmlPageList& 
 
 void TSpecialSite::SaveXml() {
     FManualLines.emplace_back(SitemapXmlClosingLine);
-    SaveSitemapXml(FManualFileName, FManualLines, FContext.Project.DomainURL());
+    SaveSitemapXml(FManualFileName, FManualLines, FContext.Project.DomainURL(), {}, &FContext.Ui);
     FMenuLines.emplace_back(SitemapXmlClosingLine);
-    SaveSitemapXml(FMenuFileName, FMenuLines, FContext.Project.DomainURL());
+    SaveSitemapXml(FMenuFileName, FMenuLines, FContext.Project.DomainURL(), {}, &FContext.Ui);
 }
 
 std::string TSpecialSite::ClosingLine() const {

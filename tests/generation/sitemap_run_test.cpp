@@ -1,12 +1,17 @@
+#include "base/ContentHash.h"
 #include "base/Dates.h"
 #include "base/Error.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "generation/MissingUrlReport.h"
+#include "generation/SitemapParts.h"
+#include "generation/SitemapRun.h"
 #include "generation/UrlCheck.h"
 #include "support/DeepFolders.h"
 #include "support/RunFixture.h"
 #include "support/SlowServer.h"
+#include "support/StateHome.h"
+#include "support/Watchdog.h"
 #include "support/WebServer.h"
 #include "support/Unprivileged.h"
 
@@ -16,6 +21,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sys/stat.h>
 
 namespace veldrin {
 namespace {
@@ -460,6 +467,7 @@ TEST(SitemapRun, PagesBelowThePathLimitAreListed) {
 }
 
 TEST(SitemapRun, AboveFiftyThousandUrlsTheSitemapIsAValidIndex) {
+    test::StateHome state;
     test::RunFixture f;
     const std::string folder = f.Site() + "viele/";
     std::filesystem::create_directory(folder);
@@ -479,6 +487,91 @@ TEST(SitemapRun, AboveFiftyThousandUrlsTheSitemapIsAValidIndex) {
     const std::string second = test::ReadAll(f.Site() + "sitemap-2.xml");
     EXPECT_EQ(std::count(second.begin(), second.end(), '\n'), 4 + 4);  // frame and the one URL left over
     EXPECT_EQ(f.Ui.Messages.back().Text, "50001 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+}
+
+// --- the parts of a split sitemap ---------------------------------------------------------------
+
+// Runs the project of f with sitemap files of at most two URLs each.
+void RunSplit(test::RunFixture& f) {
+    TSitemapRun run(f.Project, f.XmlFile(), f.HtmlFile(), {2, 1u << 20});
+    run.Execute();
+}
+
+// The loc values of sitemap-1.xml, sitemap-2.xml, … in order.
+std::vector<std::string> PartLocs(const test::RunFixture& f) {
+    std::vector<std::string> locs;
+    static const std::regex loc("<loc>([^<]*)</loc>");
+    for (int n = 1; std::filesystem::exists(f.Site() + "sitemap-" + std::to_string(n) + ".xml"); ++n) {
+        const std::string xml = test::ReadAll(f.Site() + "sitemap-" + std::to_string(n) + ".xml");
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), loc); it != std::sregex_iterator(); ++it)
+            locs.push_back((*it)[1]);
+    }
+    return locs;
+}
+
+TEST(SitemapRun, PartsOfASplitSitemapAreNoPagesTheUsersNumberedFilesAre) {
+    test::StateHome state;
+    test::RunFixture f;
+    for (const char* name : {"a.html", "b.html", "c.html"}) f.Page(name, HtmlPage(name));
+    f.Page("sitemap-7.xml", "<urlset/>");
+    f.Project.FileInclude() = {"*.htm*", "*.xml"};
+    RunSplit(f);
+    RunSplit(f);
+    EXPECT_THAT(PartLocs(f), ElementsAre("https://www.example.org/a.html", "https://www.example.org/b.html",
+                                         "https://www.example.org/c.html", "https://www.example.org/sitemap-7.xml",
+                                         "https://www.example.org/sitemap.xml"));
+    EXPECT_EQ(test::ReadAll(f.Site() + "sitemap-7.xml"), "<urlset/>");
+    EXPECT_TRUE(f.Ui.Questions.empty());
+}
+
+TEST(SitemapRun, APartLeftByAKilledRunIsRemovedByTheNextRun) {
+    test::StateHome state;
+    test::RunFixture f;
+    for (const char* name : {"a.html", "b.html", "c.html"}) f.Page(name, HtmlPage(name));
+    RunSplit(f);
+    // A run killed after it wrote its third part and before the index: recorded, there, named by no index.
+    const std::string orphan = test::ReadAll(f.Site() + "sitemap-1.xml");
+    TPartRecord(f.XmlFile()).Begin({{"sitemap-3.xml", orphan.size(), Fnv1a64(orphan)}});
+    f.Page("sitemap-3.xml", orphan);
+    f.Project.FileInclude() = {"*.htm*", "sitemap-*.xml"};
+    RunSplit(f);
+    EXPECT_FALSE(std::filesystem::exists(f.Site() + "sitemap-3.xml"));
+    EXPECT_THAT(PartLocs(f), ElementsAre("https://www.example.org/a.html", "https://www.example.org/b.html",
+                                         "https://www.example.org/c.html"));
+    EXPECT_TRUE(f.Ui.Questions.empty());
+}
+
+TEST(SitemapRun, DeclinedReplacingOfTheUsersNumberedFileWritesNothing) {
+    test::StateHome state;
+    test::RunFixture f;
+    for (const char* name : {"a.html", "b.html", "c.html"}) f.Page(name, HtmlPage(name));
+    f.Page("sitemap-2.xml", "eigene");
+    f.Page("sitemap.html", kTemplate);
+    f.Project.FileInclude() = {"*.htm*"};
+    f.Project.SetCreateHTML(true);
+    f.Ui.Answer(mrNo);
+    try {
+        RunSplit(f);
+        FAIL() << "declined, yet written";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), kUserAbortText);
+    }
+    ASSERT_EQ(f.Ui.Questions.size(), 1u);
+    EXPECT_EQ(f.Ui.Questions[0].Text, "Überschreiben?\r\n" + f.Site() + "sitemap-2.xml");
+    EXPECT_EQ(test::ReadAll(f.Site() + "sitemap-2.xml"), "eigene");
+    EXPECT_EQ(test::ReadAll(f.HtmlFile()), kTemplate);
+    EXPECT_FALSE(std::filesystem::exists(f.XmlFile()));
+    EXPECT_FALSE(std::filesystem::exists(f.Site() + "sitemap-1.xml"));
+}
+
+// The old sitemap.xml is not read: a FIFO there (which blocks a reader until a writer comes) is replaced.
+TEST(SitemapRun, AFifoAtSitemapXmlDoesNotHoldUpTheRun) {
+    test::Watchdog watchdog(120);
+    test::RunFixture f;
+    f.Page("a.html", HtmlPage("A"));
+    ASSERT_EQ(::mkfifo(f.XmlFile().c_str(), 0644), 0);
+    f.Run();
+    EXPECT_THAT(f.Locs(), ElementsAre("https://www.example.org/a.html"));
 }
 
 } // namespace

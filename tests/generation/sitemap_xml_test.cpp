@@ -1,18 +1,28 @@
 #include "generation/SitemapXml.h"
 
+#include "base/ContentHash.h"
+#include "base/Error.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/StateHome.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace veldrin {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct EntryCase {
     const char* name;
@@ -109,12 +119,21 @@ std::string Comment() { return "<!--  Erstellt mit Veldrin " + ExeVersion() + " 
 std::string UrlsetOf(const std::string& entries) {
     return kHead + "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\r\n" + Comment() + entries + "</urlset>\r\n";
 }
+// The most resident memory the process has had since start or since 5 was written to /proc/self/clear_refs.
+size_t PeakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6));
+    return 0;
+}
+
 std::string Entry(int i, const std::string& date) {
     return "  <url>\r\n    <loc>https://x.example/" + std::to_string(i) + ".html</loc>\r\n    <lastmod>" + date +
            "</lastmod>\r\n  </url>\r\n";
 }
 
 TEST(SitemapIndex, AboveTheUrlLimitTheSitemapBecomesAnIndexOfNumberedFiles) {
+    test::StateHome state;
     test::TempDir dir;
     SaveSitemapXml(dir.Folder() + "sitemap.xml", SitemapOf(5), "https://x.example/sub/", {2, 1u << 20});
     EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"sitemap-1.xml", "sitemap-2.xml", "sitemap-3.xml", "sitemap.xml"}));
@@ -132,6 +151,7 @@ TEST(SitemapIndex, AboveTheUrlLimitTheSitemapBecomesAnIndexOfNumberedFiles) {
 }
 
 TEST(SitemapIndex, TheByteLimitCountsTheWholeFile) {
+    test::StateHome state;
     test::TempDir dir;
     const size_t oneEntryFile = UrlsetOf(Entry(1, "2015-01-01")).size();
     // Room for one element per file, not for two.
@@ -146,27 +166,126 @@ TEST(SitemapIndex, TheByteLimitCountsTheWholeFile) {
     EXPECT_EQ(test::ReadAll(exact.Path() / "sitemap.xml"), lines.Text());
 }
 
-TEST(SitemapIndex, NumberedFilesTheOldIndexListedAndNoLongerNeededAreRemovedNothingElse) {
+// The records in the state folder (none before the first is written).
+std::vector<std::string> FilesIn(const test::StateHome& AState) {
+    return std::filesystem::exists(AState.Folder()) ? FilesIn(AState.Folder()) : std::vector<std::string>{};
+}
+
+TEST(SitemapParts, ARecordNamesTheWrittenPartsAndOnlyThoseAreRemovedWhenNoLongerNeeded) {
+    test::StateHome state;
     test::TempDir dir;
-    for (const char* name : {"sitemap-2.xml", "sitemap-3.xml", "sitemap-4.xml", "sitemap-04.xml", "sitemap-9.xml",
-                             "andere.xml", "sitemap-x.xml"})
-        dir.Write(name, "alt");
-    dir.Write("sitemap.xml", "<?xml version=\"1.0\"?>\n<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">"
-                             "<sitemap><loc>https://x.example/sitemap-2.xml</loc></sitemap>"
-                             "<sitemap><loc>https://x.example/sitemap-3.xml</loc></sitemap>"
-                             "<sitemap><loc>https://x.example/sitemap-4.xml</loc></sitemap>"
-                             "<sitemap><loc>https://x.example/sitemap-04.xml</loc></sitemap>"
-                             "<sitemap><loc>https://x.example/andere.xml</loc></sitemap>"
-                             "<sitemap><loc>https://x.example/../sitemap-x.xml</loc></sitemap>"
-                             "</sitemapindex>");
-    SaveSitemapXml(dir.Folder() + "sitemap.xml", SitemapOf(3), "https://x.example/", {2, 1u << 20});
-    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"andere.xml", "sitemap-04.xml", "sitemap-1.xml", "sitemap-2.xml",
-                                                             "sitemap-9.xml", "sitemap-x.xml", "sitemap.xml"}));
-    EXPECT_NE(test::ReadAll(dir.Path() / "sitemap-2.xml"), "alt");
-    // Back below the limits: one plain file, and the numbered files of the index are gone.
-    SaveSitemapXml(dir.Folder() + "sitemap.xml", SitemapOf(2), "https://x.example/", {2, 1u << 20});
-    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"andere.xml", "sitemap-04.xml", "sitemap-9.xml",
-                                                             "sitemap-x.xml", "sitemap.xml"}));
+    test::ScriptedUserInterface ui;
+    dir.Write("sitemap-7.xml", "eigene");
+    dir.Write("andere.xml", "eigene");
+    const std::string target = dir.Folder() + "sitemap.xml";
+    SaveSitemapXml(target, SitemapOf(5), "https://x.example/", {2, 1u << 20}, &ui);
+    ASSERT_EQ(FilesIn(state).size(), 1u);
+    const std::string record = test::ReadAll(state.Folder() / FilesIn(state)[0]);
+    const std::string first = test::ReadAll(dir.Path() / "sitemap-1.xml");
+    EXPECT_THAT(record, ::testing::StartsWith("Veldrin-Sitemapteile 1\n" +
+                                              std::filesystem::canonical(dir.Path()).string() + "/sitemap.xml\n"));
+    EXPECT_THAT(record, HasSubstr(fmt::format("{} {:016x} sitemap-1.xml\n", first.size(), Fnv1a64(first))));
+    EXPECT_THAT(record, HasSubstr(" sitemap-3.xml\n"));
+
+    SaveSitemapXml(target, SitemapOf(3), "https://x.example/", {2, 1u << 20}, &ui);
+    EXPECT_EQ(FilesIn(dir.Path()),
+              (std::vector<std::string>{"andere.xml", "sitemap-1.xml", "sitemap-2.xml", "sitemap-7.xml", "sitemap.xml"}));
+    EXPECT_THAT(test::ReadAll(state.Folder() / FilesIn(state)[0]), Not(HasSubstr("sitemap-3.xml")));
+    // Back below the limits: one plain file, the parts and the record are gone, the user's files stay.
+    SaveSitemapXml(target, SitemapOf(2), "https://x.example/", {2, 1u << 20}, &ui);
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"andere.xml", "sitemap-7.xml", "sitemap.xml"}));
+    EXPECT_EQ(test::ReadAll(dir.Path() / "sitemap-7.xml"), "eigene");
+    EXPECT_TRUE(FilesIn(state).empty());
+    EXPECT_TRUE(ui.Questions.empty());
+}
+
+// Numbered files that an index of someone else names are the user's: never removed, replaced only when
+// the user agrees.
+TEST(SitemapParts, FilesAHandMadeIndexNamesAreTheUsersAndReplacedOnlyAfterAsking) {
+    test::StateHome state;
+    test::TempDir dir;
+    std::string index = "<?xml version=\"1.0\"?>\n<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">";
+    for (const std::string host : {"https://x.example/", "https://y.example/a/"})
+        for (int n = 1; n <= 3; ++n) index += "<sitemap><loc>" + host + "sitemap-" + std::to_string(n) + ".xml</loc></sitemap>";
+    index += "</sitemapindex>";
+    const auto target = dir.Write("sitemap.xml", index);
+    for (int n = 1; n <= 6; ++n) dir.Write("sitemap-" + std::to_string(n) + ".xml", "alt");
+    auto unchanged = [&] {
+        for (int n = 1; n <= 6; ++n)
+            if (test::ReadAll(dir.Path() / ("sitemap-" + std::to_string(n) + ".xml")) != "alt") return false;
+        return true;
+    };
+
+    SaveSitemapXml(target.string(), SitemapOf(2), "https://x.example/", {2, 1u << 20});
+    EXPECT_TRUE(unchanged());
+    dir.Write("sitemap.xml", index);
+
+    test::ScriptedUserInterface ui;
+    ui.Answer(mrNo);
+    try {
+        SaveSitemapXml(target.string(), SitemapOf(5), "https://x.example/", {2, 1u << 20}, &ui);
+        ADD_FAILURE() << "declined, yet written";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), kUserAbortText);
+    }
+    ASSERT_EQ(ui.Questions.size(), 1u);
+    const std::string folder = dir.Folder();
+    EXPECT_EQ(ui.Questions[0].Text, "Überschreiben?\r\n" + folder + "sitemap-1.xml\r\n" + folder + "sitemap-2.xml\r\n" +
+                                        folder + "sitemap-3.xml");
+    EXPECT_EQ(ui.Questions[0].DlgType, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(ui.Questions[0].Buttons, mbYes | mbNo);
+    EXPECT_EQ(ui.Questions[0].DefaultButton, mbNo);
+    EXPECT_TRUE(unchanged());
+    EXPECT_EQ(test::ReadAll(target), index);
+    EXPECT_TRUE(FilesIn(state).empty());
+    // Without a user to ask, the answer is no as well.
+    EXPECT_THROW(SaveSitemapXml(target.string(), SitemapOf(5), "https://x.example/", {2, 1u << 20}), Error);
+    EXPECT_TRUE(unchanged());
+
+    ui.Answer(mrYes);
+    SaveSitemapXml(target.string(), SitemapOf(5), "https://x.example/", {2, 1u << 20}, &ui);
+    EXPECT_EQ(test::ReadAll(dir.Path() / "sitemap-3.xml"), UrlsetOf(Entry(5, "2015-01-05")));
+    for (const char* name : {"sitemap-4.xml", "sitemap-5.xml", "sitemap-6.xml"})
+        EXPECT_EQ(test::ReadAll(dir.Path() / name), "alt");
+    // Now they are the program's own: no question any more.
+    SaveSitemapXml(target.string(), SitemapOf(5), "https://x.example/", {2, 1u << 20}, &ui);
+    EXPECT_EQ(ui.Questions.size(), 2u);
+}
+
+TEST(SitemapParts, APartTheUserChangedIsTheirs) {
+    test::StateHome state;
+    test::TempDir dir;
+    test::ScriptedUserInterface ui;
+    const std::string target = dir.Folder() + "sitemap.xml";
+    SaveSitemapXml(target, SitemapOf(5), "https://x.example/", {2, 1u << 20}, &ui);
+    // Same sizes, one letter changed: only the content tells.
+    for (const char* name : {"sitemap-1.xml", "sitemap-3.xml"}) {
+        std::string text = test::ReadAll(dir.Path() / name);
+        text.replace(text.find("x.example"), 1, "y");
+        dir.Write(name, text);
+    }
+    const std::string third = test::ReadAll(dir.Path() / "sitemap-3.xml");
+    ui.Answer(mrYes);
+    SaveSitemapXml(target, SitemapOf(4), "https://x.example/", {2, 1u << 20}, &ui);
+    ASSERT_EQ(ui.Questions.size(), 1u);
+    EXPECT_EQ(ui.Questions[0].Text, "Überschreiben?\r\n" + dir.Folder() + "sitemap-1.xml");
+    EXPECT_EQ(test::ReadAll(dir.Path() / "sitemap-3.xml"), third);
+    // The record forgets it: shrinking to one file later leaves it too.
+    SaveSitemapXml(target, SitemapOf(1), "https://x.example/", {2, 1u << 20}, &ui);
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"sitemap-3.xml", "sitemap.xml"}));
+}
+
+// The old sitemap.xml is never read: a huge one costs no memory.
+TEST(SitemapParts, AHugeOldSitemapIsNotRead) {
+    test::StateHome state;
+    test::TempDir dir;
+    const auto target = dir.Write("sitemap.xml", "<?xml version=\"1.0\"?>\n<sitemapindex xmlns=\"x\">");
+    std::filesystem::resize_file(target, 512u << 20);  // sparse: no disk space taken
+    std::ofstream("/proc/self/clear_refs") << "5";      // the peak of resident memory starts anew
+    ASSERT_LT(PeakResidentKiB(), 256u << 10);
+    SaveSitemapXml(target.string(), SitemapOf(3), "https://x.example/", {2, 1u << 20});
+    EXPECT_LT(PeakResidentKiB(), 256u << 10);
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"sitemap-1.xml", "sitemap-2.xml", "sitemap.xml"}));
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// Points the program's state folder ($XDG_STATE_HOME/veldrin/) at a temporary folder for one test and
+// puts the variable back afterwards.
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace veldrin::test {
+
+class StateHome {
+public:
+    StateHome() {
+        if (const char* old = std::getenv("XDG_STATE_HOME")) FOld = old;
+        ::setenv("XDG_STATE_HOME", FHome.Path().c_str(), 1);
+    }
+    ~StateHome() {
+        if (FOld)
+            ::setenv("XDG_STATE_HOME", FOld->c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+    }
+    StateHome(const StateHome&) = delete;
+    StateHome& operator=(const StateHome&) = delete;
+
+    // Where the program keeps its state while the object lives.
+    std::filesystem::path Folder() const { return FHome.Path() / "veldrin"; }
+
+private:
+    TempDir FHome;
+    std::optional<std::string> FOld;
+};
+
+} // namespace veldrin::test
