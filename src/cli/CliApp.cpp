@@ -61,7 +61,8 @@ void GermanHelp(CLI::App& app) {
 void AddCommonFlags(CLI::App& command, bool& assumeYes, bool& quiet) {
     command.set_help_flag("-h,--help", "Diese Hilfe anzeigen");
     command.add_flag("-y,--yes", assumeYes,
-                     "Rückfragen ohne Eingabe mit der Standardantwort beantworten (auch ohne Terminal)");
+                     "Rückfragen ohne Eingabe mit Ja beantworten, wo es Ja gibt, sonst mit der Standardantwort "
+                     "(auch ohne Terminal)");
     command.add_flag("-q,--quiet", quiet, "Keine Fortschrittsanzeige und keine Hinweise, nur Fehler ausgeben");
 }
 

@@ -37,9 +37,9 @@ const char* TypePrefix(TMsgDlgType type) {
 
 } // namespace
 
-TTerminalUserInterface::TTerminalUserInterface(bool AAssumeDefaults, std::FILE* AIn, std::FILE* AOut,
-                                               std::FILE* AErr, bool AQuiet)
-    : FAssumeDefaults(AAssumeDefaults), FIn(AIn), FOut(AOut), FErr(AErr), FQuiet(AQuiet) {}
+TTerminalUserInterface::TTerminalUserInterface(bool AAssumeYes, std::FILE* AIn, std::FILE* AOut, std::FILE* AErr,
+                                               bool AQuiet)
+    : FAssumeYes(AAssumeYes), FIn(AIn), FOut(AOut), FErr(AErr), FQuiet(AQuiet) {}
 
 std::string TTerminalUserInterface::PlainText(const std::string& text) {
     static const std::regex link(R"re(<a\s+href\s*=\s*"([^"]*)"\s*>(.*?)</a>)re", std::regex::icase);
@@ -48,7 +48,7 @@ std::string TTerminalUserInterface::PlainText(const std::string& text) {
 }
 
 bool TTerminalUserInterface::Interactive() const {
-    return !FAssumeDefaults && ::isatty(::fileno(FIn)) && ::isatty(::fileno(FErr));
+    return !FAssumeYes && ::isatty(::fileno(FIn)) && ::isatty(::fileno(FErr));
 }
 
 void TTerminalUserInterface::ClearProgressLine() const {
@@ -57,16 +57,22 @@ void TTerminalUserInterface::ClearProgressLine() const {
 
 int TTerminalUserInterface::TaskMessageDlg(const TTaskMessage& message) {
     const bool ask = Interactive();
-    if (FQuiet && !ask && message.DlgType != TMsgDlgType::mtError)
-        return TSilentUserInterface::ResultOf(message.DefaultButton);
+    if (FQuiet && !ask && message.DlgType != TMsgDlgType::mtError) return UnaskedAnswer(message);
     ClearProgressLine();
     std::fprintf(FErr, "%s", TypePrefix(message.DlgType));
     if (!message.Title.empty()) std::fprintf(FErr, "%s\n", PlainText(message.Title).c_str());
     std::fprintf(FErr, "%s\n", PlainText(message.Text).c_str());
     if (!message.ExpandedText.empty()) std::fprintf(FErr, "%s\n", PlainText(message.ExpandedText).c_str());
     if (ask) return Ask(message);
+    const int answer = UnaskedAnswer(message);
     for (const auto& b : kButtons)
-        if (b.Kind == message.DefaultButton) std::fprintf(FErr, "-> %s\n", b.Caption);
+        if (b.Result == answer) std::fprintf(FErr, "-> %s\n", b.Caption);
+    return answer;
+}
+
+int TTerminalUserInterface::UnaskedAnswer(const TTaskMessage& message) const {
+    // --yes agrees where the question offers Ja; otherwise, and without it, the default button answers.
+    if (FAssumeYes && (message.Buttons & mbYes)) return mrYes;
     return TSilentUserInterface::ResultOf(message.DefaultButton);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The run's user for veldrin-cli: questions at a terminal prompt, or answered by their default button
-// with --yes or without a terminal; notes on stderr, the closing count on stdout. Quiet: only errors
-// and the questions a person at the terminal has to answer are shown.
+// The run's user for veldrin-cli: questions at a terminal prompt; with --yes answered "Ja" where that
+// button exists, else (and without a terminal) by their default button; notes on stderr, the closing
+// count on stdout. Quiet: only errors and the questions a person at the terminal has to answer are shown.
 #include <cstdio>
 #include <string>
 
@@ -11,7 +11,7 @@ namespace veldrin {
 
 class TTerminalUserInterface : public TUserInterface {
 public:
-    TTerminalUserInterface(bool AAssumeDefaults, std::FILE* AIn = stdin, std::FILE* AOut = stdout,
+    TTerminalUserInterface(bool AAssumeYes, std::FILE* AIn = stdin, std::FILE* AOut = stdout,
                            std::FILE* AErr = stderr, bool AQuiet = false);
 
     int TaskMessageDlg(const TTaskMessage& message) override;
@@ -29,8 +29,9 @@ private:
     // A message must not continue the progress line that may stand on the terminal: clear it first.
     void ClearProgressLine() const;
     int Ask(const TTaskMessage& message);
+    int UnaskedAnswer(const TTaskMessage& message) const;
 
-    bool FAssumeDefaults;
+    bool FAssumeYes;
     std::FILE* FIn;
     std::FILE* FOut;
     std::FILE* FErr;

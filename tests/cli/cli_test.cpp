@@ -381,6 +381,42 @@ TEST(CliTerminal, ProgressLineFitsTheTerminalAndMessagesStartOnACleanLine) {
     EXPECT_EQ(test::ReadAll(dir.Folder() + "out"), "2 URL in Sitemaps erfasst.\n");
 }
 
+// No person to ask: --yes agrees where the question offers "Ja"; otherwise, and without --yes, the
+// question's default button answers, so a question whose default is "Nein" is refused without --yes.
+TEST(CliTerminal, YesAgreesWhereJaIsOfferedOtherwiseTheDefaultAnswers) {
+    struct Case {
+        bool Yes, Quiet;
+        TMsgDlgButtons Buttons;
+        TMsgDlgBtn Default;
+        int Expected;
+        const char* Shown;
+    };
+    const Case cases[] = {
+        {true, false, mbYes | mbNo, mbNo, mrYes, "-> Ja\n"},
+        {true, true, mbYes | mbNo, mbNo, mrYes, ""},
+        {true, false, mbOK | mbCancel, mbOK, mrOk, "-> OK\n"},
+        {false, false, mbYes | mbNo, mbNo, mrNo, "-> Nein\n"},
+        {false, true, mbYes | mbNo, mbNo, mrNo, ""},
+        {false, false, mbYes | mbNo, mbYes, mrYes, "-> Ja\n"},
+    };
+    for (const Case& c : cases) {
+        std::FILE* in = std::fopen("/dev/null", "r");
+        std::FILE* err = std::tmpfile();
+        ASSERT_TRUE(in && err);
+        TTerminalUserInterface ui(c.Yes, in, err, err, c.Quiet);
+        EXPECT_EQ(ui.MessageDlg("Überschreiben?\r\n/site/sitemap-1.xml", TMsgDlgType::mtConfirmation, c.Buttons,
+                                c.Default),
+                  c.Expected)
+            << c.Yes << c.Quiet << c.Shown;
+        std::rewind(err);
+        std::string shown(4096, '\0');
+        shown.resize(std::fread(shown.data(), 1, shown.size(), err));
+        EXPECT_EQ(shown, *c.Shown ? std::string("Überschreiben?\n/site/sitemap-1.xml\n") + c.Shown : "");
+        std::fclose(err);
+        std::fclose(in);
+    }
+}
+
 TEST_F(CliTest, RunsAFolderWithoutProjectFile) {
     Result r = RunProgram({kCli, "folder", Site(), "https://www.example.org", "--html"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
