@@ -275,6 +275,24 @@ TEST(SitemapParts, APartTheUserChangedIsTheirs) {
     EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"sitemap-3.xml", "sitemap.xml"}));
 }
 
+// The parts are recorded before they are written: a writing that stops after its first part leaves
+// nothing the next one does not recognise.
+TEST(SitemapParts, APartWrittenBeforeTheWritingFailedIsRemovedNextTime) {
+    test::StateHome state;
+    test::TempDir dir;
+    test::ScriptedUserInterface ui;
+    std::filesystem::create_directory(dir.Path() / "sitemap-2.xml");  // the second part cannot be written
+    ui.Answer(mrYes);
+    const std::string target = dir.Folder() + "sitemap.xml";
+    EXPECT_THROW(SaveSitemapXml(target, SitemapOf(3), "https://x.example/", {2, 1u << 20}, &ui), Error);
+    ASSERT_TRUE(std::filesystem::exists(dir.Path() / "sitemap-1.xml"));
+    EXPECT_FALSE(std::filesystem::exists(target));
+    std::filesystem::remove(dir.Path() / "sitemap-2.xml");
+    SaveSitemapXml(target, SitemapOf(1), "https://x.example/", {2, 1u << 20}, &ui);
+    EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"sitemap.xml"}));
+    EXPECT_EQ(ui.Questions.size(), 1u);
+}
+
 // The old sitemap.xml is never read: a huge one costs no memory.
 TEST(SitemapParts, AHugeOldSitemapIsNotRead) {
     test::StateHome state;
