@@ -118,14 +118,15 @@ TEST_F(RunUrlCheckTest, ServerThatStallsLeavesTheRestUncheckedAtTheSilenceLimit)
     }
     // The report repeated while an answer is out is where the window does its work.
     std::string lastInfo;
-    f.Project.SetOnProgress([&](TSitemapProject&, const std::string& info, int, int) {
+    std::chrono::steady_clock::time_point lastAnswer;
+    f.Project.SetOnProgress([&](TSitemapProject&, const std::string& info, int pos, int) {
+        if (pos == kAnswered) lastAnswer = std::chrono::steady_clock::now();
         if (!info.empty() && info == std::exchange(lastInfo, info))
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
     });
-    const auto start = std::chrono::steady_clock::now();
     f.Run();
-    // 4 s after the last answer; generous, and far below what a clock that stops during the reports gives.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // 4 s after the last answer; generous, and far below what a clock that stops during the reports gives (16 s).
+    EXPECT_LT(std::chrono::steady_clock::now() - lastAnswer, std::chrono::seconds(10));
     EXPECT_EQ(f.Locs(), urls);
     EXPECT_EQ(ErrorLog(), MissingUrlLog({}, unchecked));
     ASSERT_EQ(f.Ui.Messages.size(), 2u);

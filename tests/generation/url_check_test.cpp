@@ -409,15 +409,19 @@ TEST_F(SlowServerTest, ServerThatStallsIsGivenUpAtTheSilenceLimitAfterItsLastAns
         tickets.push_back(checker.Enqueue(Server->Url((i < kAnswered ? "/seite-" : "/haengt-") + std::to_string(i) +
                                                       "-0ms.html"),
                                           false));
-    const auto start = std::chrono::steady_clock::now();
     std::map<TUrlAnswer, int> answers;
-    for (size_t t : tickets)
-        ++answers[checker.Wait(t, [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }).Answer];
+    std::chrono::steady_clock::time_point lastAnswer;
+    for (size_t t : tickets) {
+        const TUrlAnswer answer =
+            checker.Wait(t, [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }).Answer;
+        ++answers[answer];
+        if (answer == TUrlAnswer::Found) lastAnswer = std::chrono::steady_clock::now();
+    }
     EXPECT_EQ(answers[TUrlAnswer::Found], kAnswered);
     EXPECT_EQ(answers[TUrlAnswer::NoAnswer], kPages - kAnswered);
     EXPECT_EQ(answers[TUrlAnswer::Missing], 0);
     // 4 s after the last answer; generous, and far below what counting only the checker's own time gives (16 s).
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - lastAnswer, std::chrono::seconds(10));
 }
 
 // A question to the user during the wait (seconds of nobody listening) is no silence of the server: the checks
