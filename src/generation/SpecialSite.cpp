@@ -144,7 +144,8 @@ void TSpecialSite::AddGlossaryHtmlLines(const TFileEntry& AFile, THtmlPageList& 
         const std::string key = LowerUnicode(StemOf(file));
         const std::string subPage = page + "?" + SpecialSiteSectorQueryKey + "=" + key;
         std::string title = project.FileOptions().Get(WithBackslashes(subPage)).PageTitle;
-        if (title.empty()) title = key;
+        // A name on disk is text, not markup: "R&D <neu>" must not break the page.
+        if (title.empty()) title = XmlEscape(key);
         std::string dateText = project.DateInHTML() ? " (" + GetFileDateText(file, "dd.mm.yyyy") + ")" : "";
         AHtml.AddRawLine(LinkLine(HtmlLinkTarget(AFile.UrlPath) + "?" + SpecialSiteSectorQueryKey + "=" +
                                       XmlEscape(EncodeUrlQueryValue(key)),

@@ -23,6 +23,9 @@ namespace {
 using TClock = std::chrono::steady_clock;
 
 constexpr long kMaxRedirects = 10;
+// Time between two steps of a wait up to this long counts as silence of the server; a longer pause of the caller
+// does not.
+constexpr std::chrono::seconds kLongestCountedPause{1};
 
 enum class TMethod { Head, Get };
 
@@ -139,7 +142,8 @@ struct TUrlChecker::TImpl {
     std::unordered_map<size_t, TUrlCheckResult> Results;
     size_t NextTicket = 0;
     long Connections = 0;
-    TClock::duration Silence{};   // waited since the last HTTP answer
+    TClock::duration Silence{};   // checks open since the last HTTP answer
+    TClock::time_point LastVisit{};   // the end of the last step, or when checks were opened after a rest
     bool AnswerCame = false;      // an HTTP answer came during the current step
     bool GivenUp = false;         // the silence limit passed: nothing more is sent until Reset
 
@@ -175,6 +179,8 @@ struct TUrlChecker::TImpl {
             Results[ticket] = SilenceResult();
             return ticket;
         }
+        // The silence clock runs only while checks are open.
+        if (Idle()) LastVisit = TClock::now();
         auto t = std::make_unique<TTransfer>();
         t->Ticket = ticket;
         t->Url = url;
@@ -288,7 +294,6 @@ struct TUrlChecker::TImpl {
     // One round: start, let curl work, collect; then, unless the ticket is done or mayWait is false, wait up to
     // kUrlCheckIdleInterval for news.
     void Step(size_t ticket, bool mayWait = true) {
-        const TClock::time_point start = TClock::now();
         AnswerCame = false;
         StartTransfers();
         int running = 0;
@@ -297,7 +302,20 @@ struct TUrlChecker::TImpl {
         StartTransfers();
         if (mayWait && !Running.empty() && !Results.count(ticket))
             curl_multi_poll(Multi.get(), nullptr, 0, static_cast<int>(kUrlCheckIdleInterval.count()), nullptr);
-        Silence = AnswerCame ? TClock::duration{} : Silence + (TClock::now() - start);
+        CountSilence();
+    }
+
+    // The silence is all the time since the last HTTP answer while checks were open, however the caller spent it
+    // between two steps (its reports, the files it prepares), so that it ends on time beside a busy caller. Only a
+    // longer pause (a question to the user) is left out: nobody listened to the server then.
+    void CountSilence() {
+        const TClock::time_point now = TClock::now();
+        const TClock::duration passed = now - LastVisit;
+        LastVisit = now;
+        if (AnswerCame)
+            Silence = {};
+        else if (passed <= kLongestCountedPause)
+            Silence += passed;
         if (Silence >= std::chrono::seconds(Settings.SilenceLimitSeconds)) GiveUp();
     }
 
@@ -312,7 +330,6 @@ struct TUrlChecker::TImpl {
             // Nothing runs that could give this ticket a result: waited for twice, or dropped by Reset.
             if (Idle()) throw std::logic_error("URL check: unknown ticket");
             Step(ticket);
-            // The idle call's own time (a dialog it shows, say) is no silence of the server.
             if (idle && TClock::now() - lastIdle >= kUrlCheckIdleInterval) {
                 idle();
                 lastIdle = TClock::now();

@@ -14,7 +14,7 @@ namespace veldrin {
 struct TUrlCheckSettings {
     long ConnectTimeoutSeconds = UrlConnectTimeoutSeconds;
     long RequestTimeoutSeconds = UrlRequestTimeoutSeconds;
-    // How long the checks may go on without a single HTTP answer before the server counts as unreachable.
+    // How long checks may stay open without a single HTTP answer before the server counts as unreachable.
     long SilenceLimitSeconds = UrlSilenceLimitSeconds;
     int Connections = DefaultUrlCheckConnections;   // at most this many at the same time
     std::string ExtraCaFile;    // an additional trusted CA bundle (PEM), added to the system's trusted CAs
@@ -41,8 +41,10 @@ using TUrlCheckIdle = std::function<void()>;
 // URLs with HEAD, following redirects only when asked, and a HEAD answered 405 or 501 is asked once more with GET.
 // Only 200 is found; it counts as soon as the status arrives, no body is read. A check that got no HTTP answer is
 // tried once more. Every request has the time limits of the settings; on top, when no HTTP answer at all came for
-// SilenceLimitSeconds of waiting, every check still open ends without answer and later ones are not sent, until
-// Reset. So a server that never answers costs at most that long, whatever the number of URLs.
+// SilenceLimitSeconds while checks were open, every check still open ends without answer and later ones are not
+// sent, until Reset. That time is wall time, whatever the caller does between its calls, except for pauses of more
+// than a second (a question to the user). So a server that stops answering costs at most that long after its last
+// answer, whatever the number of URLs, while a slow server that still answers is never cut off.
 class TUrlChecker {
 public:
     // Raises Error when ExtraCaFile is given but cannot be read.

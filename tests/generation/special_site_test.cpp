@@ -120,6 +120,16 @@ TEST_F(SpecialSiteTest, GlossaryCountedWithOnlyTheHtmlSitemap) {
     EXPECT_FALSE(std::filesystem::exists(f.Site() + "sitemap-handbuch.xml"));
 }
 
+TEST_F(SpecialSiteTest, GlossaryFileNameIsTextNotMarkupInThePageList) {
+    f.Page("glossar.php", HtmlPage("Glossar"));
+    f.Page("daten/glossar/R&D <neu>.ini", "");
+    f.Page("sitemap.html", kTemplate);
+    f.Project.SetCreateHTML(true);
+    f.Run();
+    EXPECT_THAT(test::ReadAll(f.HtmlFile()),
+                HasSubstr("<a href=\"glossar.php?bereich=r%26d%20%3Cneu%3E\">r&amp;d &lt;neu&gt;</a><br />\r\n"));
+}
+
 TEST_F(SpecialSiteTest, ModeOffAddsNothing) {
     MenuAndGlossary();
     f.Project.SetSpecialSite(false);

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <thread>
+#include <utility>
 
 namespace veldrin {
 namespace {
@@ -393,6 +395,51 @@ TEST(UrlCheckDeadline, ServerSilentForTheSilenceLimitEndsEveryOpenCheck) {
     EXPECT_EQ(checker.Wait(checker.Enqueue(url, false)).Reason, "keine Antwort des Servers seit 1 s");
 }
 
+// A server that answered the first pages and then stalled: the checks left end at the silence limit after its last
+// answer, without an answer, also when the caller spends most of the wait elsewhere (a busy window).
+TEST_F(SlowServerTest, ServerThatStallsIsGivenUpAtTheSilenceLimitAfterItsLastAnswer) {
+    TUrlCheckSettings settings;
+    settings.ConnectTimeoutSeconds = 1;
+    settings.RequestTimeoutSeconds = 2;
+    settings.SilenceLimitSeconds = 4;
+    TUrlChecker checker(settings);
+    constexpr int kAnswered = 5, kPages = 36;
+    std::vector<size_t> tickets;
+    for (int i = 0; i < kPages; ++i)
+        tickets.push_back(checker.Enqueue(Server->Url((i < kAnswered ? "/seite-" : "/haengt-") + std::to_string(i) +
+                                                      "-0ms.html"),
+                                          false));
+    std::map<TUrlAnswer, int> answers;
+    std::chrono::steady_clock::time_point lastAnswer;
+    for (size_t t : tickets) {
+        const TUrlAnswer answer =
+            checker.Wait(t, [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }).Answer;
+        ++answers[answer];
+        if (answer == TUrlAnswer::Found) lastAnswer = std::chrono::steady_clock::now();
+    }
+    EXPECT_EQ(answers[TUrlAnswer::Found], kAnswered);
+    EXPECT_EQ(answers[TUrlAnswer::NoAnswer], kPages - kAnswered);
+    EXPECT_EQ(answers[TUrlAnswer::Missing], 0);
+    // 4 s after the last answer; generous, and far below what counting only the checker's own time gives (16 s).
+    EXPECT_LT(std::chrono::steady_clock::now() - lastAnswer, std::chrono::seconds(10));
+}
+
+// A question to the user during the wait (seconds of nobody listening) is no silence of the server: the checks
+// open then are tried once more and get their answer.
+TEST_F(SlowServerTest, AQuestionToTheUserIsNoSilenceOfTheServer) {
+    TUrlCheckSettings settings;
+    settings.ConnectTimeoutSeconds = 1;
+    settings.RequestTimeoutSeconds = 2;
+    settings.SilenceLimitSeconds = 3;
+    TUrlChecker checker(settings);
+    bool asked = false;
+    const TUrlCheckResult result = checker.Wait(checker.Enqueue(Server->Url("/seite-500ms.html"), false), [&] {
+        if (!std::exchange(asked, true)) std::this_thread::sleep_for(std::chrono::seconds(4));
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(result.Answer, TUrlAnswer::Found) << result.Reason;
+}
+
 TEST(UrlCheckDeadline, IdleCallMayEndAWaitOnAServerThatHangs) {
     test::SilentServer silent;
     TUrlChecker checker;
@@ -424,3 +471,4 @@ TEST(UrlCheckSetting, ConnectionCountOfASetting) {
 
 } // namespace
 } // namespace veldrin
+

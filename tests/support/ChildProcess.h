@@ -11,6 +11,7 @@ namespace veldrin::test {
 
 struct ChildResult {
     int ExitCode = -1;       // 128 + signal number when the child was killed
+    int Signal = 0;          // the signal that ended the child; 0 when it exited
     bool TimedOut = false;
     std::string Out, Err;
 };
@@ -20,6 +21,7 @@ struct ChildOptions {
     rlim_t AddressSpace = RLIM_INFINITY;   // bytes of virtual memory the child may map
     std::function<void(pid_t)> OnStarted = {};  // may signal the child while it runs
     bool ClosedStdout = false;             // stdout a pipe whose reader is gone before the child writes
+    bool FullStderr = false;               // stderr a full pipe nobody reads: the child's first write there blocks
 };
 
 ChildResult RunChild(const std::vector<std::string>& args, const ChildOptions& options = {});
