@@ -1,5 +1,6 @@
 // File collection, filter and head scan at the scale of a large site.
 #include "base/Mask.h"
+#include "base/SiteFolder.h"
 #include "generation/FileCollection.h"
 #include "generation/FileFilter.h"
 #include "generation/PageInspection.h"
@@ -101,9 +102,10 @@ BENCHMARK(BM_ParseHtmlHeadWholePage);
 // Title, robots flag and dates of every file of a site, as the run asks for them.
 void BM_GetPageInfo(benchmark::State& state) {
     std::vector<std::string> list;
-    CollectFiles(Site(static_cast<int>(state.range(0))).Folder(), list, true);
+    const TSiteFolder site(Site(static_cast<int>(state.range(0))).Folder());
+    CollectFiles(site, site.Path(), list, true);
     for (auto _ : state)
-        for (const std::string& file : list) benchmark::DoNotOptimize(GetPageInfo(file, true));
+        for (const std::string& file : list) benchmark::DoNotOptimize(GetPageInfo(site, file, true));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(list.size()));
 }
 BENCHMARK(BM_GetPageInfo)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -82,12 +82,12 @@ TFileHandle OpenRegularFile(const fs::path& path, struct stat* AStat) {
     return fd;
 }
 
-std::string ReadFileBytes(const fs::path& path, std::size_t AMaxBytes) {
+std::string ReadFileBytes(const fs::path& path, std::size_t AMaxBytes, std::size_t AReserveExtra) {
     struct stat st {};
     TFileHandle fd = OpenRegularFile(path, &st);
     if (static_cast<std::size_t>(st.st_size) > AMaxBytes) throw InputRefusedError(FileTooLargeText(path, AMaxBytes));
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bytes.reserve(static_cast<std::size_t>(st.st_size) + AReserveExtra);
     char buffer[64 * 1024];
     for (;;) {
         ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);

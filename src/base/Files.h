@@ -52,7 +52,9 @@ TFileHandle OpenRegularFile(const std::filesystem::path& path, struct stat* ASta
 
 // Reads a whole regular file of at most AMaxBytes; raises Error "Datei \"<path>\" kann nicht geöffnet
 // werden. <reason>" on failure and InputRefusedError for a file that is not regular or too large.
-std::string ReadFileBytes(const std::filesystem::path& path, std::size_t AMaxBytes = kMaxInputFileBytes);
+// AReserveExtra: room kept behind the bytes, for a caller that adds to them in place without a second copy.
+std::string ReadFileBytes(const std::filesystem::path& path, std::size_t AMaxBytes = kMaxInputFileBytes,
+                          std::size_t AReserveExtra = 0);
 
 // Writes `bytes` to a temporary file in the target's folder and renames it over the target, keeping
 // the permissions, owner and group of an existing target (as far as the process may set them).

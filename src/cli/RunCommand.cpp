@@ -10,6 +10,7 @@
 #include "cli/TerminalUserInterface.h"
 #include "generation/IniFile.h"
 #include "generation/UrlCheck.h"
+#include "generation/RunLock.h"
 #include "generation/RunPreparation.h"
 #include "project/ProjectName.h"
 #include "project/SitemapProject.h"
@@ -56,6 +57,11 @@ void RunLoaded(TSitemapProject& AProject, bool AQuiet) {
     if (prepared == TPreparedRun::Declined) throw Error(kUserAbortText);
     if (const int skipped = AProject.SkippedLinkCount(); skipped > 0)
         std::fprintf(stderr, "%s\n", SkippedLinksText(skipped).c_str());
+}
+
+// Another run holds the site: a code of its own, so that a script can wait and start again.
+int ExitCodeOf(const std::exception& AError) {
+    return dynamic_cast<const RunLockedError*>(&AError) ? kExitRunLocked : 1;
 }
 
 } // namespace
@@ -116,7 +122,7 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
         RunLoaded(project, AUi.Quiet());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
-        return 1;
+        return ExitCodeOf(e);
     }
     return 0;
 }
@@ -151,8 +157,10 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
         RunLoaded(project, AUi.Quiet());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
-        exitCode = 1;
+        exitCode = ExitCodeOf(e);
     }
+    // A run that never started changed nothing; the running one writes the file back.
+    if (exitCode == kExitRunLocked) return exitCode;
     // The window saves a project under the name its file gives it, whatever the file said before.
     if (IsProjectFileName(file)) project.SetName(ProjectNameFromFile(file));
     project.SetOnProgress(nullptr);

@@ -17,8 +17,12 @@ struct TRunOptions {
     bool Quiet = false;
 };
 
+// The exit code of a run that did not start because another run holds the site's folder.
+inline constexpr int kExitRunLocked = 3;
+
 // Runs a project as the desktop program does and writes the project file back afterwards.
-// Returns the exit code: 0 finished, 1 failed or cancelled (the German text on stderr).
+// Returns the exit code: 0 finished, 1 failed or cancelled (the German text on stderr), kExitRunLocked
+// when another run holds the site; the project file is then left as it was.
 int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi);
 
 struct TFolderOptions {
@@ -33,7 +37,7 @@ struct TFolderOptions {
     bool Quiet = false;
 };
 
-// Runs a new project's default masks over a folder without any project file.
+// Runs a new project's default masks over a folder without any project file; exit codes as above.
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi);
 
 // The note on stderr after a run that skipped links leading out of the local folder.

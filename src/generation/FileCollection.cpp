@@ -2,13 +2,15 @@
 
 #include "base/Files.h"
 #include "base/LongPath.h"
+#include "base/SiteFolder.h"
 #include "base/Text.h"
 
 #include <algorithm>
-#include <climits>
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <tuple>
@@ -37,67 +39,35 @@ struct TListing {
 
 enum class EKind { Skip, File, Folder };
 
-// Whether the folder `folderFd` is the folder `root` or lies below it, judged by climbing ".."
-// (which the system resolves physically) up to the file system's root.
-bool FolderLiesWithin(int folderFd, TFolderId root) {
-    TFileHandle current(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
-    struct stat st {};
-    if (current.Get() < 0 || ::fstat(current.Get(), &st) != 0) return false;
-    for (;;) {
-        TFolderId id = IdOf(st);
-        if (id == root) return true;
-        current = TFileHandle(::openat(current.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (current.Get() < 0 || ::fstat(current.Get(), &st) != 0) return false;
-        if (IdOf(st) == id) return false;  // the file system's root is its own parent
-    }
-}
-
-// The folder that holds the final target of the link `name` in `folderFd`, with the name of that
-// target in it: each link text is followed from the folder it was found in.
-int TargetFolderOf(int folderFd, std::string& name) {
-    TFileHandle current(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
-    for (int hop = 0; hop < 40 && current.Get() >= 0; ++hop) {
-        char buffer[PATH_MAX];
-        ssize_t n = ::readlinkat(current.Get(), name.c_str(), buffer, sizeof buffer);
-        if (n < 0) {
-            int fd = current.Get();
-            return errno == EINVAL ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;  // EINVAL: no link, the end of the chain
-        }
-        std::string target(buffer, static_cast<size_t>(n));
-        size_t slash = target.rfind('/');
-        name = slash == std::string::npos ? target : target.substr(slash + 1);
-        if (slash == std::string::npos) continue;
-        std::string folder = slash == 0 ? "/" : target.substr(0, slash);
-        current = TFileHandle(::openat(current.Get(), folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    }
-    return -1;
-}
-
 class TWalker {
 public:
-    TWalker(std::vector<std::string>& AList, bool ARecursive) : FList(AList), FRecursive(ARecursive) {}
+    TWalker(const TSiteFolder& ASite, std::vector<std::string>& AList, bool ARecursive)
+        : FSite(ASite), FList(AList), FRecursive(ARecursive) {}
 
     int SkippedLinks = 0;
 
-    void Start(const std::string& path, const std::string& siteRoot) {
-        struct stat st {};
-        if (!StatLongPath(siteRoot, st) || !S_ISDIR(st.st_mode)) return;
-        FRoot = IdOf(st);
-        Walk(path);
+    void Start(const std::string& path) {
+        const std::optional<std::string> relative = FSite.RelativeOf(path);
+        if (relative) Walk(path, *relative);
     }
 
 private:
-    void Walk(const std::string& path) {
+    // `path` is the folder's path as listed, `relative` the same below the site folder.
+    void Walk(const std::string& path, const std::string& relative) {
         TListing listing;
-        if (!ReadListing(path, listing)) return;
+        if (!ReadListing(relative, listing)) return;
         for (const TEntry& file : listing.Files) FList.push_back(path + file.Name);
-        for (const TEntry& folder : listing.Folders) Walk(path + folder.Name + "/");
+        for (const TEntry& folder : listing.Folders) Walk(path + folder.Name + "/", relative + folder.Name + "/");
     }
 
     // False when the folder cannot be read or was walked before (through a link, or a link back up).
-    bool ReadListing(const std::string& path, TListing& listing) {
-        int fd = OpenLongPath(path, O_RDONLY | O_DIRECTORY);
-        if (fd < 0) return false;
+    bool ReadListing(const std::string& relative, TListing& listing) {
+        // Opened within the site: a folder replaced by a link out since it was listed is a link out.
+        int fd = FSite.Open(relative, O_RDONLY | O_DIRECTORY);
+        if (fd < 0) {
+            if (errno == EXDEV) ++SkippedLinks;
+            return false;
+        }
         std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), &::closedir);
         if (!dir) {
             ::close(fd);
@@ -110,7 +80,7 @@ private:
             if (name == "." || name == "..") continue;
             if (IsOwnTempFileName(name)) continue;  // a write in progress or left by a killed run
             bool hidden = name.front() == '.';
-            switch (KindOf(fd, *entry, FRecursive && !hidden)) {
+            switch (KindOf(fd, relative, *entry, FRecursive && !hidden)) {
             case EKind::File: listing.Files.push_back({FoldCase(name), std::string(name)}); break;
             case EKind::Folder: listing.Folders.push_back({FoldCase(name), std::string(name)}); break;
             case EKind::Skip: break;
@@ -121,7 +91,7 @@ private:
         return true;
     }
 
-    EKind KindOf(int dirFd, const dirent& entry, bool wantFolders) {
+    EKind KindOf(int dirFd, const std::string& relative, const dirent& entry, bool wantFolders) {
         unsigned char type = entry.d_type;
         if (type == DT_UNKNOWN) {
             struct stat st {};
@@ -131,36 +101,34 @@ private:
         switch (type) {
         case DT_REG: return EKind::File;
         case DT_DIR: return wantFolders ? EKind::Folder : EKind::Skip;
-        case DT_LNK: return KindOfLink(dirFd, entry.d_name, wantFolders);
+        case DT_LNK: return KindOfLink(dirFd, relative + entry.d_name, entry.d_name, wantFolders);
         default: return EKind::Skip;  // sockets, FIFOs, devices: the system files of this platform
         }
     }
 
-    // A link counts as what it points to, as long as that lies inside the site.
-    EKind KindOfLink(int dirFd, const char* name, bool wantFolders) {
+    // A link counts as what it points to, as long as that lies inside the site; judged on the target
+    // opened through the link.
+    EKind KindOfLink(int dirFd, const std::string& relative, const char* name, bool wantFolders) {
+        TFileHandle target(FSite.Open(relative, O_PATH));
         struct stat st {};
-        if (::fstatat(dirFd, name, &st, 0) != 0) return EKind::Skip;  // broken link
-        EKind kind = S_ISREG(st.st_mode) ? EKind::File : S_ISDIR(st.st_mode) && wantFolders ? EKind::Folder : EKind::Skip;
-        if (kind == EKind::Skip) return kind;
-        if (kind == EKind::Folder ? FolderLinkInside(dirFd, name) : FileLinkInside(dirFd, name)) return kind;
-        ++SkippedLinks;
+        if (target.IsOpen()) {
+            if (::fstat(target.Get(), &st) != 0) return EKind::Skip;
+            return KindOfTarget(st, wantFolders);
+        }
+        // A link out counts when it would have been taken had it led inside; a broken link never does.
+        if (errno == EXDEV && ::fstatat(dirFd, name, &st, 0) == 0 && KindOfTarget(st, wantFolders) != EKind::Skip)
+            ++SkippedLinks;
         return EKind::Skip;
     }
 
-    bool FolderLinkInside(int dirFd, const char* name) const {
-        TFileHandle target(::openat(dirFd, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
-        return target.Get() >= 0 && FolderLiesWithin(target.Get(), FRoot);
+    static EKind KindOfTarget(const struct stat& st, bool wantFolders) {
+        if (S_ISREG(st.st_mode)) return EKind::File;
+        return S_ISDIR(st.st_mode) && wantFolders ? EKind::Folder : EKind::Skip;
     }
 
-    bool FileLinkInside(int dirFd, const char* name) const {
-        std::string last = name;
-        TFileHandle folder(TargetFolderOf(dirFd, last));
-        return folder.Get() >= 0 && FolderLiesWithin(folder.Get(), FRoot);
-    }
-
+    const TSiteFolder& FSite;
     std::vector<std::string>& FList;
     bool FRecursive;
-    TFolderId FRoot{};
     std::set<TFolderId> FWalked;
 };
 
@@ -170,8 +138,14 @@ int CollectFiles(const std::string& APath, std::vector<std::string>& AList, bool
                  const std::string& ASiteRoot) {
     // An empty path stays empty and names no folder; it never becomes the file system root.
     if (APath.empty()) return 0;
-    TWalker walker(AList, ARecursive);
-    walker.Start(WithTrailingSlash(APath), ASiteRoot.empty() ? APath : ASiteRoot);
+    return CollectFiles(TSiteFolder(ASiteRoot.empty() ? APath : ASiteRoot), APath, AList, ARecursive);
+}
+
+int CollectFiles(const TSiteFolder& ASite, const std::string& APath, std::vector<std::string>& AList,
+                 bool ARecursive) {
+    if (APath.empty() || !ASite.IsOpen()) return 0;
+    TWalker walker(ASite, AList, ARecursive);
+    walker.Start(WithTrailingSlash(APath));
     return walker.SkippedLinks;
 }
 

@@ -5,6 +5,8 @@
 
 namespace veldrin {
 
+class TSiteFolder;
+
 // Appends APath + name for every file of the folder APath (which ends with '/'), then, when
 // ARecursive is set, the trees of its subfolders, each walked the same way. One folder's names
 // are sorted (case-folded, then bytewise) and its files come before its subfolders' trees.
@@ -14,10 +16,14 @@ namespace veldrin {
 //
 // Links are followed only when their target lies inside ASiteRoot (APath when empty); links
 // leading out are skipped and counted. Every real folder is walked once, the first time the
-// walk reaches it, so links back up or side by side never repeat a tree.
+// walk reaches it, so links back up or side by side never repeat a tree. Folders are opened
+// within the site folder, so one replaced by a link out while the walk goes on is never listed.
 // Returns the number of links skipped because they lead out of the site.
 int CollectFiles(const std::string& APath, std::vector<std::string>& AList, bool ARecursive,
                  const std::string& ASiteRoot = "");
+// The same within a site folder already open; APath begins with ASite.Path().
+int CollectFiles(const TSiteFolder& ASite, const std::string& APath, std::vector<std::string>& AList,
+                 bool ARecursive);
 
 // Size in bytes of the file (links followed), or -1 when there is no such file.
 long long FileSizeOf(const std::string& AFileName);

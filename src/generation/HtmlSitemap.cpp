@@ -29,14 +29,28 @@ std::string EncodeList(const TLineList& ALines, THtmlEncoding AEncoding) {
     return text;
 }
 
-bool HasLine(const std::vector<std::string>& lines, std::string_view wanted) {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return SameTextIgnoreCase(line, wanted); });
+// Whether a whole line of the text (lines end at CR LF, LF or CR) is AWanted, ASCII text whose letter case
+// does not count; looked for in place, so a large template is not copied line by line.
+bool HasLine(std::string_view text, std::string_view wanted) {
+    for (size_t start = 0; start < text.size();) {
+        const size_t stop = std::min(text.find_first_of("\r\n", start), text.size());
+        const std::string_view line = text.substr(start, stop - start);
+        // Case folding takes at least one byte for every character of up to four: longer lines cannot match.
+        if (line.size() <= 4 * wanted.size() && SameTextIgnoreCase(line, wanted)) return true;
+        start = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return false;
+}
+
+bool HasMarkerLines(std::string_view text) {
+    return HasLine(text, SitemapBeginMarker) && HasLine(text, SitemapEndMarker);
 }
 
 } // namespace
 
-std::string ReadTemplate(const std::string& AFileName) { return ReadFileBytes(AFileName, kMaxTemplateFileBytes); }
+std::string ReadTemplate(const std::string& AFileName, size_t AReserveExtra) {
+    return ReadFileBytes(AFileName, kMaxTemplateFileBytes, AReserveExtra);
+}
 
 THtmlEncoding DecideHtmlEncoding(std::string_view templateBytes) {
     if (!HasNonAscii(templateBytes)) return THtmlEncoding::Ascii;
@@ -53,7 +67,9 @@ std::string MarkersMissingText() {
 
 bool WriteHtmlPageList(TUserInterface& ui, const std::string& AHTMLFileName, const TLineList& ALines,
                        THtmlEncoding AEncoding) {
-    std::string bytes = ReadTemplate(AHTMLFileName);
+    const std::string list = "\r\n" + EncodeList(ALines, AEncoding) + "\r\n";
+    // Read with room for the list, which then replaces the old one in place: a large template is held once.
+    std::string bytes = ReadTemplate(AHTMLFileName, list.size());
     const std::string_view begin = SitemapBeginMarker, end = SitemapEndMarker;
     size_t beginPos = bytes.find(begin);
     size_t endPos = bytes.find(end);
@@ -62,14 +78,9 @@ bool WriteHtmlPageList(TUserInterface& ui, const std::string& AHTMLFileName, con
         TaskMessageDlgTitled(ui, FileNameOnly(AHTMLFileName), MarkersMissingText(), TMsgDlgType::mtWarning, mbOK, mbOK);
         return false;
     }
-    std::string content;
-    content.reserve(bytes.size() + ALines.Text().size() + ALines.Text().size() / 8 + 4);
-    content.append(bytes, 0, beginPos + begin.size());
-    content += "\r\n";
-    content += EncodeList(ALines, AEncoding);
-    content += "\r\n";
-    content.append(bytes, endPos, std::string::npos);
-    WriteFileAtomic(AHTMLFileName, content);
+    const size_t listPos = beginPos + begin.size();
+    bytes.replace(listPos, endPos - listPos, list);
+    WriteFileAtomic(AHTMLFileName, bytes);
     return true;
 }
 
@@ -87,9 +98,12 @@ bool TSitemapProject::ValidateHtmlTemplate(const std::string& AFileName, bool AS
         CreateExampleHtmlSitemap(AFileName);
         return true;
     }
-    std::vector<std::string> lines = SplitLines(DecodeText(ReadTemplate(AFileName)));
-    // Only whole lines count: the user is told to give each marker a line of its own.
-    if (HasLine(lines, SitemapBeginMarker) && HasLine(lines, SitemapEndMarker)) return true;
+    const std::string bytes = ReadTemplate(AFileName);
+    std::string_view content = bytes;
+    if (content.substr(0, 3) == "\xEF\xBB\xBF") content.remove_prefix(3);
+    // Only whole lines count: the user is told to give each marker a line of its own. Well-formed UTF-8 is
+    // its own decoded text, so it is looked at as it was read, without a copy.
+    if (IsWellFormedUtf8(content) ? HasMarkerLines(content) : HasMarkerLines(DecodeText(bytes))) return true;
     std::string text = MarkersMissingText();
     if (!ui.TaskDialogAvailable()) text += fmt::format("\r\n(s. u. {})", ExampleSitemapURL);
     if (TaskMessageDlgTitled(ui, FileNameOnly(AFileName), text, TMsgDlgType::mtWarning, mbOK | mbCancel, mbOK) ==

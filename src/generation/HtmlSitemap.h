@@ -2,6 +2,7 @@
 // sitemap.html: the user's template, whose text between two marker lines each run replaces with the page list.
 // The template check and the example page are members of TSitemapProject (ValidateHtmlTemplate,
 // CreateExampleHtmlSitemap).
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,8 @@ enum class THtmlEncoding {
 };
 
 // The template's bytes: only a regular file (a symbolic link is followed) of at most kMaxTemplateFileBytes;
-// raises Error naming the file otherwise.
-std::string ReadTemplate(const std::string& AFileName);
+// raises Error naming the file otherwise. AReserveExtra: room kept behind the bytes (ReadFileBytes).
+std::string ReadTemplate(const std::string& AFileName, size_t AReserveExtra = 0);
 
 THtmlEncoding DecideHtmlEncoding(std::string_view templateBytes);
 // Reads the file (Error when it cannot be read) and decides.

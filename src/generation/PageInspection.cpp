@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "base/Files.h"
 #include "base/LongPath.h"
+#include "base/SiteFolder.h"
 #include "base/Text.h"
 #include "generation/PageCharset.h"
 #include "generation/UrlEncoding.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,14 +44,8 @@ bool IsUsableDateText(std::string_view text) {
 }
 
 // Feeds the page to the scanner piece by piece and stops reading once the scan is over, so a
-// long page costs only the bytes up to the end of its head. The open file also gives the
-// last-write time, which saves a second look-up of the path.
-THeadInfo ScanPage(const std::string& fileName, size_t chunkSize, std::time_t& lastWrite) {
-    TFileHandle file(OpenLongPath(fileName, O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) throw Error(FileOpenErrorText(fileName, errno));
-    struct stat st {};
-    if (::fstat(file.Get(), &st) != 0) throw Error("FileAge:" + fileName);
-    lastWrite = st.st_mtim.tv_sec;
+// long page costs only the bytes up to the end of its head.
+THeadInfo ScanPage(int fd, const struct stat& st, const std::string& fileName, size_t chunkSize) {
     // A regular file is read to its known size, without one more read to find its end.
     const bool sized = S_ISREG(st.st_mode);
     const auto size = static_cast<unsigned long long>(st.st_size);
@@ -59,7 +55,7 @@ THeadInfo ScanPage(const std::string& fileName, size_t chunkSize, std::time_t& l
     thread_local std::vector<char> buffer;
     buffer.resize(chunkSize == 0 ? 1 : chunkSize);
     while (!scanner.Done() && !(sized && total >= size)) {
-        ssize_t n = ::read(file.Get(), buffer.data(), buffer.size());
+        ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) throw Error(FileReadErrorText(fileName, errno));
         if (n == 0) break;
@@ -68,6 +64,14 @@ THeadInfo ScanPage(const std::string& fileName, size_t chunkSize, std::time_t& l
     }
     scanner.Finish();
     return scanner.Result();
+}
+
+// Opens the file within the site; an invalid handle when it leads out of it.
+TFileHandle OpenInSite(const TSiteFolder& site, const std::string& fileName, int flags) {
+    const std::optional<std::string> relative = site.RelativeOf(fileName);
+    TFileHandle file(relative ? site.Open(*relative, flags) : -1);
+    if (!relative) errno = EXDEV;
+    return file;
 }
 
 } // namespace
@@ -89,26 +93,36 @@ THeadInfo ParseHtmlHead(std::string_view AText) {
 
 // --- Page information and dates ---------------------------------------------------------------
 
-TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate) {
-    return GetPageInfo(AFileName, AUseMetaDate, kPageReadChunkSize);
-}
-
-TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize) {
+TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize) {
     TPageInfo info;
+    const bool page = IsHtmlFile(AFileName);
+    // Other files are opened only to read their date.
+    TFileHandle file = OpenInSite(ASite, AFileName, page ? O_RDONLY : O_PATH);
+    if (!file.IsOpen() && errno == EXDEV) {
+        info.LeadsOut = true;
+        return info;
+    }
+    if (!file.IsOpen()) throw Error(page ? FileOpenErrorText(AFileName, errno) : "FileAge:" + AFileName);
+    struct stat st {};
+    if (::fstat(file.Get(), &st) != 0) throw Error("FileAge:" + AFileName);
     // Without a title the file name is the link text: plain text, so it is escaped like one.
     info.Title = XmlEscape(FileNameOf(AFileName));
-    if (IsHtmlFile(AFileName)) {
-        std::time_t lastWrite = 0;
-        THeadInfo head = ScanPage(AFileName, AChunkSize, lastWrite);
+    if (page) {
+        THeadInfo head = ScanPage(file.Get(), st, AFileName, AChunkSize);
         if (!head.Title.empty()) info.Title = DecodeTitle(head.Title, head.Charset);
         info.IsIndex = head.Robots != 0;
         if (AUseMetaDate && IsUsableDateText(head.DateText)) info.DisplayDate = SanitizeUtf8(head.DateText);
-        info.FileDate = FormatDate(lastWrite, "yyyy-mm-dd");
-    } else {
-        info.FileDate = GetFileDateText(AFileName, "yyyy-mm-dd");
     }
+    info.FileDate = FormatDate(st.st_mtim.tv_sec, "yyyy-mm-dd");
     if (info.DisplayDate.empty()) info.DisplayDate = info.FileDate;
     return info;
+}
+
+TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize) {
+    const size_t slash = AFileName.rfind('/');
+    const TSiteFolder site(slash == std::string::npos ? "." : AFileName.substr(0, slash + 1));
+    if (slash == std::string::npos) return GetPageInfo(site, "./" + AFileName, AUseMetaDate, AChunkSize);
+    return GetPageInfo(site, AFileName, AUseMetaDate, AChunkSize);
 }
 
 std::string GetFileDateText(const std::string& AFileName, const std::string& AFormat) {

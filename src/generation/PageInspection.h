@@ -8,6 +8,8 @@
 
 namespace veldrin {
 
+class TSiteFolder;
+
 // True when the extension (from the name's last point on) begins with ".htm", ".php" or ".sht",
 // letter case ignored.
 bool IsHtmlFile(const std::string& AFileName);
@@ -20,16 +22,21 @@ struct TPageInfo {
     bool IsIndex = true;
     std::string FileDate;
     std::string DisplayDate;
+    // The file turned out to lead out of the site when it was opened (a link put in its place):
+    // nothing else was read, and it is skipped like any link leading out.
+    bool LeadsOut = false;
 };
 
-// Title, robots flag and dates of one file (full path). Pages are read in pieces only as far
-// as the scan needs, so memory stays bounded whatever their size; other files are never opened.
+// Title, robots flag and dates of one file (full path below ASite.Path()), opened within the site
+// folder; the date is the opened file's. Pages are read in pieces only as far as the scan needs, so
+// memory stays bounded whatever their size; other files are never opened for reading.
 // The title is decoded by DecodeTitle. Raises Error when a page cannot be opened
 // or read, and "FileAge:<path>" when its last-write time cannot be read.
-TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate);
-// The same, reading AChunkSize bytes at a time (tests cross many chunk borders with it).
 inline constexpr size_t kPageReadChunkSize = 64 * 1024;
-TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize);
+TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bool AUseMetaDate,
+                      size_t AChunkSize = kPageReadChunkSize);
+// The same with the file's own folder as the site (AChunkSize: tests cross many chunk borders with it).
+TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize = kPageReadChunkSize);
 
 // The file's last-write time in local time, "yyyy", "mm", "dd" replaced in AFormat.
 // Raises Error "FileAge:<path>" when the time cannot be read.

@@ -14,8 +14,9 @@ constexpr size_t kWakeEvery = 32;
 
 } // namespace
 
-TPageInspectionPool::TPageInspectionPool(const std::vector<std::string>& AFiles, bool AUseMetaDate, unsigned AThreads)
-    : FFiles(AFiles), FUseMetaDate(AUseMetaDate), FSlots(std::min(kWindow, std::max<size_t>(AFiles.size(), 1))) {
+TPageInspectionPool::TPageInspectionPool(const TSiteFolder& ASite, const std::vector<std::string>& AFiles,
+                                         bool AUseMetaDate, unsigned AThreads)
+    : FSite(ASite), FFiles(AFiles), FUseMetaDate(AUseMetaDate), FSlots(std::min(kWindow, std::max<size_t>(AFiles.size(), 1))) {
     unsigned threads = static_cast<unsigned>(std::min<size_t>(std::max(AThreads, 1u), FSlots.size()));
     FThreads.reserve(threads);
     try {
@@ -52,7 +53,7 @@ void TPageInspectionPool::Work() {
         lock.unlock();
         TSlot result;
         try {
-            result.Info = GetPageInfo(FFiles[index], FUseMetaDate);
+            result.Info = GetPageInfo(FSite, FFiles[index], FUseMetaDate);
         } catch (...) {
             result.Failure = std::current_exception();
         }

@@ -17,8 +17,9 @@ namespace veldrin {
 // a fixed number of files ahead, so memory does not grow with the list.
 class TPageInspectionPool {
 public:
-    // AFiles must outlive the pool and stay unchanged. AThreads >= 1.
-    TPageInspectionPool(const std::vector<std::string>& AFiles, bool AUseMetaDate, unsigned AThreads);
+    // ASite and AFiles must outlive the pool and stay unchanged. AThreads >= 1.
+    TPageInspectionPool(const TSiteFolder& ASite, const std::vector<std::string>& AFiles, bool AUseMetaDate,
+                        unsigned AThreads);
     // Stops the workers; files not taken yet are dropped.
     ~TPageInspectionPool();
     TPageInspectionPool(const TPageInspectionPool&) = delete;
@@ -39,6 +40,7 @@ private:
     void Work();
     void Stop();
 
+    const TSiteFolder& FSite;
     const std::vector<std::string>& FFiles;
     const bool FUseMetaDate;
     std::mutex FMutex;

@@ -1,6 +1,7 @@
 #include "generation/RunPreparation.h"
 
 #include "base/UserInterface.h"
+#include "generation/RunLock.h"
 #include "project/SitemapProject.h"
 
 #include <filesystem>
@@ -29,6 +30,9 @@ private:
 } // namespace
 
 TPreparedRun RunWithPreparation(TSitemapProject& AProject, const std::function<void(const TSitemapTargets&)>& ARun) {
+    // Held until the outputs are written: another run on the site would meet half-written files and the
+    // example template, and its own outputs would mix with these.
+    const TRunLock lock(AProject.LocalPath());
     TCreateHtmlKeeper keeper(AProject);
     const TSitemapTargets targets = SitemapTargetsIn(AProject.LocalPath());
     std::string existing;

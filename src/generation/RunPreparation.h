@@ -15,7 +15,8 @@ enum class TPreparedRun { Ran, NothingToCreate, Declined };
 // leaves the HTML sitemap out of this run), asks "Überschreiben?" with the existing targets through the
 // project's user interface, then calls ARun with the targets in the project's local folder.
 // CreateHTML is the user's own choice again afterwards, whatever happened, so a saved project never
-// keeps it switched off. A cancelled template question raises kUserAbortText.
+// keeps it switched off. A cancelled template question raises kUserAbortText. The whole of it holds the
+// local folder locked (TRunLock): while another run holds it, RunLockedError is raised before anything else.
 TPreparedRun RunWithPreparation(TSitemapProject& AProject, const std::function<void(const TSitemapTargets&)>& ARun);
 
 } // namespace veldrin

@@ -110,7 +110,7 @@ void TSitemapRun::ExecuteSteps() {
     Progress("", 0, static_cast<int>(FKeptFiles.size()));
     const unsigned threads = TPageInspectionPool::ThreadsFor(FProject.InspectionThreads());
     if (threads > 1 && FKeptFiles.size() > 1)
-        FInspection = std::make_unique<TPageInspectionPool>(FKeptFiles, FProject.DateInHtmlUseMeta(), threads);
+        FInspection = std::make_unique<TPageInspectionPool>(*FSite, FKeptFiles, FProject.DateInHtmlUseMeta(), threads);
     ProcessFiles();
     FInspection.reset();
     std::vector<std::string>().swap(FKeptFiles);  // not needed for writing; a large site's paths go now
@@ -124,7 +124,8 @@ void TSitemapRun::ExecuteSteps() {
 
 void TSitemapRun::CollectAndFilter() {
     Progress("Erstelle Dateiliste...", -1, -1);
-    FResult.SkippedLinkCount = CollectFiles(FProject.LocalPath(), FAllFiles, true);
+    FSite.emplace(FProject.LocalPath());
+    FResult.SkippedLinkCount = CollectFiles(*FSite, FProject.LocalPath(), FAllFiles, true);
     Progress(fmt::format("{} Dateien werden gefiltert...", FAllFiles.size()), -1, -1);
     // Masks compiled once; a malformed one fails where it is reached.
     const TFileFilter filter(FProject);
@@ -207,6 +208,7 @@ TSitemapRun::TPreparedFile TSitemapRun::PrepareFile(size_t AIndex) {
         const std::string& full = FKeptFiles[AIndex];
         file.Rel = FProject.RelativePath(full);
         file.Page = InspectFile(AIndex);
+        if (file.Page.LeadsOut) return file;
         if (!file.Page.IsIndex && FProject.ExcludeNoIndexFiles()) return file;
         // The URL follows the names on disk: a backslash in a name is part of it, not a separator.
         file.SitePath = SitePathOf(full);
@@ -232,7 +234,8 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
     const std::string& urlPath = AFile.UrlPath;
     const std::string& url = AFile.Url;
     const int position = static_cast<int>(AFile.Index) + 1;
-    if ((!page.IsIndex && FProject.ExcludeNoIndexFiles()) || AFile.Duplicate) {
+    if (page.LeadsOut) ++FResult.SkippedLinkCount;
+    if (page.LeadsOut || (!page.IsIndex && FProject.ExcludeNoIndexFiles()) || AFile.Duplicate) {
         Progress("", position, -1);
         return;
     }
@@ -273,7 +276,7 @@ void TSitemapRun::ReserveXmlText() {
 
 TPageInfo TSitemapRun::InspectFile(size_t AIndex) {
     if (FInspection) return FInspection->Take(AIndex);
-    return GetPageInfo(FKeptFiles[AIndex], FProject.DateInHtmlUseMeta());
+    return GetPageInfo(*FSite, FKeptFiles[AIndex], FProject.DateInHtmlUseMeta());
 }
 
 void TSitemapRun::WriteOutputs() {

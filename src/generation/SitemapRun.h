@@ -10,6 +10,7 @@
 
 #include "base/LineList.h"
 #include "base/Mask.h"
+#include "base/SiteFolder.h"
 #include "generation/HtmlSitemap.h"
 #include "generation/PageInspection.h"
 #include "generation/RunContext.h"
@@ -84,6 +85,7 @@ private:
     std::unordered_set<std::string> FTakenUrls;  // URL paths that have an entry
     std::string FToday;
     TRunResult FResult;
+    std::optional<TSiteFolder> FSite;  // the local folder, held open while the run reads it
     std::unique_ptr<TPageInspectionPool> FInspection;  // reads FKeptFiles ahead; declared after it
 };
 

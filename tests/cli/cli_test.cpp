@@ -2,6 +2,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/RunCommand.h"
 #include "cli/TerminalUserInterface.h"
+#include "generation/RunLock.h"
 #include "support/ChildProcess.h"
 #include "support/SlowServer.h"
 #include "support/TempDir.h"
@@ -105,7 +106,8 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_THAT(help.Out, HasSubstr("PROJEKT"));
     EXPECT_THAT(help.Out, HasSubstr("--yes"));
-    EXPECT_THAT(help.Out, HasSubstr("Exit-Code: 0 fertig, 1 Fehler oder Abbruch, 2 falscher Aufruf."));
+    EXPECT_THAT(help.Out, HasSubstr("Exit-Code: 0 fertig, 1 Fehler oder Abbruch, 2 falscher Aufruf, "
+                                    "3 ein anderer Durchlauf hält den Ordner."));
     EXPECT_THAT(help.Out, HasSubstr("Strg+C"));
 }
 
@@ -453,6 +455,50 @@ TEST_F(CliTest, SaysHowManyLinksLeadingOutWereSkipped) {
     EXPECT_EQ(r.Err, "2 symbolische Verknüpfungen zeigen aus dem lokalen Verzeichnis hinaus und wurden übersprungen.\n");
     EXPECT_EQ(SkippedLinksText(1), "1 symbolische Verknüpfung zeigt aus dem lokalen Verzeichnis hinaus und wurde übersprungen.");
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), ::testing::Not(HasSubstr("eheim")));
+}
+
+// While another run holds the site, a run ends at once with exit code 3; the project file stays as it was.
+TEST_F(CliTest, AnotherRunHoldingTheSiteEndsWithExitCodeThree) {
+    const std::string xml = ProjectXml(Site(), "https://www.example.org/");
+    const std::string project = WriteProject("t.prj.xml", xml);
+    const std::string message = RunLockedText(Site()) + "\n";
+    const TRunLock other(Site());
+    Result run = RunProgram({kCli, "run", project});
+    EXPECT_EQ(run.ExitCode, kExitRunLocked);
+    EXPECT_EQ(run.Err, message);
+    EXPECT_EQ(test::ReadAll(project), xml);
+    EXPECT_FALSE(fs::exists(dir.Folder() + "t.prj.bak"));
+    Result folder = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--html"});
+    EXPECT_EQ(folder.ExitCode, kExitRunLocked);
+    EXPECT_EQ(folder.Err, message);
+    EXPECT_EQ(FileNames(Site()), (std::vector<std::string>{"a b", "index.html"}));
+}
+
+// Two programs started at once on one site, again and again: each finishes or ends with exit code 3, and the
+// outputs are always one run's whole.
+TEST_F(CliTest, ProgramsStartedTogetherFinishOrStopAndLeaveOneRunsOutputs) {
+    for (int i = 0; i < 100; ++i) dir.Write("site/s" + std::to_string(i) + ".html", "<title>S</title>");
+    const std::vector<std::string> runs[] = {
+        {kCli, "folder", Site(), "https://a.example/", "--html", "--yes"},
+        {kCli, "folder", Site(), "https://b.example/", "--html", "--yes", "--index", "keins.*"},
+    };
+    for (int round = 0; round < 25; ++round) {
+        Result results[2];
+        std::thread second([&] { results[1] = RunProgram(runs[1]); });
+        results[0] = RunProgram(runs[0]);
+        second.join();
+        for (const Result& r : results)
+            ASSERT_TRUE(r.ExitCode == 0 || (r.ExitCode == kExitRunLocked && r.Err == RunLockedText(Site()) + "\n"))
+                << "round " << round << ": " << r.ExitCode << " " << r.Err;
+        ASSERT_TRUE(results[0].ExitCode == 0 || results[1].ExitCode == 0) << "round " << round;
+        const std::string xml = test::ReadAll(Site() + "sitemap.xml");
+        const bool byB = xml.find("https://b.example/") != std::string::npos;
+        ASSERT_NE(xml.find(byB ? "https://b.example/index.html" : "<loc>https://a.example/</loc>"), std::string::npos)
+            << "round " << round;
+        ASSERT_EQ(xml.find(byB ? "https://a.example/" : "https://b.example/"), std::string::npos) << "round " << round;
+        const bool htmlByB = test::ReadAll(Site() + "sitemap.html").find("href=\"index.html\"") != std::string::npos;
+        ASSERT_EQ(htmlByB, byB) << "round " << round;
+    }
 }
 
 TEST(CliExample, ExampleSitemapValidatesAndEncodesItsUrls) {

@@ -336,6 +336,12 @@ TEST_F(TemplateCheck, WithoutTaskDialogTheAddressIsSpelledOut) {
               kMissingText + "\r\n(s. u. https://www.veldrin.example/sitemap/beispiel-sitemap.html)");
 }
 
+std::string Utf16Le(std::string_view ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
 TEST_F(TemplateCheck, OnlyWholeMarkerLinesCount) {
     struct Case {
         std::string Text;
@@ -354,6 +360,8 @@ TEST_F(TemplateCheck, OnlyWholeMarkerLinesCount) {
         {kEnd + "\r\n", false},
         {"\xEF\xBB\xBF" + kBegin + "\r\n" + kEnd + "\r\n", true},            // UTF-8 BOM
         {std::string("\xFF\xFE<\0!\0-\0-\0", 8), false},
+        {Utf16Le("<p>\r\n" + kBegin + "\r\n" + kEnd + "\r\n"), true},          // UTF-16, decoded first
+        {"x\r\n" + std::string(4 * kBegin.size() + 1, 'y') + "\r\n" + kBegin + "\r\n" + kEnd, true},
         {"Gr\xF6\xDF" "e\r\n" + kBegin + "\r\n" + kEnd + "\r\n", true},      // Windows-1252
     };
     for (const auto& c : cases) {

@@ -1,4 +1,5 @@
 #include "base/Error.h"
+#include "base/SiteFolder.h"
 #include "generation/PageInspectionPool.h"
 #include "support/RunFixture.h"
 
@@ -74,7 +75,8 @@ TEST(PageInspectionPool, HandsOutInOrderAndRaisesAtTheFailingFile) {
     std::vector<std::string> files;
     for (int i = 0; i < 700; ++i)
         files.push_back(i == 500 ? f.Site() + "fehlt.html" : f.Page(fmt::format("s{}.html", i), HtmlPage(std::to_string(i))));
-    TPageInspectionPool pool(files, false, 2);
+    const TSiteFolder site(f.Site());
+    TPageInspectionPool pool(site, files, false, 2);
     for (size_t i = 0; i < 500; ++i) ASSERT_EQ(pool.Take(i).Title, std::to_string(i));
     EXPECT_THROW(pool.Take(500), Error);
     EXPECT_EQ(pool.Take(501).Title, "501");

@@ -414,6 +414,14 @@ TEST_F(PageInfo, TitleFarIntoABigPageAcrossChunkBorders) {
     }
 }
 
+// A title of many megabytes is read in pieces and kept only as far as the cut.
+TEST_F(PageInfo, AHugeTitleIsCutWhileItIsRead) {
+    const std::string title(16 << 20, 'T');
+    TPageInfo info = GetPageInfo(Page("riesig.html", "<title>" + title + "</title>" + kRobotsNoindex), false);
+    EXPECT_EQ(info.Title, title.substr(0, kMaxTitleBytes));
+    EXPECT_FALSE(info.IsIndex);
+}
+
 TEST_F(PageInfo, ReadingStopsAtTheEndOfTheHead) {
     // A pipe that stays open after the head: reading to the end would wait for the writer.
     std::signal(SIGPIPE, SIG_IGN);

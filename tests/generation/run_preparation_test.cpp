@@ -2,13 +2,18 @@
 // choice of the HTML sitemap kept.
 #include "base/Constants.h"
 #include "base/Error.h"
+#include "generation/RunLock.h"
 #include "generation/RunPreparation.h"
 #include "support/RunFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+#include <filesystem>
 #include <optional>
+#include <thread>
 
 namespace veldrin {
 namespace {
@@ -116,6 +121,76 @@ TEST_F(RunPreparationTest, TemplateWithoutMarkersSkipsHtmlForThisRunOnly) {
     f.Ui.Answer(mrCancel);
     EXPECT_THROW(Prepare(), Error);
     EXPECT_TRUE(f.Project.CreateHTML());
+}
+
+// While another run holds the site, a run stops before it asks, writes the example template or reads anything.
+TEST_F(RunPreparationTest, AnotherRunHoldingTheSiteStopsThisOneAtOnce) {
+    f.Page("a.html", HtmlPage("A"));
+    f.Page("sitemap.xml", "alt");
+    f.Project.SetCreateHTML(true);
+    {
+        const TRunLock other(f.Site());
+        try {
+            Prepare();
+            ADD_FAILURE() << "no error";
+        } catch (const RunLockedError& e) {
+            EXPECT_EQ(std::string(e.what()), "Ein anderer Durchlauf erstellt gerade die Sitemaps in \"" + f.Site() +
+                                                 "\". Bitte warten Sie, bis er beendet ist, und starten Sie dann erneut.");
+        }
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(f.Ui.Questions.empty());
+        EXPECT_FALSE(std::filesystem::exists(f.HtmlFile()));
+        EXPECT_EQ(test::ReadAll(f.XmlFile()), "alt");
+    }
+    EXPECT_EQ(Prepare(), TPreparedRun::Ran);  // the other run is over
+}
+
+// Two runs of differing projects on one site, started together again and again: each finishes or stops at the
+// lock, and the outputs are always the whole of one run's, never a mix.
+TEST(RunLock, RunsStartedTogetherFinishOrStopAndLeaveOneRunsOutputs) {
+    test::RunFixture a;
+    for (int i = 0; i < 150; ++i) a.Page("seite" + std::to_string(i) + ".html", HtmlPage("S" + std::to_string(i)));
+    a.Page("index.html", HtmlPage("Start"));
+    a.Page("sitemap.html", kTemplate);
+    a.Project.SetCreateHTML(true);
+    a.Project.SetOnProgress(nullptr);
+    test::ScriptedUserInterface uiB;
+    TSitemapProject b;
+    b.SetLocalPath(a.Site());
+    b.SetDomainURL("https://b.example/");
+    b.SetServerDefaultFilename("keins.*");  // index.html keeps its name in both outputs
+    b.SetCreateHTML(true);
+    b.SetUserInterface(&uiB);
+    for (int round = 0; round < 30; ++round) {
+        std::atomic<int> waiting{2};
+        std::string failures;
+        std::mutex failuresMutex;
+        auto run = [&](TSitemapProject& project, int& stopped) {
+            --waiting;
+            while (waiting > 0) std::this_thread::yield();  // both leave the start line together
+            try {
+                RunWithPreparation(project, [&](const TSitemapTargets& t) { project.CreateSiteMaps(t.Xml, t.Html); });
+            } catch (const RunLockedError&) {
+                ++stopped;
+            } catch (const std::exception& e) {
+                std::lock_guard lock(failuresMutex);
+                failures += e.what();
+            }
+        };
+        int stoppedA = 0, stoppedB = 0;
+        std::thread other([&] { run(b, stoppedB); });
+        run(a.Project, stoppedA);
+        other.join();
+        ASSERT_EQ(failures, "") << "round " << round;
+        ASSERT_LT(stoppedA + stoppedB, 2) << "round " << round;
+        const std::vector<std::string> locs = a.Locs();
+        ASSERT_GE(locs.size(), 152u) << "round " << round;  // 150 pages, index.html, sitemap.html (and sitemap.xml)
+        const bool byB = locs[0].rfind("https://b.example/", 0) == 0;
+        const std::string domain = byB ? "https://b.example/" : "https://www.example.org/";
+        for (const std::string& loc : locs) ASSERT_EQ(loc.rfind(domain, 0), 0u) << loc << ", round " << round;
+        const bool htmlByB = test::ReadAll(a.HtmlFile()).find("href=\"index.html\"") != std::string::npos;
+        ASSERT_EQ(htmlByB, byB) << "round " << round;
+    }
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// One run at a time per site: a run holds its local folder locked from its preparation until its
+// outputs are written, in this process or any other.
+#include <string>
+
+#include "base/Error.h"
+#include "base/Files.h"
+
+namespace veldrin {
+
+// Raised when another run holds the folder; nothing was asked, read or written.
+class RunLockedError : public Error {
+public:
+    using Error::Error;
+};
+
+// "Ein anderer Durchlauf erstellt gerade die Sitemaps in \"<folder>\". ..."
+std::string RunLockedText(const std::string& AFolder);
+
+class TRunLock {
+public:
+    // Locks the folder AFolder for this run; raises RunLockedError when another run holds it. A folder that
+    // cannot be opened, or a file system without locks, is not locked: the run then goes on as it would.
+    explicit TRunLock(const std::string& AFolder);
+
+private:
+    TFileHandle FFolder;  // the lock lasts as long as this descriptor is open
+};
+
+} // namespace veldrin
