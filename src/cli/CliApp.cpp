@@ -76,7 +76,7 @@ int RunCommandLine(int argc, char** argv) {
     app.set_version_flag("--version", std::string("veldrin-cli ") + ExeVersion(), "Versionsnummer anzeigen");
 
     const std::string footer = "Exit-Code: 0 fertig, 1 Fehler oder Abbruch, 2 falscher Aufruf, "
-                               "3 ein anderer Durchlauf hält den Ordner.\n"
+                               "75 ein anderer Durchlauf hält den Ordner.\n"
                                "Strg+C bricht einen laufenden Durchlauf ab; es wird dann keine Sitemap geschrieben.";
     app.footer(footer);
 

@@ -17,8 +17,9 @@ struct TRunOptions {
     bool Quiet = false;
 };
 
-// The exit code of a run that did not start because another run holds the site's folder.
-inline constexpr int kExitRunLocked = 3;
+// The exit code of a run that did not start because another run holds the site's folder: the usual
+// code for "temporary failure, try again later", apart from the codes of finished and failed runs.
+inline constexpr int kExitRunLocked = 75;
 
 // Runs a project as the desktop program does and writes the project file back afterwards.
 // Returns the exit code: 0 finished, 1 failed or cancelled (the German text on stderr), kExitRunLocked

@@ -107,7 +107,7 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
     EXPECT_THAT(help.Out, HasSubstr("PROJEKT"));
     EXPECT_THAT(help.Out, HasSubstr("--yes"));
     EXPECT_THAT(help.Out, HasSubstr("Exit-Code: 0 fertig, 1 Fehler oder Abbruch, 2 falscher Aufruf, "
-                                    "3 ein anderer Durchlauf hält den Ordner."));
+                                    "75 ein anderer Durchlauf hält den Ordner."));
     EXPECT_THAT(help.Out, HasSubstr("Strg+C"));
 }
 
@@ -458,7 +458,7 @@ TEST_F(CliTest, SaysHowManyLinksLeadingOutWereSkipped) {
 }
 
 // While another run holds the site, a run ends at once with exit code 3; the project file stays as it was.
-TEST_F(CliTest, AnotherRunHoldingTheSiteEndsWithExitCodeThree) {
+TEST_F(CliTest, AnotherRunHoldingTheSiteEndsWithItsOwnExitCode) {
     const std::string xml = ProjectXml(Site(), "https://www.example.org/");
     const std::string project = WriteProject("t.prj.xml", xml);
     const std::string message = RunLockedText(Site()) + "\n";
