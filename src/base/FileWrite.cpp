@@ -254,6 +254,8 @@ bool CreateFileExclusive(const fs::path& path, std::string_view bytes) {
     return temp.CommitNew(ModeFor(target, false));
 }
 
+void CheckWriteTarget(const fs::path& path) { FindWriteTarget(path); }
+
 TCommitGuard::TCommitGuard(std::function<void()> ACheck) : FCheck(std::move(ACheck)), FOuter(gCommitGuard) {
     gCommitGuard = this;
 }

@@ -78,6 +78,11 @@ void WritePrivateFileAtomic(const std::filesystem::path& path, std::string_view 
 // a dangling link included.
 bool CreateFileExclusive(const std::filesystem::path& path, std::string_view bytes);
 
+// Raises the Error that a write to `path` would raise for where it lands (a link that leads out of the
+// folder or to nothing, a folder, FIFO, socket or device), so that a caller can refuse before it writes
+// anything; the write itself decides again.
+void CheckWriteTarget(const std::filesystem::path& path);
+
 // While one lives, every write of this thread (WriteFileAtomic and the rest) calls its check just before
 // it replaces its target; an exception from the check abandons that write: the target stays as it was and
 // the temporary file is removed. Guards nest; the innermost one checks.
