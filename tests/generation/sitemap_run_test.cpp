@@ -279,7 +279,8 @@ TEST_F(SitemapRunSlowServerTest, ParallelAnswersAreTakenInWalkOrder) {
         expected.push_back({"", -1, -1});
         if (i != 1 && i != 3) expected.push_back({"", i + 1, -1});
     }
-    expected.push_back({"", -1, -1});   // while the outputs are written
+    // Before sitemap.xml and its commit, before error.log and its commit: a cancel is taken at each.
+    expected.insert(expected.end(), 4, {"", -1, -1});
     expected.push_back({"", 0, 0});
     EXPECT_EQ(WithoutRepeats(f.Progress), expected);
 }
@@ -505,7 +506,7 @@ TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
     const std::pair<std::string, std::string> cases[] = {
         {"Verknüpfung nach innen", ""},
         {"Verknüpfung nach außen", leadsOut},
-        {"Verknüpfung auf /dev/null", leadsOut},
+        {"Verknüpfung auf ein Gerät draußen", leadsOut},
         {"Verknüpfung ins Leere", "Sie ist eine symbolische Verknüpfung, deren Ziel nicht existiert."},
         {"FIFO", "Es ist keine reguläre Datei."},
         {"Socket", "Es ist keine reguläre Datei."},
@@ -519,11 +520,12 @@ TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
         f.Page("a.html", HtmlPage("A"));
         f.Page("unten/karte.xml", "alt");
         const std::string xml = f.XmlFile();
-        test::TempDir::WriteFile(outside.Path() / "frei.txt", "");
+        ASSERT_EQ(::mkfifo((outside.Path() / "rohr").c_str(), 0600), 0);
         int socketFd = -1;
         if (kind == "Verknüpfung nach innen") std::filesystem::create_symlink("unten/karte.xml", xml);
         if (kind == "Verknüpfung nach außen") std::filesystem::create_symlink(outsideFile, xml);
-        if (kind == "Verknüpfung auf /dev/null") std::filesystem::create_symlink("/dev/null", xml);
+        // A FIFO stands for a device such as /dev/null, which the test must not risk.
+        if (kind == "Verknüpfung auf ein Gerät draußen") std::filesystem::create_symlink(outside.Path() / "rohr", xml);
         if (kind == "Verknüpfung ins Leere") std::filesystem::create_symlink("unten/fehlt.xml", xml);
         if (kind == "FIFO") {
             ASSERT_EQ(::mkfifo(xml.c_str(), 0600), 0);
@@ -551,7 +553,7 @@ TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
         EXPECT_EQ(SiteNames(f), before);
         EXPECT_EQ(test::ReadAll(outsideFile), "ssh-ed25519 AAAA");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.Path()), {}), 2);
-        EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+        EXPECT_TRUE(std::filesystem::is_fifo(outside.Path() / "rohr"));
     }
 }
 
