@@ -206,9 +206,7 @@ private:
     // file is abandoned when it objects.
     void Finish(mode_t AMode) {
         if (::fchmod(FFd.Get(), AMode) != 0 || ::fsync(FFd.Get()) != 0) Fail(FShown, errno);
-        const int closed = ::close(FFd.Get());
-        FFd = TFileHandle();
-        if (closed != 0) Fail(FShown, errno);
+        if (::close(FFd.Release()) != 0) Fail(FShown, errno);
         TCommitGuard::CheckBeforeCommit();
     }
 

@@ -42,6 +42,12 @@ public:
     TFileHandle& operator=(const TFileHandle&) = delete;
     int Get() const { return FFd; }
     bool IsOpen() const { return FFd >= 0; }
+    // Gives up ownership: the caller closes the descriptor (and sees what close reports).
+    int Release() {
+        const int fd = FFd;
+        FFd = -1;
+        return fd;
+    }
 
 private:
     int FFd = -1;
