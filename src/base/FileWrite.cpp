@@ -1,14 +1,20 @@
 // Crash-safe writes: a temporary file beside the target, renamed over it when complete.
 #include "base/Files.h"
-
-#include <fmt/format.h>
+#include "base/WriteTarget.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <string>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <unistd.h>
+
+#ifdef VELDRIN_TEST_HOOKS
+#include <atomic>
+#endif
 
 namespace veldrin {
 namespace fs = std::filesystem;
@@ -20,49 +26,46 @@ constexpr std::string_view kTempSuffix = ".tmp";
 constexpr std::size_t kTempRandomLength = 6;
 // Enough of the target's name to tell its temporary files apart, short enough for any target name.
 constexpr std::size_t kTempPrefixBytes = 64;
-constexpr int kMaxLinkDepth = 40;
+constexpr int kTempNameAttempts = 100;
+constexpr mode_t kPrivateMode = 0600;
 
-[[noreturn]] void Fail(const fs::path& target, int err) {
-    throw Error(fmt::format("Datei \"{}\" kann nicht erstellt werden. {}", target.string(), SysErrorText(err)));
-}
+thread_local TCommitGuard* gCommitGuard = nullptr;
+
+[[noreturn]] void Fail(const fs::path& target, int err) { throw Error(FileCreateErrorText(target, err)); }
 
 // The target's name cut to kTempPrefixBytes without splitting a UTF-8 sequence.
-std::string TempPrefix(const fs::path& target) {
-    std::string name = target.filename().string();
+std::string TempPrefix(const std::string& name) {
     if (name.size() <= kTempPrefixBytes) return name;
     std::size_t cut = kTempPrefixBytes;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     return name.substr(0, cut);
 }
 
-std::string TempNameStart(const fs::path& target) { return "." + TempPrefix(target) + std::string(kTempMarker); }
+std::string TempNameStart(const std::string& name) { return "." + TempPrefix(name) + std::string(kTempMarker); }
 
-fs::path FolderOf(const fs::path& target) { return target.has_parent_path() ? target.parent_path() : fs::path("."); }
-
-// The file a write to `path` must replace: symbolic links are followed to their last target, which
-// need not exist yet.
-fs::path FinalTarget(const fs::path& path) {
-    fs::path current = path;
-    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-        std::error_code ec;
-        fs::path link = fs::read_symlink(current, ec);
-        if (ec) Fail(path, ec.value());
-        current = link.is_absolute() ? link : current.parent_path() / link;
-    }
-    Fail(path, ELOOP);
+std::string RandomLetters() {
+    constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[kTempRandomLength];
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        for (unsigned char& b : bytes) b = static_cast<unsigned char>(std::rand());
+    std::string text;
+    for (unsigned char b : bytes) text += letters[b % letters.size()];
+    return text;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Removes temporary files of `target` whose writer is gone. A writer holds an exclusive lock on its
+// Removes temporary files of the target whose writer is gone. A writer holds an exclusive lock on its
 // temporary file until the rename, so a file that can be locked is one a killed run left behind.
-void RemoveStaleTempFiles(const fs::path& target) {
-    const std::string start = TempNameStart(target);
+void RemoveStaleTempFiles(const TWriteTarget& ATarget) {
+    const std::string start = TempNameStart(ATarget.Name);
     const std::size_t length = start.size() + kTempRandomLength + kTempSuffix.size();
-    DIR* dir = ::opendir(FolderOf(target).c_str());
-    if (!dir) return;
+    const int listed = ::openat(ATarget.Folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!dir) {
+        if (listed >= 0) ::close(listed);
+        return;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view name(entry->d_name);
         if (name.size() != length || name.substr(0, start.size()) != start || !IsOwnTempFileName(name)) continue;
@@ -82,35 +85,76 @@ mode_t CurrentUmask() {
     return m;
 }
 
-// Owns a temporary file until it is renamed over its target.
-class TempFile {
+// The mode a write gives its file: a shared file keeps the mode of the file it replaces (a new one gets
+// what the umask allows); a private one keeps at most the owner's read and write permissions.
+mode_t ModeFor(const TWriteTarget& ATarget, bool APrivate) {
+    if (APrivate) return ATarget.Exists ? ATarget.Status.st_mode & kPrivateMode : kPrivateMode;
+    return ATarget.Exists ? ATarget.Status.st_mode & 07777 : 0666 & ~CurrentUmask();
+}
+
+#ifdef VELDRIN_TEST_HOOKS
+// Test builds: the first guarded commit of the process waits until a test has opened and closed the FIFO
+// that VELDRIN_TEST_COMMIT_GATE names, so the test knows the program stands just before that commit.
+void PassTestGate() {
+    static std::atomic<bool> passed{false};
+    const char* gate = std::getenv("VELDRIN_TEST_COMMIT_GATE");
+    if (!gate || passed.exchange(true)) return;
+    int fd = -1;
+    do fd = ::open(gate, O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return;
+    char byte = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, &byte, 1);
+        if (n == 0 || (n < 0 && errno != EINTR)) break;
+    }
+    ::close(fd);
+}
+#endif
+
+// The name of a temporary file in a folder, removed with its owner unless the file was committed.
+class TTempName {
 public:
-    // `shown` is the path the caller named, for messages; `target` the file that is replaced.
-    TempFile(const fs::path& target, const fs::path& shown) : FTarget(target), FShown(shown) {
-        const std::string pattern = (FolderOf(target) / TempNameStart(target)).string() + "XXXXXX" +
-                                    std::string(kTempSuffix);
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            FPath = pattern;
-            FFd = ::mkstemps(FPath.data(), static_cast<int>(kTempSuffix.size()));
-            if (FFd < 0) Fail(shown, errno);
+    TTempName(int AFolder, std::string AName) : FFolder(AFolder), FName(std::move(AName)) {}
+    ~TTempName() {
+        if (!FName.empty()) ::unlinkat(FFolder, FName.c_str(), 0);
+    }
+    TTempName(const TTempName&) = delete;
+    TTempName& operator=(const TTempName&) = delete;
+    const char* Get() const { return FName.c_str(); }
+    // The name is no longer this writer's to remove: renamed over the target, or taken by another.
+    void Release() { FName.clear(); }
+
+private:
+    int FFolder;
+    std::string FName;
+};
+
+// Owns a temporary file in the target's folder until it is renamed over the target.
+class TTempFile {
+public:
+    // `shown` is the path the caller named, for messages.
+    TTempFile(const TWriteTarget& ATarget, const fs::path& AShown) : FTarget(ATarget), FShown(AShown) {
+        for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+            std::string name = TempNameStart(ATarget.Name) + RandomLetters() + std::string(kTempSuffix);
+            const int fd = ::openat(Folder(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                    kPrivateMode);
+            if (fd < 0 && errno == EEXIST) continue;
+            if (fd < 0) Fail(AShown, errno);
+            FFd = TFileHandle(fd);
+            FName.emplace(Folder(), std::move(name));
             if (LockedAndStillNamed()) return;
-            ::close(FFd);   // a cleaner took the name between creation and lock: another name
-            FFd = -1;
+            FName->Release();   // a cleaner took the name between creation and lock: another name
+            FName.reset();
         }
-        Fail(shown, EBUSY);
+        Fail(AShown, EEXIST);
     }
-    ~TempFile() {
-        if (FFd >= 0) ::close(FFd);
-        if (!FRenamed) ::unlink(FPath.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
 
     void Write(std::string_view bytes) {
         const char* p = bytes.data();
         std::size_t left = bytes.size();
         while (left > 0) {
-            ssize_t n = ::write(FFd, p, left);
+            ssize_t n = ::write(FFd.Get(), p, left);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 Fail(FShown, errno);
@@ -119,62 +163,68 @@ public:
             left -= static_cast<std::size_t>(n);
         }
     }
-    // Replaces the target, taking over its owner, group and permissions.
-    void Commit() {
-        struct stat st {};
-        mode_t mode = 0666 & ~CurrentUmask();
-        if (::stat(FTarget.c_str(), &st) == 0) {
-            KeepOwner(st);
-            mode = st.st_mode & 07777;
-        }
-        Finish(mode);
-        if (::rename(FPath.c_str(), FTarget.c_str()) != 0) Fail(FShown, errno);
-        FRenamed = true;
+    // Replaces the target, taking over its owner and group.
+    void Commit(mode_t AMode) {
+        if (FTarget.Exists) KeepOwner(FTarget.Status);
+        Finish(AMode);
+        if (::renameat(Folder(), FName->Get(), Folder(), FTarget.Name.c_str()) != 0) Fail(FShown, errno);
+        FName->Release();
     }
     // Moves the finished file to the target unless something stands there; false when it does.
-    bool CommitNew() {
-        Finish(0666 & ~CurrentUmask());
-        if (::renameat2(AT_FDCWD, FPath.c_str(), AT_FDCWD, FTarget.c_str(), RENAME_NOREPLACE) == 0) {
-            FRenamed = true;
+    bool CommitNew(mode_t AMode) {
+        Finish(AMode);
+        if (::renameat2(Folder(), FName->Get(), Folder(), FTarget.Name.c_str(), RENAME_NOREPLACE) == 0) {
+            FName->Release();
             return true;
         }
         if (errno == EEXIST) return false;
         if (errno != EINVAL && errno != ENOSYS) Fail(FShown, errno);
         // File systems without renameat2 flags: a hard link is just as exclusive.
-        if (::link(FPath.c_str(), FTarget.c_str()) != 0) {
+        if (::linkat(Folder(), FName->Get(), Folder(), FTarget.Name.c_str(), 0) != 0) {
             if (errno == EEXIST) return false;
             Fail(FShown, errno);
         }
-        return true;   // the destructor removes the temporary name
+        return true;   // the temporary name goes with this object
     }
 
 private:
+    int Folder() const { return FTarget.Folder.Get(); }
     bool LockedAndStillNamed() const {
         struct stat open {}, named {};
-        if (::flock(FFd, LOCK_EX) != 0 || ::fstat(FFd, &open) != 0) Fail(FShown, errno);
-        return ::lstat(FPath.c_str(), &named) == 0 && SameFile(open, named);
+        if (::flock(FFd.Get(), LOCK_EX) != 0 || ::fstat(FFd.Get(), &open) != 0) Fail(FShown, errno);
+        return ::fstatat(Folder(), FName->Get(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(open, named);
     }
     // The owner where the process may set it, else at least the group (a member may give a file to its
     // group); neither is an error, as an unprivileged user simply becomes the owner of the new file.
     void KeepOwner(const struct stat& old) const {
         struct stat now {};
-        if (::fstat(FFd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
-        if (::fchown(FFd, old.st_uid, old.st_gid) != 0) (void)::fchown(FFd, static_cast<uid_t>(-1), old.st_gid);
+        if (::fstat(FFd.Get(), &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
+        if (::fchown(FFd.Get(), old.st_uid, old.st_gid) != 0)
+            (void)::fchown(FFd.Get(), static_cast<uid_t>(-1), old.st_gid);
     }
-    // The mode after the owner: a change of owner clears set-id bits.
-    void Finish(mode_t mode) {
-        if (::fchmod(FFd, mode) != 0 || ::fsync(FFd) != 0) Fail(FShown, errno);
-        int closed = ::close(FFd);
-        FFd = -1;
-        if (closed != 0) Fail(FShown, errno);
+    // The mode after the owner: a change of owner clears set-id bits. Last the guard's say: the complete
+    // file is abandoned when it objects.
+    void Finish(mode_t AMode) {
+        if (::fchmod(FFd.Get(), AMode) != 0 || ::fsync(FFd.Get()) != 0) Fail(FShown, errno);
+        if (::close(FFd.Release()) != 0) Fail(FShown, errno);
+        TCommitGuard::CheckBeforeCommit();
     }
 
-    fs::path FTarget;
+    const TWriteTarget& FTarget;
     fs::path FShown;
-    std::string FPath;
-    int FFd = -1;
-    bool FRenamed = false;
+    TFileHandle FFd;
+    std::optional<TTempName> FName;
 };
+
+void WriteAtomic(const fs::path& path, std::string_view bytes, bool APrivate) {
+    const TWriteTarget target = FindWriteTarget(path);
+    // A target that exists but may not be written stays protected, as a direct write would be refused.
+    if (target.Exists && ::faccessat(target.Folder.Get(), target.Name.c_str(), W_OK, 0) != 0) Fail(path, errno);
+    RemoveStaleTempFiles(target);
+    TTempFile temp(target, path);
+    temp.Write(bytes);
+    temp.Commit(ModeFor(target, APrivate));
+}
 
 } // namespace
 
@@ -189,22 +239,33 @@ bool IsOwnTempFileName(std::string_view fileName) {
     return true;
 }
 
-void WriteFileAtomic(const fs::path& path, std::string_view bytes) {
-    const fs::path target = FinalTarget(path);
-    // A target that exists but may not be written stays protected, as a direct write would be refused.
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) Fail(path, errno);
-    RemoveStaleTempFiles(target);
-    TempFile temp(target, path);
-    temp.Write(bytes);
-    temp.Commit();
-}
+void WriteFileAtomic(const fs::path& path, std::string_view bytes) { WriteAtomic(path, bytes, false); }
+
+void WritePrivateFileAtomic(const fs::path& path, std::string_view bytes) { WriteAtomic(path, bytes, true); }
 
 bool CreateFileExclusive(const fs::path& path, std::string_view bytes) {
-    const fs::path target = FinalTarget(path);
+    const TWriteTarget target = FindWriteTarget(path);
+    if (target.Exists) return false;
     RemoveStaleTempFiles(target);
-    TempFile temp(target, path);
+    TTempFile temp(target, path);
     temp.Write(bytes);
-    return temp.CommitNew();
+    return temp.CommitNew(ModeFor(target, false));
+}
+
+void CheckWriteTarget(const fs::path& path) { FindWriteTarget(path); }
+
+TCommitGuard::TCommitGuard(std::function<void()> ACheck) : FCheck(std::move(ACheck)), FOuter(gCommitGuard) {
+    gCommitGuard = this;
+}
+
+TCommitGuard::~TCommitGuard() { gCommitGuard = FOuter; }
+
+void TCommitGuard::CheckBeforeCommit() {
+    if (!gCommitGuard) return;
+#ifdef VELDRIN_TEST_HOOKS
+    PassTestGate();
+#endif
+    gCommitGuard->FCheck();
 }
 
 } // namespace veldrin

@@ -12,7 +12,12 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ReasonText(int errnoValue) {
-    return errnoValue == kNotRegularFile ? "Es ist keine reguläre Datei." : SysErrorText(errnoValue);
+    switch (errnoValue) {
+    case kNotRegularFile: return "Es ist keine reguläre Datei.";
+    case kLinkLeadsOut: return "Sie ist eine symbolische Verknüpfung, die aus ihrem Verzeichnis hinausführt.";
+    case kLinkDangling: return "Sie ist eine symbolische Verknüpfung, deren Ziel nicht existiert.";
+    default: return SysErrorText(errnoValue);
+    }
 }
 
 std::string FileTooLargeText(const fs::path& path, std::size_t maxBytes) {
@@ -28,6 +33,10 @@ std::string FileOpenErrorText(const fs::path& path, int errnoValue) {
 
 std::string FileReadErrorText(const fs::path& path, int errnoValue) {
     return fmt::format("Datei \"{}\" kann nicht gelesen werden. {}", path.string(), ReasonText(errnoValue));
+}
+
+std::string FileCreateErrorText(const fs::path& path, int errnoValue) {
+    return fmt::format("Datei \"{}\" kann nicht erstellt werden. {}", path.string(), ReasonText(errnoValue));
 }
 
 std::string WithTrailingSlash(std::string path) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,11 @@ inline constexpr std::size_t kMaxInputFileBytes = 64u << 20;
 // The largest sitemap.html template: it also holds the page list of the previous run.
 inline constexpr std::size_t kMaxTemplateFileBytes = 256u << 20;
 
-// Stands for "not a regular file" where an errno value is expected.
+// Reasons without an errno value, where one is expected: not a regular file; a symbolic link whose chain
+// leads out of the folder that holds it; a symbolic link whose target does not exist.
 inline constexpr int kNotRegularFile = -1;
+inline constexpr int kLinkLeadsOut = -2;
+inline constexpr int kLinkDangling = -3;
 
 // An input that is refused whatever the caller otherwise tolerates: no regular file, or too large.
 class InputRefusedError : public Error {
@@ -38,6 +42,12 @@ public:
     TFileHandle& operator=(const TFileHandle&) = delete;
     int Get() const { return FFd; }
     bool IsOpen() const { return FFd >= 0; }
+    // Gives up ownership: the caller closes the descriptor (and sees what close reports).
+    int Release() {
+        const int fd = FFd;
+        FFd = -1;
+        return fd;
+    }
 
 private:
     int FFd = -1;
@@ -58,23 +68,54 @@ std::string ReadFileBytes(const std::filesystem::path& path, std::size_t AMaxByt
 
 // Writes `bytes` to a temporary file in the target's folder and renames it over the target, keeping
 // the permissions, owner and group of an existing target (as far as the process may set them).
-// A symbolic link at `path` stays: its final target is replaced. Temporary files of this target
-// that a killed run left behind are removed. Leaves no temporary file behind on failure.
+// The folder that holds `path` as named bounds the write: a symbolic link at `path` stays, and its final
+// target is replaced when that is a regular file in this folder or below it (links resolved physically).
+// A link that leads out of the folder or to nothing, a folder, FIFO, socket or device is refused, and
+// nothing is written. Temporary files of this target that a killed run left behind are removed.
+// Leaves no temporary file behind on failure.
 // Raises Error "Datei \"<path>\" kann nicht erstellt werden. <reason>" on failure.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
-// Like WriteFileAtomic, but never replaces anything: the complete file appears under `path` (or the
-// target of a dangling symbolic link there) only when nothing stood there. Returns false (nothing
-// written) when it exists, also when it appears meanwhile.
+// The same for a file of the user alone: a new file gets mode 0600, an existing one keeps at most its
+// owner's read and write permissions (never more than it had).
+void WritePrivateFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Like WriteFileAtomic, but never replaces anything: the complete file appears under `path` only when
+// nothing stood there. Returns false (nothing written) when a regular file is there, also through a link
+// as WriteFileAtomic follows it, and when one appears meanwhile; refuses what WriteFileAtomic refuses,
+// a dangling link included.
 bool CreateFileExclusive(const std::filesystem::path& path, std::string_view bytes);
+
+// Raises the Error that a write to `path` would raise for where it lands (a link that leads out of the
+// folder or to nothing, a folder, FIFO, socket or device), so that a caller can refuse before it writes
+// anything; the write itself decides again.
+void CheckWriteTarget(const std::filesystem::path& path);
+
+// While one lives, every write of this thread (WriteFileAtomic and the rest) calls its check just before
+// it replaces its target; an exception from the check abandons that write: the target stays as it was and
+// the temporary file is removed. Guards nest; the innermost one checks.
+class TCommitGuard {
+public:
+    explicit TCommitGuard(std::function<void()> ACheck);
+    ~TCommitGuard();
+    TCommitGuard(const TCommitGuard&) = delete;
+    TCommitGuard& operator=(const TCommitGuard&) = delete;
+    // Runs the innermost guard's check of this thread, if there is one.
+    static void CheckBeforeCommit();
+
+private:
+    std::function<void()> FCheck;
+    TCommitGuard* FOuter;
+};
 
 // True for the name of a temporary file of WriteFileAtomic ("." + target name + ".veldrin-XXXXXX.tmp").
 bool IsOwnTempFileName(std::string_view fileName);
 
-// "Datei \"<path>\" kann nicht geöffnet werden. <reason>" / "... gelesen werden. <reason>";
-// errnoValue may be kNotRegularFile.
+// "Datei \"<path>\" kann nicht geöffnet werden. <reason>" / "... gelesen werden. <reason>" / "... erstellt
+// werden. <reason>"; errnoValue may be kNotRegularFile, kLinkLeadsOut or kLinkDangling.
 std::string FileOpenErrorText(const std::filesystem::path& path, int errnoValue);
 std::string FileReadErrorText(const std::filesystem::path& path, int errnoValue);
+std::string FileCreateErrorText(const std::filesystem::path& path, int errnoValue);
 
 // Path text with a trailing '/' (empty stays empty).
 std::string WithTrailingSlash(std::string path);

@@ -87,8 +87,8 @@ bool WriteHtmlPageList(TUserInterface& ui, const std::string& AHTMLFileName, con
 bool TSitemapProject::ValidateHtmlTemplate(const std::string& AFileName, bool AShowMsg) {
     TUserInterface& ui = UserInterface();
     std::error_code ec;
-    // A symbolic link counts by its target: a dangling one is a missing template, whose example page is then
-    // written to the link's target.
+    // A symbolic link counts by its target: a dangling one is a missing template, whose example page the write
+    // then refuses (it never creates a link's target).
     if (AShowMsg && !fs::exists(AFileName, ec)) {
         std::string text = fmt::format("Vorlagedatei \"{}\" für die <a href=\"{}\">HTML-Sitemap</a> nicht gefunden.",
                                        AFileName, ExampleSitemapURL) +

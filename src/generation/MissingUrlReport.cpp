@@ -49,7 +49,7 @@ std::string ReportMissingUrls(TUserInterface& ui, const std::vector<std::string>
     const std::string log = MissingUrlLog(AMissing, AUnchecked);
     ui.ShowMessage(MissingUrlWarning(AMissing.size(), AUnchecked.size()), TMsgDlgType::mtWarning);
     const std::string path = DataFolder() + ErrorLogFileName;
-    WriteFileAtomic(path, log);
+    WritePrivateFileAtomic(path, log);
     // With its error report on, the desktop call shows its own failure; the run goes on to its closing message.
     ui.ExecuteFile("open", path, "", SW_SHOW, true);
     return path;

@@ -109,7 +109,7 @@ void TPartRecord::Save(const std::vector<TPartFile>& AEntries) {
     } else {
         std::string text = std::string(kRecordHeading) + "\n" + FKey + "\n";
         for (const TPartFile& entry : AEntries) text += fmt::format("{} {:016x} {}\n", entry.Size, entry.Hash, entry.Name);
-        WriteFileAtomic(file, text);
+        WritePrivateFileAtomic(file, text);
     }
     FEntries = AEntries;
 }

@@ -4,6 +4,7 @@
 #include "base/Dates.h"
 #include "base/Error.h"
 #include "base/ErrorText.h"
+#include "base/Files.h"
 #include "base/Text.h"
 #include "generation/FileCollection.h"
 #include "generation/FileFilter.h"
@@ -281,14 +282,30 @@ TPageInfo TSitemapRun::InspectFile(size_t AIndex) {
 
 void TSitemapRun::WriteOutputs() {
     TUserInterface& ui = FContext.Ui;
+    // A cancel is taken before each output and just before each file replaces its old version: the front end
+    // is asked (its progress handler takes a cancel), and a file being written is abandoned whole.
+    const auto checkCancel = [this] {
+        Progress("", -1, -1);
+        CheckCancel();
+    };
+    const TCommitGuard guard(checkCancel);
+    // An output that would be refused is refused before any is written.
+    if (FProject.CreateXML()) CheckWriteTarget(FXMLFileName);
+    if (FProject.CreateHTML()) CheckWriteTarget(FHTMLFileName);
     if (FProject.CreateXML()) {
+        checkCancel();
         const std::string folderUrl = FProject.DomainURL() + EncodeUrlPath(FolderOf(SitePathOf(FXMLFileName)));
         SaveSitemapXml(FXMLFileName, FXmlLines, folderUrl, FLimits, &ui);
         FLayout->SaveXml();
     }
-    if (FProject.CreateHTML()) WriteHtmlPageList(ui, FHTMLFileName, FHtml.Lines(), FHtmlEncoding);
-    if (!FUrlCheck.MissingUrls.empty() || !FUrlCheck.UncheckedUrls.empty())
+    if (FProject.CreateHTML()) {
+        checkCancel();
+        WriteHtmlPageList(ui, FHTMLFileName, FHtml.Lines(), FHtmlEncoding);
+    }
+    if (!FUrlCheck.MissingUrls.empty() || !FUrlCheck.UncheckedUrls.empty()) {
+        checkCancel();
         ReportMissingUrls(ui, FUrlCheck.MissingUrls, FUrlCheck.UncheckedUrls);
+    }
     FResult.UrlCount += FLayout->ExtraUrlCount();
     ui.ShowMessage(ClosingMessage(), TMsgDlgType::mtInformation);
     FResult.Finished = true;

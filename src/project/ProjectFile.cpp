@@ -46,7 +46,7 @@ void CopyToBackup(const std::string& AFileName) {
         return;   // no previous version, or none that can be read
     }
     try {
-        WriteFileAtomic(fs::path(AFileName).replace_extension(".bak"), previous);
+        WritePrivateFileAtomic(fs::path(AFileName).replace_extension(".bak"), previous);
     } catch (const Error&) {
     }
 }
@@ -126,7 +126,7 @@ void TSitemapProject::SaveToFile(const std::string& AFileName) {
 
     TStringWriter writer;
     FXMLDoc->save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
-    WriteFileAtomic(AFileName, writer.Text);
+    WritePrivateFileAtomic(AFileName, writer.Text);
 }
 
 void TSitemapProject::LoadFromFile(const std::string& AFileName) {

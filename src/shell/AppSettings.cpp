@@ -112,7 +112,7 @@ void TSettingsFile::Write(const TAppSettings& s) {
     values.push_back({kForm, "WindowState", std::to_string(s.WindowState)});
     TIniText ini(current.value_or(""));
     for (const TIniValue& value : values) ini.Set(value);
-    WriteFileAtomic(fs::path(Path), ini.Text());
+    WritePrivateFileAtomic(fs::path(Path), ini.Text());
 }
 
 } // namespace veldrin

@@ -13,8 +13,12 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace veldrin {
@@ -117,16 +121,142 @@ TEST(WriteFileAtomic, KeepsOwnerAndGroupOfTheReplacedFile) {
     EXPECT_EQ(test::ReadAll(target), "neu");
 }
 
-TEST(WriteFileAtomic, WritesThroughASymbolicLink) {
+// A site folder with a regular file inside (also below a subfolder) and outside it, and things that are
+// not regular files, for links at an output path to point at.
+class OutputPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.Write("site/unten/ziel.html", "innen");
+        dir.Write("draussen/ziel.html", "aussen");
+        ASSERT_EQ(::mkfifo((Site() / "pipe").c_str(), 0600), 0);
+        ASSERT_EQ(::mkfifo((dir.Path() / "draussen" / "pipe").c_str(), 0600), 0);
+        fs::create_directory_symlink("../draussen", Site() / "raus");
+        socketFd = TFileHandle(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = (Site() / "sock").string();
+        ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+        socketPath.copy(address.sun_path, socketPath.size());
+        ASSERT_EQ(::bind(socketFd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    fs::path Site() const { return dir.Path() / "site"; }
+    fs::path Output() const { return Site() / "sitemap.xml"; }
+    // Every entry below the test folder with its content (or its kind), to show what a refused write left.
+    std::map<std::string, std::string> State() const {
+        std::map<std::string, std::string> state;
+        AddState(dir.Path(), state);
+        return state;
+    }
+    void AddState(const fs::path& folder, std::map<std::string, std::string>& state) const {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string rel = entry.path().lexically_relative(dir.Path()).string();
+            const fs::file_status status = fs::symlink_status(entry.path());
+            if (fs::is_symlink(status)) {
+                state[rel] = "-> " + fs::read_symlink(entry.path()).string();
+            } else if (fs::is_regular_file(status)) {
+                state[rel] = test::ReadAll(entry.path());
+            } else if (fs::is_directory(status)) {
+                state[rel] = "/";
+                AddState(entry.path(), state);
+            } else {
+                state[rel] = "?";
+            }
+        }
+    }
+
     test::TempDir dir;
-    auto shared = dir.Write("gemeinsam/vorlage.html", "alt");
-    fs::create_directory(dir.Path() / "site");
-    const fs::path link = dir.Path() / "site" / "sitemap.html";
-    fs::create_symlink("../gemeinsam/vorlage.html", link);
-    WriteFileAtomic(link, "neu");
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(test::ReadAll(shared), "neu");
-    EXPECT_EQ(Names(dir.Path() / "gemeinsam"), std::set<std::string>{"vorlage.html"});
+    TFileHandle socketFd;
+};
+
+struct TLinkCase {
+    const char* Link;      // the link's text at the output path; empty: what stands there is given by Name
+    const char* Name;      // what stands at sitemap.xml when Link is empty (created in the test: pipe, sock, ordner)
+    const char* Written;   // the file that receives the text; empty: refused
+    const char* Reason;    // the reason of the refusal
+};
+
+const TLinkCase kLinkCases[] = {
+    {"unten/ziel.html", "", "site/unten/ziel.html", ""},
+    // ".." after a folder link is taken physically: draussen/../unten does not exist.
+    {"raus/../unten/ziel.html", "", "", "Sie ist eine symbolische Verknüpfung, deren Ziel nicht existiert."},
+    {"../site/unten/ziel.html", "", "site/unten/ziel.html", ""},
+    {"../draussen/ziel.html", "", "", "Sie ist eine symbolische Verknüpfung, die aus ihrem Verzeichnis hinausführt."},
+    {"raus/ziel.html", "", "", "Sie ist eine symbolische Verknüpfung, die aus ihrem Verzeichnis hinausführt."},
+    {"fehlt.html", "", "", "Sie ist eine symbolische Verknüpfung, deren Ziel nicht existiert."},
+    {"fehlt/neu.html", "", "", "Sie ist eine symbolische Verknüpfung, deren Ziel nicht existiert."},
+    {"../draussen/neu.html", "", "", "Sie ist eine symbolische Verknüpfung, die aus ihrem Verzeichnis hinausführt."},
+    {"../draussen/pipe", "", "", "Sie ist eine symbolische Verknüpfung, die aus ihrem Verzeichnis hinausführt."},
+    {"pipe", "", "", "Es ist keine reguläre Datei."},
+    {"unten", "", "", "Es handelt sich um ein Verzeichnis."},
+    {"unten/", "", "", "Es handelt sich um ein Verzeichnis."},
+    {"sitemap.xml", "", "", "Zu viele Ebenen symbolischer Verknüpfungen."},
+    {"", "pipe", "", "Es ist keine reguläre Datei."},
+    {"", "sock", "", "Es ist keine reguläre Datei."},
+    {"", "unten", "", "Es handelt sich um ein Verzeichnis."},
+};
+
+TEST_F(OutputPathTest, WritesOnlyToARegularFileInsideTheFolder) {
+    for (const TLinkCase& c : kLinkCases) {
+        SCOPED_TRACE(std::string(c.Link) + c.Name);
+        test::TempDir::WriteFile(Site() / "unten" / "ziel.html", "innen");
+        // With Name set, the output path is that entry itself.
+        const fs::path output = *c.Name ? Site() / c.Name : Output();
+        fs::remove(Output());
+        if (*c.Link) fs::create_symlink(c.Link, Output());
+        auto expected = State();
+        try {
+            WriteFileAtomic(output, "neu");
+            EXPECT_STRNE(c.Written, "") << "written";
+            expected[c.Written] = "neu";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Datei \"" + output.string() + "\" kann nicht erstellt werden. " + c.Reason);
+        }
+        EXPECT_EQ(State(), expected);   // the link kept, nothing else touched, no temporary file left
+    }
+}
+
+TEST_F(OutputPathTest, ADeviceIsNeverReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root makes devices";
+    // A device as /dev/null is, made in the test's folder.
+    ASSERT_EQ(::mknod((dir.Path() / "draussen" / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    ASSERT_EQ(::mknod((Site() / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    fs::create_symlink("../draussen/null", Output());
+    for (const fs::path& path : {Output(), Site() / "null"}) {
+        EXPECT_THROW(WriteFileAtomic(path, "neu"), Error) << path;
+        EXPECT_THROW(CreateFileExclusive(path, "neu"), Error) << path;
+    }
+    EXPECT_TRUE(fs::is_character_file(dir.Path() / "draussen" / "null"));
+    EXPECT_TRUE(fs::is_character_file(Site() / "null"));
+}
+
+TEST_F(OutputPathTest, CreatingExclusivelyKeepsToTheSameRules) {
+    for (const TLinkCase& c : kLinkCases) {
+        SCOPED_TRACE(std::string(c.Link) + c.Name);
+        const fs::path output = *c.Name ? Site() / c.Name : Output();
+        fs::remove(Output());
+        if (*c.Link) fs::create_symlink(c.Link, Output());
+        const auto before = State();
+        try {
+            EXPECT_FALSE(CreateFileExclusive(output, "neu"));   // a regular file is there
+            EXPECT_STRNE(c.Written, "");
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Datei \"" + output.string() + "\" kann nicht erstellt werden. " + c.Reason);
+        }
+        EXPECT_EQ(State(), before);
+    }
+    fs::remove(Output());
+    EXPECT_TRUE(CreateFileExclusive(Output(), "neu"));
+    EXPECT_EQ(test::ReadAll(Output()), "neu");
+}
+
+TEST(WriteFileAtomic, AFolderNamedThroughALinkIsTheFolderOfItsFiles) {
+    test::TempDir dir;
+    dir.Write("echt/ziel.html", "alt");
+    fs::create_directory_symlink("echt", dir.Path() / "verknuepft");
+    fs::create_symlink("ziel.html", dir.Path() / "echt" / "sitemap.html");
+    WriteFileAtomic(dir.Path() / "verknuepft" / "sitemap.html", "neu");
+    EXPECT_EQ(test::ReadAll(dir.Path() / "echt" / "ziel.html"), "neu");
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "echt" / "sitemap.html"));
 }
 
 TEST(WriteFileAtomic, MissingFolderRaisesAndLeavesNothing) {
@@ -160,6 +290,65 @@ TEST(WriteFileAtomic, RemovesOnlyStaleTemporaryFilesOfItsTarget) {
     EXPECT_TRUE(fs::exists(foreign));
 }
 
+mode_t ModeOf(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST(WritePrivateFileAtomic, MakesFilesForTheUserAloneAndNeverWidens) {
+    test::TempDir dir;
+    const mode_t saved = ::umask(022);
+    const fs::path shared = dir.Path() / "sitemap.xml", own = dir.Path() / "veldrin.ini";
+    WriteFileAtomic(shared, "neu");
+    WritePrivateFileAtomic(own, "neu");
+    EXPECT_EQ(ModeOf(shared), 0644u);
+    EXPECT_EQ(ModeOf(own), 0600u);
+    // An existing file loses what others could do with it and keeps what its owner could not.
+    for (const auto& [before, after] : {std::pair<mode_t, mode_t>{0664, 0600}, {0640, 0600}, {0600, 0600}, {0400, 0400},
+                                       {04755, 0600}}) {
+        ASSERT_EQ(::chmod(own.c_str(), before), 0);
+        if (::geteuid() != 0 && (before & 0200) == 0) continue;   // only root writes a read-only file
+        WritePrivateFileAtomic(own, "wieder");
+        EXPECT_EQ(ModeOf(own), after) << std::oct << before;
+        EXPECT_EQ(test::ReadAll(own), "wieder");
+    }
+    ::umask(saved);
+}
+
+TEST(TCommitGuard, ItsCheckComesJustBeforeEachCommitAndCanAbandonIt) {
+    test::TempDir dir;
+    const fs::path target = dir.Write("sitemap.xml", "alt");
+    std::vector<std::set<std::string>> seen;   // the folder's names at each check
+    bool refuse = false;
+    {
+        TCommitGuard guard([&] {
+            seen.push_back(Names(dir.Path()));
+            if (refuse) throw Error("Abbruch durch Benutzer");
+        });
+        WriteFileAtomic(target, "neu");
+        EXPECT_TRUE(CreateFileExclusive(dir.Path() / "b.html", "neu"));
+        ASSERT_EQ(seen.size(), 2u);
+        // The complete temporary file stands beside the old target when the check comes.
+        EXPECT_EQ(seen[0].size(), 2u);
+        EXPECT_EQ(test::ReadAll(target), "neu");
+        refuse = true;
+        EXPECT_THROW(WriteFileAtomic(target, "verworfen"), Error);
+        EXPECT_THROW(CreateFileExclusive(dir.Path() / "c.html", "verworfen"), Error);
+        {
+            TCommitGuard inner([] {});   // the innermost guard has the say
+            WritePrivateFileAtomic(dir.Path() / "d.ini", "neu");
+        }
+        EXPECT_THROW(WritePrivateFileAtomic(dir.Path() / "d.ini", "verworfen"), Error);
+    }
+    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(test::ReadAll(target), "neu");
+    EXPECT_EQ(test::ReadAll(dir.Path() / "d.ini"), "neu");
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"b.html", "d.ini", "sitemap.xml"}));
+    WriteFileAtomic(target, "ohne Wache");   // the guard is gone with its scope
+    EXPECT_EQ(test::ReadAll(target), "ohne Wache");
+}
+
 TEST(IsOwnTempFileName, KnowsTheWritersNames) {
     for (const char* name : {".sitemap.xml.veldrin-aB3xY9.tmp", ".x.veldrin-000000.tmp"})
         EXPECT_TRUE(IsOwnTempFileName(name)) << name;
@@ -176,16 +365,6 @@ TEST(CreateFileExclusive, NeverReplacesAnExistingFile) {
     EXPECT_EQ(test::ReadAll(target), "alt");
     EXPECT_TRUE(CreateFileExclusive(dir.Path() / "b.txt", "neu"));
     EXPECT_EQ(test::ReadAll(dir.Path() / "b.txt"), "neu");
-}
-
-TEST(CreateFileExclusive, CreatesTheTargetOfADanglingLink) {
-    test::TempDir dir;
-    const fs::path link = dir.Path() / "sitemap.html";
-    fs::create_symlink("vorlage.html", link);
-    EXPECT_TRUE(CreateFileExclusive(link, "beispiel"));
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(test::ReadAll(dir.Path() / "vorlage.html"), "beispiel");
-    EXPECT_FALSE(CreateFileExclusive(link, "nochmal"));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -249,33 +250,58 @@ TEST_F(CliTest, EachEndingSignalCancelsTheRunAndWritesNoSitemap) {
     ::pclose(server);
 }
 
-// A signal at the moment the sitemap is being written: the run either stops before writing or
-// finishes the file; never a half-written sitemap or a temporary file left in the site folder.
-TEST_F(CliTest, SignalWhileWritingLeavesAWholeSitemap) {
-    constexpr int kPages = 30000;
-    for (int i = 0; i < kPages; ++i)
-        test::TempDir::WriteFile(fs::path(Site()) / ("p" + std::to_string(i) + ".html"), "<html></html>");
+#ifdef VELDRIN_TEST_HOOKS
+// Opens the commit gate (a FIFO) for writing once the program waits at it, just before it replaces its
+// first output; -1 when the program ended first or the time ran out.
+int OpenCommitGate(pid_t pid, const std::string& gate) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < end) {
+        const int fd = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || errno != ENXIO) return fd;   // ENXIO: nobody reads yet
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return -1;
+}
+#endif
+
+// A signal while the sitemap is being written: that write is abandoned whole, no further output is
+// started, the project file is still written back, and the run ends as cancelled.
+TEST_F(CliTest, SignalWhileWritingAbandonsTheWriteAndEndsTheRun) {
+#ifndef VELDRIN_TEST_HOOKS
+    GTEST_SKIP() << "needs the commit gate of a build with -DVELDRIN_TEST_HOOKS=ON";
+#else
+    const std::string page = "<html>\r\n<!-- www.veldrin.example/sitemap/ begin -->\r\n"
+                             "<!-- www.veldrin.example/sitemap/ end -->\r\n</html>\r\n";
+    dir.Write("site/sitemap.html", page);
     dir.Write("site/sitemap.xml", "voriger Stand");
     const std::vector<std::string> siteBefore = FileNames(Site());
-    std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/"));
-    bool caughtWriting = false;
-    Result r = RunProgram({kCli, "run", project, "--yes"}, [&](pid_t pid) {
-        caughtWriting = WaitForOpenFile(pid, [&](const std::string& f) {
-            return f.rfind(Site() + ".sitemap.xml.", 0) == 0;
+    const std::string gate = (dir.Path() / "gate").string();
+    ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
+    ::setenv("VELDRIN_TEST_COMMIT_GATE", gate.c_str(), 1);
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/", "html"));
+        bool gateOpened = false;
+        Result r = RunProgram({kCli, "run", project, "--yes"}, [&](pid_t pid) {
+            const int fd = OpenCommitGate(pid, gate);
+            gateOpened = fd >= 0;
+            ::kill(pid, signal);   // while the complete new sitemap.xml waits to replace the old one
+            if (fd >= 0) ::close(fd);
         });
-        ::kill(pid, SIGTERM);
-    });
-    EXPECT_TRUE(caughtWriting) << "the signal came too late to show anything";
-    EXPECT_EQ(FileNames(Site()), siteBefore);
-    std::string sitemap = test::ReadAll(Site() + "sitemap.xml");
-    if (r.ExitCode == 0) {
-        EXPECT_THAT(r.Out, HasSubstr(std::to_string(kPages + 2) + " URL in Sitemaps erfasst."));
-        EXPECT_THAT(sitemap, ::testing::EndsWith("</urlset>\r\n"));
-    } else {
+        EXPECT_TRUE(gateOpened);
         EXPECT_EQ(r.ExitCode, 1) << r.Err;
-        EXPECT_EQ(sitemap, "voriger Stand");
+        EXPECT_THAT(r.Err, ::testing::EndsWith("Abbruch durch Benutzer\n"));
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(test::ReadAll(Site() + "sitemap.xml"), "voriger Stand");
+        EXPECT_EQ(test::ReadAll(Site() + "sitemap.html"), page);
+        EXPECT_EQ(FileNames(Site()), siteBefore);   // no temporary file left behind
+        EXPECT_THAT(test::ReadAll(project), HasSubstr("<lasturlcount>"));   // written back
     }
-    EXPECT_THAT(test::ReadAll(project), HasSubstr("<lasturlcount>"));
+    ::unsetenv("VELDRIN_TEST_COMMIT_GATE");
+#endif
 }
 
 TEST_F(CliTest, ClosedStdoutIsAnErrorAfterTheProjectFileWasWritten) {

@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -449,14 +450,27 @@ TEST_F(TemplateCheck, ExampleNeverOverwrites) {
 
 }
 
-TEST_F(TemplateCheck, ADanglingLinkIsAMissingTemplateWhoseExampleGoesToTheLinkTarget) {
-    fs::create_symlink("gemeinsam.html", dir.Path() / "sitemap.html");
-    ui.Answer(mrOk);
-    ASSERT_TRUE(project.ValidateHtmlTemplate(Path(), true));
-    ASSERT_EQ(ui.Questions.size(), 1u);
-    EXPECT_NE(ui.Questions[0].Text.find("\" für die <a href="), std::string::npos);   // the "nicht gefunden" question
-    EXPECT_TRUE(fs::is_symlink(dir.Path() / "sitemap.html"));
-    EXPECT_NE(ReadAll(dir.Path() / "gemeinsam.html").find(kBegin), std::string::npos);
+TEST_F(TemplateCheck, ADanglingLinkIsAMissingTemplateWhoseExampleIsRefused) {
+    // The link's target is never created, wherever it points.
+    for (const fs::path& target : {fs::path("gemeinsam.html"), dir.Path() / "draussen" / "authorized_keys"}) {
+        SCOPED_TRACE(target);
+        fs::remove(dir.Path() / "sitemap.html");
+        fs::create_symlink(target, dir.Path() / "sitemap.html");
+        ScriptedUserInterface fresh;
+        fresh.Answer(mrOk);
+        project.SetUserInterface(&fresh);
+        try {
+            project.ValidateHtmlTemplate(Path(), true);
+            ADD_FAILURE() << "no exception";
+        } catch (const Error& e) {
+            EXPECT_THAT(std::string(e.what()), ::testing::StartsWith("Datei \"" + Path() + "\" kann nicht erstellt werden. "
+                                                                     "Sie ist eine symbolische Verknüpfung, "));
+        }
+        ASSERT_EQ(fresh.Questions.size(), 1u);
+        EXPECT_NE(fresh.Questions[0].Text.find("\" für die <a href="), std::string::npos);   // "nicht gefunden"
+        EXPECT_TRUE(fs::is_symlink(dir.Path() / "sitemap.html"));
+        EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"sitemap.html"});
+    }
 }
 
 TEST_F(TemplateCheck, ExampleInAMissingFolderRaisesAndLeavesNothing) {

@@ -129,13 +129,15 @@ TEST_F(MissingUrlReportTest, UncheckedUrlsHaveASectionOfTheirOwn) {
     EXPECT_EQ(ui.Types[0], TMsgDlgType::mtWarning);
 }
 
-TEST_F(MissingUrlReportTest, ReplacesAnOlderLogAndKeepsItsPermissions) {
+TEST_F(MissingUrlReportTest, ReplacesAnOlderLogForTheUserAlone) {
+    TRecordingUserInterface ui(LogPath());
+    ReportMissingUrls(ui, {"http://a.example/y"});
+    EXPECT_EQ(fs::status(LogPath()).permissions(), fs::perms(0600));
     Dir.Write("error.log", "alte Liste mit viel mehr Inhalt als die neue\r\nzweite Zeile\r\n");
     fs::permissions(LogPath(), fs::perms(0640));
-    TRecordingUserInterface ui(LogPath());
     ReportMissingUrls(ui, {"http://a.example/x"});
     EXPECT_EQ(test::ReadAll(LogPath()), MissingUrlLog({"http://a.example/x"}));
-    EXPECT_EQ(fs::status(LogPath()).permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::status(LogPath()).permissions(), fs::perms(0600));
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"error.log"});
 }
 

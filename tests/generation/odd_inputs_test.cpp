@@ -1,5 +1,5 @@
 // The run among odd files: FIFOs and oversized files where inputs are expected, a template reached through
-// a symbolic link, temporary files of a killed run, and memory running out.
+// a symbolic link inside or out of the site, temporary files of a killed run, and memory running out.
 #include "base/Error.h"
 #include "base/ErrorText.h"
 #include "base/Files.h"
@@ -89,17 +89,30 @@ TEST(OddInputs, AnIniFileThatIsNoRegularFileOrTooLargeIsRefusedNamingIt) {
     EXPECT_EQ(TIniFile(dir.Folder() + "fehlt.ini").ReadString("control", "name"), "");   // unreadable: empty values
 }
 
-TEST(OddInputs, ATemplateSharedThroughASymbolicLinkIsWrittenThrough) {
+TEST(OddInputs, ATemplateLinkedFromOutsideTheSiteIsRefusedBeforeAnyOutput) {
     test::RunFixture run;
     test::TempDir shared;
     const fs::path target = shared.Write("vorlage.html", Template());
     fs::create_symlink(target, run.HtmlFile());
     run.Page("index.html", test::HtmlPage("Start"));
     run.Project.SetCreateHTML(true);
+    EXPECT_EQ(RunError(run), "Datei \"" + run.HtmlFile() +
+                                 "\" kann nicht erstellt werden. Sie ist eine symbolische Verknüpfung, die aus ihrem "
+                                 "Verzeichnis hinausführt.");
+    EXPECT_FALSE(fs::exists(run.XmlFile()));   // refused before the first output
+    EXPECT_EQ(ReadAll(target), Template());
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared.Path()), {}), 1);
+}
+
+TEST(OddInputs, ATemplateSharedThroughALinkInsideTheSiteIsWrittenThrough) {
+    test::RunFixture run;
+    const std::string target = run.Page("vorlagen/sitemap.html", Template());
+    fs::create_symlink("vorlagen/sitemap.html", run.HtmlFile());
+    run.Page("index.html", test::HtmlPage("Start"));
+    run.Project.SetCreateHTML(true);
     run.Run();
     EXPECT_TRUE(fs::is_symlink(run.HtmlFile()));
     EXPECT_NE(ReadAll(target).find(">Start</a>"), std::string::npos) << ReadAll(target);
-    EXPECT_EQ(std::distance(fs::directory_iterator(shared.Path()), {}), 1);
 }
 
 TEST(OddInputs, TemporaryFilesOfAKilledRunAreNeverPublishedAndRemovedByTheNextWrite) {

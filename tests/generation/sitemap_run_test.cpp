@@ -18,11 +18,15 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace veldrin {
 namespace {
@@ -41,7 +45,10 @@ TEST(SitemapRun, EmptyFolderWritesHeaderOnlyAndReportsZero) {
     EXPECT_THAT(f.Progress, ElementsAre(ProgressEvent{"Erstelle Dateiliste...", -1, -1},
                                         ProgressEvent{"0 Dateien werden gefiltert...", -1, -1},
                                         ProgressEvent{"0 gefilterte Dateien (von 0 gesamt)", -1, -1},
-                                        ProgressEvent{"", 0, 0}, ProgressEvent{"", 0, 0}));
+                                        ProgressEvent{"", 0, 0},
+                                        // a cancel is taken before the output and before its commit
+                                        ProgressEvent{"", -1, -1}, ProgressEvent{"", -1, -1},
+                                        ProgressEvent{"", 0, 0}));
     ASSERT_EQ(f.Ui.Messages.size(), 1u);
     EXPECT_EQ(f.Ui.Messages[0].Text, "0 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 7 URL.");
     EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::mtInformation);
@@ -277,6 +284,8 @@ TEST_F(SitemapRunSlowServerTest, ParallelAnswersAreTakenInWalkOrder) {
         expected.push_back({"", -1, -1});
         if (i != 1 && i != 3) expected.push_back({"", i + 1, -1});
     }
+    // Before sitemap.xml and its commit, before error.log and its commit: a cancel is taken at each.
+    expected.insert(expected.end(), 4, {"", -1, -1});
     expected.push_back({"", 0, 0});
     EXPECT_EQ(WithoutRepeats(f.Progress), expected);
 }
@@ -452,6 +461,105 @@ TEST(SitemapRun, LinksLeadingOutOfTheSiteReachNoOutput) {
     EXPECT_THAT(test::ReadAll(f.HtmlFile()), ::testing::Not(HasSubstr("eheim")));
     EXPECT_EQ(f.Project.SkippedLinkCount(), 2);
     EXPECT_EQ(f.Ui.Messages.back().Text, "2 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+}
+
+// Whether a temporary file of the output `name` stands in the site folder: its write is just before the commit.
+bool Committing(const test::RunFixture& f, const std::string& name) {
+    for (const auto& entry : std::filesystem::directory_iterator(f.Site()))
+        if (entry.path().filename().string().rfind("." + name + ".veldrin-", 0) == 0) return true;
+    return false;
+}
+
+std::vector<std::string> SiteNames(const test::RunFixture& f) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(f.Site())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SitemapRun, ACancelWhileTheOutputsAreWrittenCommitsNothingMore) {
+    for (const std::string at : {"sitemap.xml", "sitemap.html"}) {
+        SCOPED_TRACE(at);
+        test::RunFixture f;
+        f.Page("a.html", HtmlPage("A"));
+        f.Page("sitemap.xml", "voriger Stand");
+        f.Page("sitemap.html", kTemplate);
+        f.Project.SetCreateHTML(true);
+        f.Project.SetOnProgress([&](TSitemapProject& p, const std::string&, int, int) {
+            if (Committing(f, at)) p.SetCancelProgress(true);
+        });
+        try {
+            f.Run();
+            ADD_FAILURE() << "the run was not cancelled";
+        } catch (const Error& e) {
+            EXPECT_STREQ(e.what(), "Abbruch durch Benutzer");
+        }
+        // The file being written is abandoned whole; what was committed before stays.
+        if (at == "sitemap.xml")
+            EXPECT_EQ(f.ReadXml(), "voriger Stand");
+        else
+            EXPECT_THAT(f.ReadXml(), HasSubstr("<loc>https://www.example.org/a.html</loc>"));
+        EXPECT_EQ(test::ReadAll(f.HtmlFile()), kTemplate);
+        EXPECT_THAT(SiteNames(f), ElementsAre("a.html", "sitemap.html", "sitemap.xml"));
+        EXPECT_TRUE(f.Ui.Messages.empty());   // no closing message
+    }
+}
+
+TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
+    test::Watchdog watchdog(60);   // a FIFO must never make the run wait
+    const std::string leadsOut = "Sie ist eine symbolische Verknüpfung, die aus ihrem Verzeichnis hinausführt.";
+    const std::pair<std::string, std::string> cases[] = {
+        {"Verknüpfung nach innen", ""},
+        {"Verknüpfung nach außen", leadsOut},
+        {"Verknüpfung auf ein Gerät draußen", leadsOut},
+        {"Verknüpfung ins Leere", "Sie ist eine symbolische Verknüpfung, deren Ziel nicht existiert."},
+        {"FIFO", "Es ist keine reguläre Datei."},
+        {"Socket", "Es ist keine reguläre Datei."},
+        {"Ordner", "Es handelt sich um ein Verzeichnis."},
+    };
+    for (const auto& [kind, reason] : cases) {
+        SCOPED_TRACE(kind);
+        test::RunFixture f;
+        test::TempDir outside;
+        const std::string outsideFile = outside.Write("authorized_keys", "ssh-ed25519 AAAA").string();
+        f.Page("a.html", HtmlPage("A"));
+        f.Page("unten/karte.xml", "alt");
+        const std::string xml = f.XmlFile();
+        ASSERT_EQ(::mkfifo((outside.Path() / "rohr").c_str(), 0600), 0);
+        int socketFd = -1;
+        if (kind == "Verknüpfung nach innen") std::filesystem::create_symlink("unten/karte.xml", xml);
+        if (kind == "Verknüpfung nach außen") std::filesystem::create_symlink(outsideFile, xml);
+        // A FIFO stands for a device such as /dev/null, which the test must not risk.
+        if (kind == "Verknüpfung auf ein Gerät draußen") std::filesystem::create_symlink(outside.Path() / "rohr", xml);
+        if (kind == "Verknüpfung ins Leere") std::filesystem::create_symlink("unten/fehlt.xml", xml);
+        if (kind == "FIFO") {
+            ASSERT_EQ(::mkfifo(xml.c_str(), 0600), 0);
+        }
+        if (kind == "Socket") {
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(xml.size(), sizeof address.sun_path);
+            xml.copy(address.sun_path, xml.size());
+            ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        }
+        if (kind == "Ordner") std::filesystem::create_directory(xml);
+        const std::vector<std::string> before = SiteNames(f);
+        try {
+            f.Run();
+            EXPECT_EQ(reason, "") << "written";
+            EXPECT_TRUE(std::filesystem::is_symlink(xml));
+            EXPECT_THAT(test::ReadAll(f.Site() + "unten/karte.xml"), HasSubstr("<loc>https://www.example.org/a.html</loc>"));
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Datei \"" + xml + "\" kann nicht erstellt werden. " + reason);
+            EXPECT_TRUE(f.Ui.Messages.empty());
+        }
+        if (socketFd >= 0) ::close(socketFd);
+        EXPECT_EQ(SiteNames(f), before);
+        EXPECT_EQ(test::ReadAll(outsideFile), "ssh-ed25519 AAAA");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.Path()), {}), 2);
+        EXPECT_TRUE(std::filesystem::is_fifo(outside.Path() / "rohr"));
+    }
 }
 
 TEST(SitemapRun, PagesBelowThePathLimitAreListed) {

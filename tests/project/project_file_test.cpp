@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <functional>
 #include <memory>
 #include <regex>
@@ -291,15 +292,21 @@ TEST_F(ProjectFile, WriteFailurePropagates) {
     EXPECT_FALSE(fs::exists(dir.Path() / "fehlt"));
 }
 
-TEST_F(ProjectFile, SaveKeepsPermissionsAndLeavesNoTemporaryFile) {
+TEST_F(ProjectFile, SaveIsForTheUserAloneAndLeavesNoTemporaryFile) {
+    const fs::perms own = fs::perms::owner_read | fs::perms::owner_write;
     std::string file = (dir.Path() / "web.prj.xml").string();
+    std::string backup = (dir.Path() / "web.prj.bak").string();
+    const mode_t saved = ::umask(022);
     TSitemapProject p;
     p.SaveToFile(file);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, own);
+    // A file others could read is narrowed, and so is its backup.
+    fs::permissions(file, own | fs::perms::others_read);
     p.SetName("zwei");
     p.SaveToFile(file);
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    ::umask(saved);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, own);
+    EXPECT_EQ(fs::status(backup).permissions() & fs::perms::all, own);
     EXPECT_EQ(FolderEntries(), (std::set<std::string>{"web.prj.xml", "web.prj.bak"}));
 }
 

@@ -216,6 +216,16 @@ private slots:
         QCOMPARE(QString::fromStdString(ini.Text()), QString::fromStdString(first));
     }
 
+    void theFileIsForTheUserAlone() {
+        TIniFile ini;
+        TSettingsFile(ini.Path).Write(TAppSettings{});
+        QCOMPARE(fs::status(ini.Path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        // A file others could read is narrowed by the next save.
+        fs::permissions(ini.Path, fs::perms(0644));
+        TSettingsFile(ini.Path).Write(TAppSettings{});
+        QCOMPARE(fs::status(ini.Path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
+
     void encodingsAreReadAndWrittenAsUtf8_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("UTF-8 mit BOM") << QByteArray("\xEF\xBB\xBF[Options]\nLastProject=\xC3\x9C" "bung\n");
