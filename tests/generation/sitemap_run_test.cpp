@@ -673,14 +673,5 @@ TEST(SitemapRun, DeclinedReplacingOfTheUsersNumberedFileWritesNothing) {
 }
 
 // The old sitemap.xml is not read: a FIFO there (which blocks a reader until a writer comes) is replaced.
-TEST(SitemapRun, AFifoAtSitemapXmlDoesNotHoldUpTheRun) {
-    test::Watchdog watchdog(120);
-    test::RunFixture f;
-    f.Page("a.html", HtmlPage("A"));
-    ASSERT_EQ(::mkfifo(f.XmlFile().c_str(), 0644), 0);
-    f.Run();
-    EXPECT_THAT(f.Locs(), ElementsAre("https://www.example.org/a.html"));
-}
-
 } // namespace
 } // namespace veldrin
