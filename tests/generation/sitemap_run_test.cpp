@@ -672,6 +672,5 @@ TEST(SitemapRun, DeclinedReplacingOfTheUsersNumberedFileWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(f.Site() + "sitemap-1.xml"));
 }
 
-// The old sitemap.xml is not read: a FIFO there (which blocks a reader until a writer comes) is replaced.
 } // namespace
 } // namespace veldrin
