@@ -6,6 +6,7 @@
 #include "generation/UrlCheck.h"
 #include "support/RunFixture.h"
 #include "support/SlowServer.h"
+#include "support/SlowServerRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,24 +23,7 @@ namespace {
 using test::HtmlPage;
 using ::testing::HasSubstr;
 
-class RunUrlCheckTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ::setenv("no_proxy", "*", 1);
-        if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
-        server = std::make_unique<test::SlowServer>(0.0);
-        f.Project.SetDomainURL(server->Url("/"));
-        f.Project.SetCheckURL(true);
-        SetProgramFolder(programFolder.Folder());
-    }
-    void TearDown() override { SetProgramFolder(savedProgramFolder); }
-    std::string ErrorLog() const { return test::ReadAll(programFolder.Path() / "error.log"); }
-
-    std::unique_ptr<test::SlowServer> server;
-    test::RunFixture f;
-    test::TempDir programFolder;
-    std::string savedProgramFolder = ProgramFolder();
-};
+using RunUrlCheckTest = test::SlowServerRunTest;
 
 // One HTTP answer, found or not, shows that the server is there: the run writes its sitemaps and keeps the URLs
 // without answer as unchecked. Without any answer it fails and writes nothing.

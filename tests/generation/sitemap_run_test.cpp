@@ -10,6 +10,7 @@
 #include "support/DeepFolders.h"
 #include "support/RunFixture.h"
 #include "support/SlowServer.h"
+#include "support/SlowServerRun.h"
 #include "support/StateHome.h"
 #include "support/Watchdog.h"
 #include "support/WebServer.h"
@@ -237,24 +238,7 @@ std::vector<ProgressEvent> WithoutRepeats(const std::vector<ProgressEvent>& even
     return result;
 }
 
-class SitemapRunSlowServerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ::setenv("no_proxy", "*", 1);
-        if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
-        server = std::make_unique<test::SlowServer>(0.0);
-        f.Project.SetDomainURL(server->Url("/"));
-        f.Project.SetCheckURL(true);
-        SetProgramFolder(programFolder.Folder());
-    }
-    void TearDown() override { SetProgramFolder(savedProgramFolder); }
-    std::string ErrorLog() const { return test::ReadAll(programFolder.Path() / "error.log"); }
-
-    std::unique_ptr<test::SlowServer> server;
-    test::RunFixture f;
-    test::TempDir programFolder;
-    std::string savedProgramFolder = ProgramFolder();
-};
+using SitemapRunSlowServerTest = test::SlowServerRunTest;
 
 TEST_F(SitemapRunSlowServerTest, ParallelAnswersAreTakenInWalkOrder) {
     // Earlier pages answer later; one answers nothing at all.

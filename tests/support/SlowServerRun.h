@@ -1,0 +1,36 @@
+#pragma once
+// A run whose URL check asks a loopback server that answers some pages late or not at all, with its own program
+// folder for error.log.
+#include "base/ProgramFolder.h"
+#include "support/RunFixture.h"
+#include "support/SlowServer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace veldrin::test {
+
+class SlowServerRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("no_proxy", "*", 1);
+        if (!SlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
+        server = std::make_unique<SlowServer>(0.0);
+        f.Project.SetDomainURL(server->Url("/"));
+        f.Project.SetCheckURL(true);
+        SetProgramFolder(programFolder.Folder());
+    }
+    void TearDown() override { SetProgramFolder(savedProgramFolder); }
+    std::string ErrorLog() const { return ReadAll(programFolder.Path() / "error.log"); }
+
+    std::unique_ptr<SlowServer> server;
+    RunFixture f;
+    TempDir programFolder;
+    std::string savedProgramFolder = ProgramFolder();
+};
+
+} // namespace veldrin::test
