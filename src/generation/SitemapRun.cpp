@@ -95,6 +95,8 @@ void TSitemapRun::ExecuteSteps() {
     if (FProject.CreateHTML() && !FProject.ValidateHtmlTemplate(FHTMLFileName, true)) FProject.SetCreateHTML(false);
     if (FProject.CreateHTML()) FHtmlEncoding = ReadHtmlEncoding(FHTMLFileName);
 
+    CheckOutputTargets();   // before the walk, which a refused output would waste
+
     FResult.UrlCount = 0;
     FProject.SetCancelProgress(false);
     FToday = TodayText();
@@ -280,6 +282,11 @@ TPageInfo TSitemapRun::InspectFile(size_t AIndex) {
     return GetPageInfo(*FSite, FKeptFiles[AIndex], FProject.DateInHtmlUseMeta());
 }
 
+void TSitemapRun::CheckOutputTargets() const {
+    if (FProject.CreateXML()) CheckWriteTarget(FXMLFileName);
+    if (FProject.CreateHTML()) CheckWriteTarget(FHTMLFileName);
+}
+
 void TSitemapRun::WriteOutputs() {
     TUserInterface& ui = FContext.Ui;
     // A cancel is taken before each output and just before each file replaces its old version: the front end
@@ -289,9 +296,8 @@ void TSitemapRun::WriteOutputs() {
         CheckCancel();
     };
     const TCommitGuard guard(checkCancel);
-    // An output that would be refused is refused before any is written.
-    if (FProject.CreateXML()) CheckWriteTarget(FXMLFileName);
-    if (FProject.CreateHTML()) CheckWriteTarget(FHTMLFileName);
+    // An output that would be refused is refused before any is written (again: the site may have changed).
+    CheckOutputTargets();
     if (FProject.CreateXML()) {
         checkCancel();
         const std::string folderUrl = FProject.DomainURL() + EncodeUrlPath(FolderOf(SitePathOf(FXMLFileName)));

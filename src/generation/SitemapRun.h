@@ -63,6 +63,8 @@ private:
     void ProcessFile(TPreparedFile& AFile);
     TPageInfo InspectFile(size_t AIndex);
     void ReserveXmlText();
+    // Raises the error of an output path that a write would refuse.
+    void CheckOutputTargets() const;
     void WriteOutputs();
     // APath: below the local folder with '/' between names (SitePathOf).
     std::string UrlPathOf(const std::string& APath);
