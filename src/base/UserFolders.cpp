@@ -71,19 +71,22 @@ TTrust TrustOf(const struct stat& st, bool stickyIsEnough) {
     return TTrust::Own;
 }
 
-void CheckFolder(const std::string& folder, bool holdsFiles) {
+// Raises the text for the case, filled with the path, unless the path is the user's alone. What does not
+// exist (yet) is judged once it was made; what cannot be looked at fails where it is used.
+void CheckTrust(const std::string& path, bool stickyIsEnough, fmt::format_string<const std::string&> otherOwner,
+                fmt::format_string<const std::string&> othersMayWrite) {
     struct stat st {};
-    // What does not exist (yet) is judged once it was made; what cannot be looked at fails where it is used.
-    if (::stat(folder.c_str(), &st) != 0) return;
-    switch (TrustOf(st, !holdsFiles)) {
-    case TTrust::OtherOwner:
-        throw Error(fmt::format("Der Ordner \"{}\" wird nicht verwendet, weil er einem anderen Konto gehört.", folder));
-    case TTrust::OthersMayWrite:
-        throw Error(fmt::format("Der Ordner \"{}\" wird nicht verwendet, weil außer Ihnen auch andere Konten in ihn "
-                                "schreiben dürfen.",
-                                folder));
+    if (::stat(path.c_str(), &st) != 0) return;
+    switch (TrustOf(st, stickyIsEnough)) {
+    case TTrust::OtherOwner: throw Error(fmt::format(otherOwner, path));
+    case TTrust::OthersMayWrite: throw Error(fmt::format(othersMayWrite, path));
     case TTrust::Own: break;
     }
+}
+
+void CheckFolder(const std::string& folder, bool holdsFiles) {
+    CheckTrust(folder, !holdsFiles, "Der Ordner \"{}\" wird nicht verwendet, weil er einem anderen Konto gehört.",
+               "Der Ordner \"{}\" wird nicht verwendet, weil außer Ihnen auch andere Konten in ihn schreiben dürfen.");
 }
 
 // The folders from the home folder (or, outside it, from the folder's parent) down to the folder.
@@ -163,19 +166,9 @@ std::string MadeUserFolder(const std::string& folder) {
 }
 
 void CheckOwnSettingsFile(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return;   // missing, or unreadable: the reader's own case
-    switch (TrustOf(st, false)) {
-    case TTrust::OtherOwner:
-        throw Error(fmt::format("Die Einstellungsdatei \"{}\" wird nicht verwendet, weil sie einem anderen Konto "
-                                "gehört.",
-                                path));
-    case TTrust::OthersMayWrite:
-        throw Error(fmt::format("Die Einstellungsdatei \"{}\" wird nicht verwendet, weil außer Ihnen auch andere "
-                                "Konten sie ändern dürfen.",
-                                path));
-    case TTrust::Own: break;
-    }
+    CheckTrust(path, false, "Die Einstellungsdatei \"{}\" wird nicht verwendet, weil sie einem anderen Konto gehört.",
+               "Die Einstellungsdatei \"{}\" wird nicht verwendet, weil außer Ihnen auch andere Konten sie ändern "
+               "dürfen.");
 }
 
 } // namespace veldrin
