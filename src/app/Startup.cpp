@@ -92,6 +92,19 @@ void OfferShortcut(const TInstallEnvironment& env) {
         CreateShortcut(env.ExePath, env.DesktopFolder + kShortcutName, kShortcutDescription, "", "");
 }
 
+// Where the program keeps its files must be known, and the user's alone, before anything is read from
+// there; otherwise the program ends with the reason in a message box.
+bool FileHomesUsable() {
+    try {
+        DataFolder();
+        SettingsFilePath();
+        return true;
+    } catch (const std::exception& e) {
+        StandardMessageBox(UserErrorText(e), TMsgDlgType::mtError, mbOK, mbOK);
+        return false;
+    }
+}
+
 TStartDecision Terminate() {
     QCoreApplication::processEvents();
     return TStartDecision::Terminate;
@@ -109,9 +122,9 @@ TInstallEnvironment TInstallEnvironment::FromSystem(const QStringList& arguments
 }
 
 TStartDecision CheckInstallation(const TInstallEnvironment& env) {
-    // An installed program (a folder the user cannot write) keeps its files in the user's folders,
+    // An installed program (a folder that is no portable place) keeps its files in the user's folders,
     // and its package brings the menu entry: there is nothing to offer.
-    if (!FolderWritable(FolderOf(env.ExePath))) return TStartDecision::Continue;
+    if (!PortableFolder(FolderOf(env.ExePath))) return TStartDecision::Continue;
     std::error_code ec;
     if (fs::exists(fs::path(SettingsFileOf(env.ExePath)), ec)) return TStartDecision::Continue;
     try {
@@ -145,6 +158,7 @@ int RunApplication(int argc, char** argv) {
 
     if (CheckInstallation(TInstallEnvironment::FromSystem(QApplication::arguments())) == TStartDecision::Terminate)
         return 0;
+    if (!FileHomesUsable()) return 1;
 
     TSignalWatcher endingSignals;   // SIGTERM, SIGHUP, SIGINT: close without questions
     TFormMain mainWindow;

@@ -19,13 +19,14 @@ struct TInstallEnvironment {
 
 enum class TStartDecision { Continue, Terminate };
 
-// Nothing for a program in a folder the user cannot write. On a first start (no settings file beside
-// the executable): offers to copy the program into "Veldrin/" in the documents folder and start the
-// copy, then a desktop shortcut. Terminate means the program must end without its main window.
-// Never raises.
+// Nothing for a program in a folder that is no portable place (base/UserFolders.h). On a first start
+// (no settings file beside the executable): offers to copy the program into "Veldrin/" in the
+// documents folder and start the copy, then a desktop shortcut. Terminate means the program must end
+// without its main window. Never raises.
 TStartDecision CheckInstallation(const TInstallEnvironment& env);
 
-// QApplication, locale, title, icon, CheckInstallation, main window, event loop.
+// QApplication, locale, title, icon, CheckInstallation, main window, event loop. Where the user's folders
+// cannot be used, a message box names the reason and the result is 1.
 int RunApplication(int argc, char** argv);
 
 } // namespace veldrin

@@ -6,7 +6,6 @@
 #include "base/UserFolders.h"
 
 #include <filesystem>
-#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -35,29 +34,12 @@ const std::string& RunningExecutable() {
 const std::string& ProgramFolder() { return Folder(); }
 void SetProgramFolder(std::string folder) { Folder() = WithTrailingSlash(std::move(folder)); }
 
-namespace {
-
-// The user's folders are made when the program first needs them; a failure shows up where a file is
-// written there, with that file's own message.
-std::string Made(const std::string& folder, bool installed) {
-    std::error_code ec;
-    if (installed) fs::create_directories(folder, ec);
-    return folder;
-}
-
-} // namespace
-
 std::string DataFolder() {
     const TFileHomes homes = FileHomesFor(ProgramFolder());
-    return Made(homes.DataFolder, homes.Installed);
+    return homes.Installed ? MadeUserFolder(homes.DataFolder) : homes.DataFolder;
 }
 
-std::string StateFolder() {
-    const std::string folder = FileHomesFor(ProgramFolder()).StateFolder;
-    std::error_code ec;
-    if (fs::create_directories(folder, ec)) fs::permissions(folder, fs::perms::owner_all, ec);
-    return folder;
-}
+std::string StateFolder() { return MadeUserFolder(StateFolderPath()); }
 
 std::string SettingsFileOf(const std::string& programFile) { return programFile + ".ini"; }
 
@@ -69,7 +51,7 @@ std::string SettingsFilePath() {
 std::string SettingsFilePath(const std::string& programName) {
     const TFileHomes homes = FileHomesFor(ProgramFolder());
     // Installed, every program of the installation shares the desktop program's settings file.
-    if (homes.Installed) return SettingsFileOf(Made(homes.SettingsFolder, true) + DesktopProgramFileName);
+    if (homes.Installed) return SettingsFileOf(MadeUserFolder(homes.SettingsFolder) + DesktopProgramFileName);
     return SettingsFileOf(ProgramFolder() + programName);
 }
 

@@ -5,6 +5,7 @@
 #include "base/ErrorText.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
+#include "base/UserFolders.h"
 #include "cli/CancelSignals.h"
 #include "cli/ProgressLine.h"
 #include "cli/TerminalUserInterface.h"
@@ -79,7 +80,10 @@ std::string ResolveProjectFile(const std::string& AProject) {
 }
 
 std::string TDesktopOptions::Read(const std::string& AKey) {
-    if (!FIni) FIni.emplace(FFileName);
+    if (!FIni) {
+        CheckOwnSettingsFile(FFileName);   // as the desktop program reads it
+        FIni.emplace(FFileName);
+    }
     return FIni->ReadString("Options", AKey);
 }
 

@@ -47,7 +47,8 @@ std::string SkippedLinksText(int ACount);
 // The project file a PROJECT argument names.
 std::string ResolveProjectFile(const std::string& AProject);
 // The [Options] of the desktop program's settings file, read once, when the first value is needed.
-// Raises as TIniFile does for a file that cannot be used.
+// Raises as TIniFile does for a file that cannot be used, and for one that is not the user's alone
+// (CheckOwnSettingsFile).
 class TDesktopOptions {
 public:
     explicit TDesktopOptions(std::string AFileName) : FFileName(std::move(AFileName)) {}

@@ -4,6 +4,7 @@
 #include "base/Files.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
+#include "base/UserFolders.h"
 #include "generation/UrlCheck.h"
 #include "shell/IniLines.h"
 
@@ -71,6 +72,7 @@ std::string ReadString(const TIniText& ini, const char* section, const char* key
 TSettingsFile::TSettingsFile(std::string path) : Path(std::move(path)) {}
 
 TAppSettings TSettingsFile::Read() const {
+    CheckOwnSettingsFile(Path);   // entries that another account could have put there are not taken
     const TIniText ini = Load(Path);
     TAppSettings s;
     s.AllowSpecial = ReadBool(ini, kOptions, "AllowSpecial");
@@ -94,6 +96,7 @@ void TSettingsFile::Write(const TAppSettings& s) {
     // would throw the user's own entries away.
     std::optional<std::string> current;
     try {
+        CheckOwnSettingsFile(Path);
         current = CurrentText(Path);
     } catch (const Error& e) {
         throw Error(fmt::format("Die Einstellungen werden nicht gespeichert, damit die Einträge der Datei \"{}\" "

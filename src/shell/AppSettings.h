@@ -22,7 +22,9 @@ struct TAppSettings {
 class TSettingsFile {
 public:
     explicit TSettingsFile(std::string path = SettingsFilePath());
-    TAppSettings Read() const;            // missing file = no entries
+    // A missing or unreadable file has no entries; one that another account owns or may change raises
+    // veldrin::Error (CheckOwnSettingsFile) and is left as it is by Write too.
+    TAppSettings Read() const;
     // Keeps every other line of the file (sections, keys, comments); atomic. Raises veldrin::Error on
     // failure, and also when the file exists but cannot be read, which is then left as it is.
     void Write(const TAppSettings& s);

@@ -2,18 +2,36 @@
 
 #include "shell/AppSettings.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
 
 namespace veldrin {
 namespace {
 
 constexpr int kLeftOnNewScreen = 50;
+constexpr int kRestMs = 1000;   // a window being dragged moves many times a second
+// Far beyond every screen, yet far from int's limits, so that a rectangle's edges never overflow.
+constexpr int kFar = 1 << 24;
 
 qint64 Area(const QRect& r) { return r.isEmpty() ? 0 : qint64(r.width()) * r.height(); }
+
+// A hand-edited file may hold any number: a size below the window's minimum counts as missing, and
+// a position is kept where a rectangle can still be computed.
+QRect StoredBounds(const QWidget& window, const TAppSettings& s) {
+    const QRect current = window.geometry();
+    const QSize minimum = window.minimumSize().expandedTo(window.minimumSizeHint()).expandedTo(QSize(1, 1));
+    auto size = [](std::optional<int> stored, int least, int own) {
+        return stored && *stored >= least ? std::min(*stored, kFar) : own;
+    };
+    auto position = [](std::optional<int> stored, int own) { return std::clamp(stored.value_or(own), -kFar, kFar); };
+    return QRect(position(s.Left, current.x()), position(s.Top, current.y()),
+                 size(s.Width, minimum.width(), current.width()), size(s.Height, minimum.height(), current.height()));
+}
 
 } // namespace
 
@@ -44,9 +62,7 @@ QRect FitOntoScreens(const QRect& wanted, const QList<QRect>& available, qsizety
 // from its normal one.)
 void ApplyWindowPlacement(QWidget& window, const TAppSettings& s) {
     if (!s.HasLeft) return;   // the desktop places the window, at its design size
-    const QRect current = window.geometry();
-    QRect wanted(s.Left.value_or(current.x()), s.Top.value_or(current.y()), s.Width.value_or(current.width()),
-                 s.Height.value_or(current.height()));
+    const QRect wanted = StoredBounds(window, s);
     QList<QRect> available;
     qsizetype primary = 0;
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -68,6 +84,22 @@ void CaptureWindowPlacement(const QWidget& window, TAppSettings& s) {
     s.Height = normal.height();
     s.HasLeft = true;
     s.WindowState = (state & Qt::WindowMaximized) ? 2 : (state & Qt::WindowMinimized) ? 1 : 0;
+}
+
+TPlacementKeeper::TPlacementKeeper(QWidget& window, std::function<void()> save)
+    : QObject(&window), FSave(std::move(save)) {
+    FTimer.setSingleShot(true);
+    FTimer.setInterval(kRestMs);
+    connect(&FTimer, &QTimer::timeout, this, [this] { FSave(); });
+    window.installEventFilter(this);
+}
+
+void TPlacementKeeper::Schedule() { FTimer.start(); }
+
+bool TPlacementKeeper::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) Schedule();
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace veldrin

@@ -1,7 +1,11 @@
 #pragma once
 // The main window's placement from and into the settings file.
 #include <QList>
+#include <QObject>
 #include <QRect>
+#include <QTimer>
+
+#include <functional>
 
 class QWidget;
 
@@ -9,8 +13,9 @@ namespace veldrin {
 
 struct TAppSettings;
 
-// Applies the stored placement (only when Form/Left exists; missing values keep the window's own;
-// state 2 maximises), brought onto the screens that exist now (FitOntoScreens).
+// Applies the stored placement (only when Form/Left exists; missing values and sizes below the window's
+// minimum keep the window's own; state 2 maximises), brought onto the screens that exist now
+// (FitOntoScreens).
 void ApplyWindowPlacement(QWidget& window, const TAppSettings& s);
 // The window's current placement; a maximised window gives its normal bounds.
 void CaptureWindowPlacement(const QWidget& window, TAppSettings& s);
@@ -20,5 +25,21 @@ void CaptureWindowPlacement(const QWidget& window, TAppSettings& s);
 // most, or, overlapping none, to `available[primary]` with its left edge 50 pixels from that screen's
 // left. It shrinks to the screen's size where it is larger, then moves just far enough to fit.
 QRect FitOntoScreens(const QRect& wanted, const QList<QRect>& available, qsizetype primary);
+
+// Calls `save` once the window has rested for a second after it was moved, resized, maximised or
+// restored, and after Schedule(): the settings are then on disk also when the program ends without
+// closing its window (when the X server goes away, Qt's xcb plugin ends the process at once).
+class TPlacementKeeper : public QObject {
+public:
+    TPlacementKeeper(QWidget& window, std::function<void()> save);
+    void Schedule();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTimer FTimer;
+    std::function<void()> FSave;
+};
 
 } // namespace veldrin

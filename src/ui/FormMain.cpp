@@ -128,6 +128,14 @@ void TFormMain::FormCreate() {
     FLastFileOptSearch = settings.FileSearchText;
     ShowEnhancedOptions(settings.EnhancedOptions);
     ApplyWindowPlacement(*this, settings);
+    // Written at close, and early as well: a window whose X server goes away never closes. Quietly, since
+    // the close reports what fails.
+    FPlacementKeeper = new TPlacementKeeper(*this, [this] {
+        try {
+            WriteSettings();
+        } catch (const std::exception&) {
+        }
+    });
 
     Guarded([this] { CoboxProjectChange(); });
     ShowApplInfo();
@@ -140,17 +148,21 @@ void TFormMain::FormCreate() {
 
 void TFormMain::FormDestroy() {
     try {
-        TSettingsFile file;
-        TAppSettings settings = file.Read();
-        settings.LastProject = S(CoboxProject->currentText());
-        settings.FileSearchText = FLastFileOptSearch;
-        settings.EnhancedOptions = FEnhancedShown;
-        CaptureWindowPlacement(*this, settings);
-        file.Write(settings);
+        WriteSettings();
     } catch (const std::exception& error) {
         ReportError(error);
     }
     CloseProject();
+}
+
+void TFormMain::WriteSettings() {
+    TSettingsFile file;
+    TAppSettings settings = file.Read();
+    settings.LastProject = S(CoboxProject->currentText());
+    settings.FileSearchText = FLastFileOptSearch;
+    settings.EnhancedOptions = FEnhancedShown;
+    CaptureWindowPlacement(*this, settings);
+    file.Write(settings);
 }
 
 bool TFormMain::FormCloseQuery() {

@@ -25,6 +25,8 @@ class QTabWidget;
 
 namespace veldrin {
 
+class TPlacementKeeper;
+
 class TSitemapProject;
 class TTaskbarProgress;
 class TFileTagsModel;
@@ -209,6 +211,7 @@ private:
     void CreateActions();
     void FormCreate();
     void FormDestroy();
+    void WriteSettings();
     bool FormCloseQuery();
     void CommitSessionData(QSessionManager& manager);
 
@@ -253,6 +256,7 @@ private:
     int FPendingPos = -1;
     int FLastAllowedPage = 0;
     int FFileNameColumnMaxWidth = 0;
+    TPlacementKeeper* FPlacementKeeper = nullptr;   // a child of the window
 };
 
 } // namespace veldrin

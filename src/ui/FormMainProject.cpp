@@ -8,6 +8,7 @@
 #include "project/SitemapProject.h"
 #include "shell/ApiTools.h"
 #include "shell/TaskMessageDlg.h"
+#include "shell/WindowPlacement.h"
 #include "ui/FileTagsModel.h"
 #include "ui/FileTagsView.h"
 #include "ui/FormHelpers.h"
@@ -231,6 +232,7 @@ void TFormMain::CoboxProjectChange() {
     DecideSpecialSite();
     std::error_code ec;
     if (std::filesystem::is_directory(S(EditLocalPath->text()), ec)) FOpenDlgFileFolder = S(EditLocalPath->text());
+    if (FPlacementKeeper) FPlacementKeeper->Schedule();   // LastProject
 }
 
 void TFormMain::DecideSpecialSite() {

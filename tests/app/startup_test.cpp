@@ -71,6 +71,14 @@ private slots:
         QVERIFY(TaskDialogTestHook::Asked().empty());
     }
 
+    // A folder that others may write into is no place of the user's own: the program counts as installed.
+    void programFolderOthersMayWriteAsksNothing() {
+        TScene scene;
+        fs::permissions(fs::path(scene.Env.ExePath).parent_path(), fs::perms::all);
+        QCOMPARE(CheckInstallation(scene.Env), TStartDecision::Continue);
+        QVERIFY(TaskDialogTestHook::Asked().empty());
+    }
+
     void installQuestionHasItsTextLinkAndHelp() {
         TScene scene;
         TaskDialogTestHook::PushAnswer(mrNo);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace veldrin {
@@ -29,6 +30,24 @@ TEST(ProgramFolder, SettingsFileIsTheProgramFileWithIni) {
     EXPECT_EQ(desktop, folder.Folder() + "veldrin.ini");
     EXPECT_EQ(SettingsFileOf("/opt/x/veldrin"), "/opt/x/veldrin.ini");
     EXPECT_EQ(SettingsFileOf("/opt/x/sitemaps"), "/opt/x/sitemaps.ini");
+}
+
+// An installed program's first start makes its folders in the user's home, for the user alone.
+TEST(ProgramFolder, TheUsersFoldersAreMadeForTheUserAlone) {
+    const std::string previous = ProgramFolder();
+    test::TempDir home;
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", home.Path().c_str(), 1);
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) ::unsetenv(variable);
+    SetProgramFolder("/usr/bin/");
+    const std::string data = DataFolder(), settings = SettingsFilePath("veldrin"), state = StateFolder();
+    SetProgramFolder(previous);
+    ::setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_EQ(data, home.Folder() + ".local/share/veldrin/");
+    EXPECT_EQ(settings, home.Folder() + ".config/veldrin/veldrin.ini");
+    EXPECT_EQ(state, home.Folder() + ".local/state/veldrin/");
+    for (const std::string& folder : {data, fs::path(settings).parent_path().string(), state})
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
 }
 
 } // namespace

@@ -209,6 +209,20 @@ TEST_F(CliTest, FindsAProjectByNameInTheProgramFolderAndHonoursTheSpecialSite) {
     EXPECT_THAT(r.Out, HasSubstr("Davon 0 für recherche.php"));
 }
 
+// Entries that another account could have written are not taken: the run stops and names the file.
+TEST_F(CliTest, ASettingsFileOthersMayChangeIsNotRead) {
+    fs::copy_file(kCli, dir.Path() / "veldrin-cli");
+    dir.Write("site/recherche.php", "<html></html>");
+    WriteProject("Sonderseite.Example.prj.xml", ProjectXml(Site(), "https://x.example/"));
+    const fs::path ini = dir.Write("veldrin.ini", "[Options]\nAllowSpecial=1\n");
+    fs::permissions(ini, fs::perms::group_write, fs::perm_options::add);
+    Result r = RunProgram({dir.Folder() + "veldrin-cli", "run", "Sonderseite.Example"});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_THAT(r.Err, HasSubstr("Die Einstellungsdatei \"" + ini.string() +
+                                 "\" wird nicht verwendet, weil außer Ihnen auch andere Konten sie ändern dürfen."));
+    EXPECT_FALSE(fs::exists(Site() + "sitemap-recherche.xml"));
+}
+
 TEST_F(CliTest, TemplateQuestionTakesTheDefaultWithoutTerminal) {
     std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://x.example/", "html"));
     Result r = RunProgram({kCli, "run", project});

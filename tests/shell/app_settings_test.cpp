@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sys/stat.h>
 
 using namespace veldrin;
@@ -247,6 +248,16 @@ private slots:
         QVERIFY(text.find("LastProject=\xC3\x9C" "bung" + lineEnd) != std::string::npos);
     }
 
+    // Entries that another account could have written are neither taken nor carried into a rewrite.
+    void aFileOthersMayChangeIsNeitherReadNorRewritten() {
+        TIniFile ini;
+        ini.Put("[Options]\nAllowSpecial=1\nLastProject=fremd\n");
+        fs::permissions(ini.Path, fs::perms::group_write, fs::perm_options::add);
+        QVERIFY_THROWS_EXCEPTION(Error, ini.Read());
+        QVERIFY_THROWS_EXCEPTION(Error, TSettingsFile(ini.Path).Write(TAppSettings{}));
+        QCOMPARE(ini.Text(), std::string("[Options]\nAllowSpecial=1\nLastProject=fremd\n"));
+    }
+
     void unwritableFileRaises() {
         TIniFile ini;
         TSettingsFile file(ini.Dir.path().toStdString() + "/fehlt/veldrin.ini");
@@ -296,6 +307,38 @@ private slots:
         ApplyWindowPlacement(w, s);
         QCOMPARE(w.pos(), QPoint(screen.left() + 50, screen.top()));
         QCOMPARE(w.size(), QSize(500, 300));
+    }
+
+    // Whatever a hand-edited file holds, the window opens whole on a screen, at least at its minimum size.
+    void oddPlacementValuesGiveAWindowOnTheScreen_data() {
+        QTest::addColumn<QList<int>>("stored");   // Left, Top, Width, Height
+        QTest::addColumn<QSize>("expectedSize");
+        const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
+        QTest::newRow("tief unten, negative Höhe") << QList<int>{100, 99999999, 500, -5} << QSize(500, 300);
+        QTest::newRow("Höhe und Breite 0") << QList<int>{10, 10, 0, 0} << QSize(400, 300);
+        QTest::newRow("unter dem Minimum") << QList<int>{10, 10, 199, 149} << QSize(400, 300);
+        QTest::newRow("genau das Minimum") << QList<int>{10, 10, 200, 150} << QSize(200, 150);
+        QTest::newRow("größte Zahlen") << QList<int>{big, big, big, big} << QSize();
+        QTest::newRow("kleinste Zahlen") << QList<int>{small, small, small, small} << QSize(400, 300);
+        QTest::newRow("weit links oben") << QList<int>{-99999999, -99999999, 500, 300} << QSize(500, 300);
+    }
+    void oddPlacementValuesGiveAWindowOnTheScreen() {
+        QFETCH(QList<int>, stored);
+        QFETCH(QSize, expectedSize);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        TAppSettings s;
+        s.HasLeft = true;
+        s.Left = stored[0];
+        s.Top = stored[1];
+        s.Width = stored[2];
+        s.Height = stored[3];
+        QWidget w;
+        w.setMinimumSize(200, 150);
+        w.resize(400, 300);
+        ApplyWindowPlacement(w, s);
+        QVERIFY2(screen.contains(w.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w.x()).arg(w.y())
+                                                                .arg(w.width()).arg(w.height())));
+        QCOMPARE(w.size(), expectedSize.isValid() ? expectedSize : screen.size());
     }
 
     void missingPlacementKeysKeepTheWindowsValues() {
@@ -348,6 +391,26 @@ private slots:
         QCOMPARE(again.pos(), w.pos());
         QCOMPARE(again.size(), w.size());
         QCOMPARE(ini.Read().WindowState, 0);
+    }
+
+    // The settings are on disk soon after the window moved, not only at close: a program whose X server goes
+    // away never closes its window.
+    void aMovedWindowIsKeptBeforeItCloses() {
+        TIniFile ini;
+        QWidget w;
+        w.resize(640, 400);
+        w.move(33, 44);
+        new TPlacementKeeper(w, [&] {
+            TAppSettings s = ini.Read();
+            CaptureWindowPlacement(w, s);
+            TSettingsFile(ini.Path).Write(s);
+        });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.setGeometry(70, 80, 500, 300);
+        QTRY_COMPARE_WITH_TIMEOUT(ini.Read().Left, std::optional<int>(70), 60000);
+        const TAppSettings s = ini.Read();
+        QCOMPARE(QRect(*s.Left, *s.Top, *s.Width, *s.Height), QRect(70, 80, 500, 300));
     }
 
     void maximisedWindowStoresItsNormalBounds() {

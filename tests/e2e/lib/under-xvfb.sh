@@ -8,5 +8,7 @@ under_xvfb() {
     command -v "$tool" >/dev/null || { echo "$tool fehlt (scripts/install-deps)" >&2; exit 1; }
   done
   export E2E_INSIDE_X=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$script" "$@"
+  # -noreset: otherwise the server starts anew whenever its last client goes, and a window manager that
+  # connects just then finds no display.
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$script" "$@"
 }
