@@ -82,7 +82,7 @@ TPartRecord::TPartRecord(const std::string& ASitemapFile)
     : FFolder(fs::path(ASitemapFile).parent_path()), FStem(fs::path(ASitemapFile).stem().string()),
       FKey(KeyOf(ASitemapFile)) {
     // Read where StateFolder() lies without making it: a run that never split leaves no trace there.
-    FEntries = ReadRecord(FileHomesFor(ProgramFolder()).StateFolder + RecordName(FKey), FKey, FStem);
+    FEntries = ReadRecord(StateFolderPath() + RecordName(FKey), FKey, FStem);
 }
 
 bool TPartRecord::IsOwnFile(const std::string& AFullPath) const {
