@@ -58,9 +58,11 @@ TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
 }
 
 TFileHandle OpenRegularFile(const fs::path& path, int& AError, struct stat* AStat) {
+    return RegularInput(TFileHandle(::open(path.c_str(), kInputOpenFlags)), AError, AStat);
+}
+
+TFileHandle RegularInput(TFileHandle fd, int& AError, struct stat* AStat) {
     AError = 0;
-    // O_NONBLOCK: opening a FIFO without a writer, or a device, must not wait.
-    TFileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
     if (!fd.IsOpen() || ::fstat(fd.Get(), &st) != 0) {
         AError = errno;
@@ -84,8 +86,12 @@ TFileHandle OpenRegularFile(const fs::path& path, int& AError, struct stat* ASta
 }
 
 TFileHandle OpenRegularFile(const fs::path& path, struct stat* AStat) {
+    return RegularInput(TFileHandle(::open(path.c_str(), kInputOpenFlags)), path, AStat);
+}
+
+TFileHandle RegularInput(TFileHandle AFd, const fs::path& path, struct stat* AStat) {
     int error = 0;
-    TFileHandle fd = OpenRegularFile(path, error, AStat);
+    TFileHandle fd = RegularInput(std::move(AFd), error, AStat);
     if (error == kNotRegularFile) throw InputRefusedError(FileOpenErrorText(path, error));
     if (error != 0) throw Error(FileOpenErrorText(path, error));
     return fd;
@@ -94,6 +100,11 @@ TFileHandle OpenRegularFile(const fs::path& path, struct stat* AStat) {
 std::string ReadFileBytes(const fs::path& path, std::size_t AMaxBytes, std::size_t AReserveExtra) {
     struct stat st {};
     TFileHandle fd = OpenRegularFile(path, &st);
+    return ReadOpenFile(fd, st, path, AMaxBytes, AReserveExtra);
+}
+
+std::string ReadOpenFile(const TFileHandle& fd, const struct stat& st, const fs::path& path, std::size_t AMaxBytes,
+                         std::size_t AReserveExtra) {
     if (static_cast<std::size_t>(st.st_size) > AMaxBytes) throw InputRefusedError(FileTooLargeText(path, AMaxBytes));
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(st.st_size) + AReserveExtra);

@@ -3,6 +3,7 @@
 #include "base/Error.h"
 #include "base/SysErrorText.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -59,12 +60,22 @@ private:
 TFileHandle OpenRegularFile(const std::filesystem::path& path, int& AError, struct stat* AStat = nullptr);
 // The same, raising Error (InputRefusedError for a file that is not regular) with FileOpenErrorText.
 TFileHandle OpenRegularFile(const std::filesystem::path& path, struct stat* AStat = nullptr);
+// How inputs are opened: O_NONBLOCK, so that opening a FIFO without a writer, or a device, never waits.
+inline constexpr int kInputOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+// The checks of OpenRegularFile for a file opened elsewhere with kInputOpenFlags (such as inside a site
+// folder); an invalid AFd gives errno as AError.
+TFileHandle RegularInput(TFileHandle AFd, int& AError, struct stat* AStat = nullptr);
+// The same, raising the errors of OpenRegularFile for `path`.
+TFileHandle RegularInput(TFileHandle AFd, const std::filesystem::path& path, struct stat* AStat = nullptr);
 
 // Reads a whole regular file of at most AMaxBytes; raises Error "Datei \"<path>\" kann nicht geöffnet
 // werden. <reason>" on failure and InputRefusedError for a file that is not regular or too large.
 // AReserveExtra: room kept behind the bytes, for a caller that adds to them in place without a second copy.
 std::string ReadFileBytes(const std::filesystem::path& path, std::size_t AMaxBytes = kMaxInputFileBytes,
                           std::size_t AReserveExtra = 0);
+// The same for a regular file opened already, with its status; `path` names it in messages.
+std::string ReadOpenFile(const TFileHandle& AFd, const struct stat& ASt, const std::filesystem::path& path,
+                         std::size_t AMaxBytes = kMaxInputFileBytes, std::size_t AReserveExtra = 0);
 
 // Writes `bytes` to a temporary file in the target's folder and renames it over the target, keeping
 // the permissions, owner and group of an existing target (as far as the process may set them).

@@ -75,6 +75,13 @@ std::optional<std::string> TSiteFolder::RelativeOf(const std::string& AFullPath)
     return AFullPath.substr(FPath.size());
 }
 
+int TSiteFolder::OpenFullPath(const std::string& AFullPath, int AFlags) const {
+    const std::optional<std::string> relative = RelativeOf(AFullPath);
+    if (relative) return Open(*relative, AFlags);
+    errno = EXDEV;
+    return -1;
+}
+
 int TSiteFolder::Open(const std::string& ARelative, int AFlags) const {
     if (!IsOpen()) {
         errno = ENOENT;

@@ -25,6 +25,10 @@ public:
     // length are opened. Returns the descriptor, or -1 with errno set: EXDEV when the name leads out.
     int Open(const std::string& ARelative, int AFlags) const;
 
+    // Open() for a full path below Path() (as the walk lists them); -1 with errno EXDEV also when AFullPath does
+    // not begin with Path().
+    int OpenFullPath(const std::string& AFullPath, int AFlags) const;
+
     // The part of AFullPath after Path(), or nothing when AFullPath does not begin with it.
     std::optional<std::string> RelativeOf(const std::string& AFullPath) const;
 

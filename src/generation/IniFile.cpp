@@ -1,6 +1,7 @@
 #include "generation/IniFile.h"
 
 #include "base/Files.h"
+#include "base/SiteFolder.h"
 #include "base/Text.h"
 
 #include <SimpleIni.h>
@@ -12,8 +13,21 @@ struct TIniFile::TData {
 };
 
 TIniFile::TIniFile(const std::string& AFileName) : FData(std::make_unique<TData>()) {
+    Load([&AFileName] { return ReadFileBytes(AFileName); });
+}
+
+TIniFile::TIniFile(const std::string& AFileName, const TSiteFolder& ASite) : FData(std::make_unique<TData>()) {
+    Load([&] {
+        struct stat st {};
+        const TFileHandle fd =
+            RegularInput(TFileHandle(ASite.OpenFullPath(AFileName, kInputOpenFlags)), AFileName, &st);
+        return ReadOpenFile(fd, st, AFileName);
+    });
+}
+
+template <typename TReader> void TIniFile::Load(const TReader& AReadBytes) {
     try {
-        std::string text = DecodeText(ReadFileBytes(AFileName));
+        std::string text = DecodeText(AReadBytes());
         FData->Ini.LoadData(text.data(), text.size());
     } catch (const InputRefusedError&) {
         throw;   // a FIFO, device or oversized file is an error of its own, named in the message

@@ -66,14 +66,6 @@ THeadInfo ScanPage(int fd, const struct stat& st, const std::string& fileName, s
     return scanner.Result();
 }
 
-// Opens the file within the site; an invalid handle when it leads out of it.
-TFileHandle OpenInSite(const TSiteFolder& site, const std::string& fileName, int flags) {
-    const std::optional<std::string> relative = site.RelativeOf(fileName);
-    TFileHandle file(relative ? site.Open(*relative, flags) : -1);
-    if (!relative) errno = EXDEV;
-    return file;
-}
-
 } // namespace
 
 bool IsHtmlFile(const std::string& AFileName) {
@@ -97,7 +89,7 @@ TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bo
     TPageInfo info;
     const bool page = IsHtmlFile(AFileName);
     // Other files are opened only to read their date.
-    TFileHandle file = OpenInSite(ASite, AFileName, page ? O_RDONLY : O_PATH);
+    TFileHandle file(ASite.OpenFullPath(AFileName, page ? O_RDONLY : O_PATH));
     if (!file.IsOpen() && errno == EXDEV) {
         info.LeadsOut = true;
         return info;

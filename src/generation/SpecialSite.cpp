@@ -1,7 +1,9 @@
 #include "generation/SpecialSite.h"
 
 #include "base/Constants.h"
+#include "base/Dates.h"
 #include "base/Files.h"
+#include "base/SiteFolder.h"
 #include "base/Text.h"
 #include "generation/FileCollection.h"
 #include "generation/HtmlPageList.h"
@@ -16,7 +18,10 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace veldrin {
 namespace {
@@ -37,6 +42,19 @@ bool TakesPart(const std::string& AFileName) {
     return true;
 }
 
+// The date of a data file, read from the file as opened inside the site; empty when it is gone or now
+// leads out of the site, so that no other file's date is ever shown.
+std::string DataFileDate(const TSiteFolder& ASite, const std::string& AFileName, const std::string& AFormat) {
+    const TFileHandle file(ASite.OpenFullPath(AFileName, O_PATH));
+    struct stat st {};
+    if (!file.IsOpen() || ::fstat(file.Get(), &st) != 0) return "";
+    return FormatDate(st.st_mtim.tv_sec, AFormat);
+}
+
+bool LeadsOut(const TSiteFolder& ASite, const std::string& AFileName) {
+    return !TFileHandle(ASite.OpenFullPath(AFileName, O_PATH)).IsOpen() && errno == EXDEV;
+}
+
 std::string LinkLine(const std::string& AHref, const std::string& AText, const std::string& ADateText) {
     return "<a href=\"" + AHref + "\">" + AText + "</a>" + ADateText + "<br />";
 }
@@ -50,6 +68,8 @@ TSpecialSite::TSpecialSite(TRunContext& AContext, const std::string& AXMLFileNam
     FMenuFileName = targets.MenuXml;
     FManualLines = FMenuLines = SitemapXmlHeaderLines();
 }
+
+TSpecialSite::~TSpecialSite() = default;
 
 void TSpecialSite::AddFile(const TFileEntry& AFile, const TEntryOutputs& AOutputs) {
     if (AOutputs.Xml) {
@@ -81,7 +101,8 @@ void TSpecialSite::CollectIniPages(const std::string& AFolder, const std::string
     FContext.Progress(fmt::format("{} INI-Dateien werden gefiltert...", files.size()), -1, -1);
     for (size_t i = files.size(); i-- > 0;) {
         FContext.CheckCancel();
-        if (!TakesPart(files[i])) {
+        // A data file that now leads out of the site is skipped like a link out: nothing of it is read.
+        if (!TakesPart(files[i]) || LeadsOut(Site(), files[i])) {
             files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -106,14 +127,14 @@ void TSpecialSite::AddXmlSubPages(const TFileEntry& AFile, TLineList& ATarget) {
         const std::string base = AFile.Url + "?" + SpecialSitePageQueryKey + "=";
         AddUrlEntry(base + "Sitemap", AFile.XmlDate, "", "", ATarget);
         for (const auto& file : FContext.AllFiles) {
-            TIniFile ini(file);
+            TIniFile ini(file, Site());
             std::string name = ini.ReadString("control", "name");
             if (name.empty()) {
                 FContext.Ui.ShowMessage(file + "\r\n[control]-name ist leer.", TMsgDlgType::mtWarning);
                 name = StemOf(file);
             }
             ++FMenuCount;
-            AddUrlEntry(base + EncodeUrlQueryValue(name), GetFileDateText(file, "yyyy-mm-dd"),
+            AddUrlEntry(base + EncodeUrlQueryValue(name), DataFileDate(Site(), file, "yyyy-mm-dd"),
                         ini.ReadString("sitemap", "changefreq"), ini.ReadString("sitemap", "priority"), ATarget);
         }
     } else if (AFile.RelativePath == SpecialSiteGlossaryPage) {
@@ -121,8 +142,8 @@ void TSpecialSite::AddXmlSubPages(const TFileEntry& AFile, TLineList& ATarget) {
         const std::string base = AFile.Url + "?" + SpecialSiteSectorQueryKey + "=";
         for (const auto& file : FContext.AllFiles) {
             ++FGlossaryCount;
-            AddUrlEntry(base + EncodeUrlQueryValue(LowerUnicode(StemOf(file))), GetFileDateText(file, "yyyy-mm-dd"), "",
-                        "0.7", ATarget);
+            AddUrlEntry(base + EncodeUrlQueryValue(LowerUnicode(StemOf(file))), DataFileDate(Site(), file, "yyyy-mm-dd"),
+                        "", "0.7", ATarget);
         }
     }
 }
@@ -146,11 +167,17 @@ void TSpecialSite::AddGlossaryHtmlLines(const TFileEntry& AFile, THtmlPageList& 
         std::string title = project.FileOptions().Get(WithBackslashes(subPage)).PageTitle;
         // A name on disk is text, not markup: "R&D <neu>" must not break the page.
         if (title.empty()) title = XmlEscape(key);
-        std::string dateText = project.DateInHTML() ? " (" + GetFileDateText(file, "dd.mm.yyyy") + ")" : "";
+        const std::string date = project.DateInHTML() ? DataFileDate(Site(), file, "dd.mm.yyyy") : "";
+        const std::string dateText = date.empty() ? "" : " (" + date + ")";
         AHtml.AddRawLine(LinkLine(HtmlLinkTarget(AFile.UrlPath) + "?" + SpecialSiteSectorQueryKey + "=" +
                                       XmlEscape(EncodeUrlQueryValue(key)),
                                   title, dateText));
     }
+}
+
+const TSiteFolder& TSpecialSite::Site() {
+    if (!FSite) FSite = std::make_unique<TSiteFolder>(FContext.Project.LocalPath());
+    return *FSite;
 }
 
 void TSpecialSite::SaveXml() {

@@ -3,6 +3,7 @@
 #include "generation/MissingUrlReport.h"
 #include "support/RunFixture.h"
 #include "support/SlowServer.h"
+#include "support/TempDir.h"
 #include "support/WebServer.h"
 
 #include <gmock/gmock.h>
@@ -181,6 +182,32 @@ TEST_F(SpecialSiteTest, MenuIniWithoutAnswerKeepsItsSubPageAndIsListedApart) {
     EXPECT_THAT(menu, Not(HasSubstr("?seite=fehlt")));
     EXPECT_EQ(test::ReadAll(programFolder.Path() / "error.log"),
               MissingUrlLog({server.Url("/recherche.php")}, {server.Url("/daten/recherche/stumm.ini")}));
+}
+
+// A data file replaced by a link out of the site after its folder was listed: nothing of the outside file, neither
+// its name value nor its date, reaches the sitemaps.
+TEST_F(SpecialSiteTest, ADataFileThatLeadsOutWhenItIsReadIsSkipped) {
+    MenuAndGlossary();
+    test::TempDir outside;
+    outside.Write("a.ini", "[control]\r\nname=GEHEIM\r\n");
+    outside.Write("Fachbegriffe.ini", "");
+    // Each folder's file is replaced once that folder is listed (listing it later would skip the link).
+    std::string listed;
+    f.Project.SetOnProgress([&](TSitemapProject&, const std::string& info, int, int) {
+        if (info.find("Erstelle Dateiliste für") != std::string::npos) listed = info;
+        if (info.find("INI-Dateien werden gefiltert") == std::string::npos) return;
+        const std::string name = listed.find("glossar") != std::string::npos ? "daten/glossar/Fachbegriffe.ini"
+                                                                              : "daten/recherche/a.ini";
+        std::filesystem::remove(f.Site() + name);
+        std::filesystem::create_symlink(outside.Folder() + std::filesystem::path(name).filename().string(),
+                                        f.Site() + name);
+    });
+    f.Run();
+    const std::string menu = Extra("sitemap-recherche");
+    EXPECT_THAT(menu, Not(HasSubstr("GEHEIM"))) << menu;
+    EXPECT_THAT(menu, Not(HasSubstr("Alpha")));
+    EXPECT_THAT(menu, HasSubstr("<loc>https://www.example.org/recherche.php?seite=leer</loc>"));
+    EXPECT_THAT(f.Locs(), Not(::testing::Contains(HasSubstr("bereich=fachbegriffe"))));
 }
 
 } // namespace
