@@ -25,6 +25,10 @@ struct TPageInfo {
     // The file turned out to lead out of the site when it was opened (a link put in its place):
     // nothing else was read, and it is skipped like any link leading out.
     bool LeadsOut = false;
+    // Facts of the head that make a page no page of its own in a sitemap.
+    bool IsFeed = false;          // an RSS, Atom or RSS 1.0 feed saved under a page's name
+    bool IsRedirectPage = false;  // a meta refresh with a target
+    std::string CanonicalHref;    // the href of its canonical link as written (character references decoded); empty: none
 };
 
 // Title, robots flag and dates of one file (full path below ASite.Path()), opened within the site

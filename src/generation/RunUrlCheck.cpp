@@ -17,7 +17,7 @@ TRunUrlCheck::~TRunUrlCheck() { FChecker.Reset(); }
 
 size_t TRunUrlCheck::Enqueue(const std::string& AURL) { return FChecker.Enqueue(AURL, false); }
 
-TUrlAnswer TRunUrlCheck::Answer(size_t ATicket, const std::string& AURL, const std::string& AInfoPrefix) {
+TUrlCheckResult TRunUrlCheck::Answer(size_t ATicket, const std::string& AURL, const std::string& AInfoPrefix) {
     const std::string info = AInfoPrefix + AURL;
     Report(info);
     TUrlCheckResult result = FChecker.Wait(ATicket, [&] {
@@ -31,7 +31,7 @@ TUrlAnswer TRunUrlCheck::Answer(size_t ATicket, const std::string& AURL, const s
         FFirstUnansweredUrl = AURL;
         FFirstReason = result.Reason;
     }
-    return result.Answer;
+    return result;
 }
 
 void TRunUrlCheck::KeepReporting(const std::string& AURL) {

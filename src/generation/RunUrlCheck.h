@@ -28,7 +28,7 @@ public:
     bool Ready(size_t ATicket) { return FChecker.Ready(ATicket); }
     // The answer for the ticket of AURL: reports AInfoPrefix + AURL before and an empty text after, and while it
     // waits repeats that report (which changes nothing) about every 0.1 s, so the receiver can take a cancel request.
-    TUrlAnswer Answer(size_t ATicket, const std::string& AURL, const std::string& AInfoPrefix = kCheckInfoPrefix);
+    TUrlCheckResult Answer(size_t ATicket, const std::string& AURL, const std::string& AInfoPrefix = kCheckInfoPrefix);
     // While the run prepares files ahead of AURL's file, whose answer is still out: the report Answer repeats,
     // when none came for about 0.1 s, so that a window stays alive and a cancel request is taken.
     void KeepReporting(const std::string& AURL);

@@ -251,7 +251,7 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
     if (FProject.CreateHTML() && SameTextIgnoreCase(full, FHTMLFileName)) xmlDate = displayDate = FToday;
 
     if (AFile.Ticket) {
-        const TUrlAnswer answer = FUrlCheck.Answer(*AFile.Ticket, url);
+        const TUrlAnswer answer = FUrlCheck.Answer(*AFile.Ticket, url).Answer;
         // The sitemaps this run writes count as found even before they are uploaded.
         if (answer == TUrlAnswer::Missing && !IsRewrittenByRun(full)) {
             FUrlCheck.MissingUrls.push_back(url);

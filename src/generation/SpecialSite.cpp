@@ -110,7 +110,7 @@ void TSpecialSite::CollectIniPages(const std::string& AFolder, const std::string
         std::string iniUrl =
             project.DomainURL() + EncodeUrlPath(WithSlashes(AFolder) + LowerUnicode(FileNameOf(files[i])));
         TRunUrlCheck& check = FContext.UrlCheck;
-        const TUrlAnswer answer = check.Answer(check.Enqueue(iniUrl), iniUrl, "prüfe INI-URL : ");
+        const TUrlAnswer answer = check.Answer(check.Enqueue(iniUrl), iniUrl, "prüfe INI-URL : ").Answer;
         if (answer == TUrlAnswer::Missing) {
             check.MissingUrls.push_back(APageURL);
             files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));

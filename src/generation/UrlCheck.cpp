@@ -102,16 +102,16 @@ std::optional<std::string> NoAnswerReason(CURLcode rc) {
 }
 
 TUrlCheckResult Answered(long status) {
-    return {status == 200 ? TUrlAnswer::Found : TUrlAnswer::Missing, ""};
+    return {status == 200 ? TUrlAnswer::Found : TUrlAnswer::Missing, "", status, ""};
 }
 
 TUrlCheckResult Classify(const TTransfer& t, CURLcode rc) {
     if (t.Stopped && rc == CURLE_WRITE_ERROR) return Answered(t.Status);
-    if (std::optional<std::string> reason = NoAnswerReason(rc)) return {TUrlAnswer::NoAnswer, std::move(*reason)};
+    if (std::optional<std::string> reason = NoAnswerReason(rc)) return {TUrlAnswer::NoAnswer, std::move(*reason), 0, ""};
     // Also a redirect loop, or a redirect that leaves https: the server did answer.
     long code = 0;
     if (curl_easy_getinfo(t.Easy.get(), CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code > 0) return Answered(code);
-    return {TUrlAnswer::NoAnswer, kNoHttpAnswer};
+    return {TUrlAnswer::NoAnswer, kNoHttpAnswer, 0, ""};
 }
 
 bool StartsWithScheme(const std::string& url, std::string_view scheme) {
@@ -192,7 +192,8 @@ struct TUrlChecker::TImpl {
     }
 
     TUrlCheckResult SilenceResult() const {
-        return {TUrlAnswer::NoAnswer, fmt::format("keine Antwort des Servers seit {} s", Settings.SilenceLimitSeconds)};
+        return {TUrlAnswer::NoAnswer, fmt::format("keine Antwort des Servers seit {} s", Settings.SilenceLimitSeconds), 0,
+                ""};
     }
 
     bool Prepare(TTransfer& t) const {
@@ -233,7 +234,7 @@ struct TUrlChecker::TImpl {
             std::unique_ptr<TTransfer> t = std::move(Waiting.front());
             Waiting.pop_front();
             if (!Prepare(*t) || curl_multi_add_handle(Multi.get(), t->Easy.get()) != CURLM_OK) {
-                Results[t->Ticket] = {TUrlAnswer::NoAnswer, "interner Fehler"};
+                Results[t->Ticket] = {TUrlAnswer::NoAnswer, "interner Fehler", 0, ""};
                 continue;
             }
             Running.push_back(std::move(t));
@@ -350,7 +351,7 @@ size_t TUrlChecker::Enqueue(const std::string& AURL, bool AHandleRedirects) {
     // Only web URLs are asked for: another scheme, or none, is not a page of the site.
     if (!StartsWithScheme(AURL, "http://")) {
         const size_t ticket = FImpl->NextTicket++;
-        FImpl->Results[ticket] = {TUrlAnswer::Missing, ""};
+        FImpl->Results[ticket] = {TUrlAnswer::Missing, "", 0, ""};
         return ticket;
     }
     return FImpl->Enqueue(AURL, false, AHandleRedirects);

@@ -25,11 +25,14 @@ enum class TUrlAnswer {
     Found,      // the server answered 200
     Missing,    // the server answered with another status, or the URL is no web URL
     NoAnswer,   // no HTTP answer at all: name not resolved, connection refused, TLS failure, time-out
+    Redirect,   // the server answered with a redirect (3xx with a Location)
 };
 
 struct TUrlCheckResult {
     TUrlAnswer Answer = TUrlAnswer::NoAnswer;
-    std::string Reason;   // why there was no answer, in German; empty otherwise
+    std::string Reason;     // why there was no answer, in German; empty otherwise
+    long Status = 0;        // the HTTP status of the answer; 0 without one
+    std::string Location;   // Redirect: the target, resolved against the URL asked
 };
 
 // How often a wait calls its idle call (and so looks at a cancel request).

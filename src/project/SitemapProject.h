@@ -107,6 +107,12 @@ public:
     // run reads each page itself). A setting of the program, not saved in the project file.
     int InspectionThreads() const { return FInspectionThreads; }
     void SetInspectionThreads(int v) { FInspectionThreads = v; }
+    // The user agent whose group of the site's robots.txt decides (a setting of the program, not of the project).
+    const std::string& RobotsAgent() const { return FRobotsAgent; }
+    void SetRobotsAgent(const std::string& v) { FRobotsAgent = v; }
+    // "URLs ohne .html": a page's URL drops ".html" (a project option, stored in the project file).
+    bool CleanUrls() const { return FCleanUrls; }
+    void SetCleanUrls(bool v) { FCleanUrls = v; }
 
     // Whether the file passes the size rule and the masks. Full path below LocalPath.
     bool IsFileIncluded(const std::string& AFileName) const;
@@ -144,6 +150,8 @@ private:
     TUrlChecker* FUrlChecker = nullptr;
     int FUrlCheckConnections = DefaultUrlCheckConnections;
     int FInspectionThreads = 0;
+    std::string FRobotsAgent = "*";
+    bool FCleanUrls = false;
 };
 
 } // namespace veldrin
