@@ -29,20 +29,31 @@ printf '[Options]\r\nEnhancedOptions=0\r\n[Form]\r\nLeft=100\r\nTop=80\r\nWidth=
 form_value() { sed -n "s/^$1=\([-0-9]*\)\r\?$/\1/p" "$work/veldrin.ini"; }
 placement() { echo "$(form_value Left) $(form_value Top) $(form_value Width) $(form_value Height)"; }
 
+# Waits until the window manager has made the main window the active one, so that keys reach it.
+wait_active() {
+  for _ in $(seq 1 300); do
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ] && return 0
+    xdotool windowactivate "$window" 2>/dev/null || true
+    sleep 0.1
+  done
+  fail "Hauptfenster wird nicht aktiv"
+}
+
 # Starts the program and activates its main window.
 open_program() {
   start_program
   window=$(wait_window " - Veldrin")
-  xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  sleep 0.5
+  wait_active
 }
 
 maximised() { xprop -id "$window" _NET_WM_STATE | grep -q "_NET_WM_STATE_MAXIMIZED_VERT"; }
 
 toggle_maximised() {
   local want=$1
+  wait_active
   xdotool key --window "$window" super+m 2>/dev/null || xdotool key super+m
-  for _ in $(seq 1 50); do
+  # Generous: under load the window manager may take its time; the state is what is waited for.
+  for _ in $(seq 1 300); do
     if [ "$want" = yes ] && maximised; then sleep 0.5; return 0; fi
     if [ "$want" = no ] && ! maximised; then sleep 0.5; return 0; fi
     sleep 0.1
@@ -51,6 +62,7 @@ toggle_maximised() {
 }
 
 close_program() {
+  wait_active
   xdotool key alt+F4
   for _ in $(seq 1 100); do
     kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=; return 0; }
