@@ -34,7 +34,9 @@ bool IsUnreserved(char c) {
     return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 // What may stand unencoded in a path or a query: unreserved characters, sub-delimiters, ':', '@', '/', '?'.
-bool IsPlainUrlChar(char c) { return IsUnreserved(c) || std::string_view("!$&'()*+,;=:@/?").find(c) != std::string_view::npos; }
+bool IsPlainUrlChar(char c) {
+    return IsUnreserved(c) || std::string_view("!$&'()*+,;=:@/?").find(c) != std::string_view::npos;
+}
 
 bool IsScheme(std::string_view AText) {
     if (AText.empty() || !IsAlpha(AText[0])) return false;
@@ -142,6 +144,14 @@ void AppendEscaped(std::string& AOut, unsigned char AByte) {
     AOut += kHexDigits[AByte & 0x0F];
 }
 
+// A '%' with two hex digits at AAt.
+bool IsEscapeAt(std::string_view AText, size_t AAt) {
+    return AText[AAt] == '%' && AAt + 2 < AText.size() && IsHexDigit(AText[AAt + 1]) && IsHexDigit(AText[AAt + 2]);
+}
+unsigned char EscapedByteAt(std::string_view AText, size_t AAt) {
+    return static_cast<unsigned char>(HexValue(AText[AAt + 1]) * 16 + HexValue(AText[AAt + 2]));
+}
+
 // Decodes percent-encoded unreserved characters and writes the other hex digits upper case. With AEncodeOthers,
 // bytes that may not stand in a path or query (non-ASCII, space, '[', a '%' without two hex digits) are encoded
 // as the sitemap encodes them.
@@ -149,8 +159,8 @@ std::string NormalizePercent(std::string_view AText, bool AEncodeOthers) {
     std::string out;
     for (size_t i = 0; i < AText.size(); ++i) {
         const char c = AText[i];
-        if (c == '%' && i + 2 < AText.size() && IsHexDigit(AText[i + 1]) && IsHexDigit(AText[i + 2])) {
-            const auto byte = static_cast<unsigned char>(HexValue(AText[i + 1]) * 16 + HexValue(AText[i + 2]));
+        if (IsEscapeAt(AText, i)) {
+            const unsigned char byte = EscapedByteAt(AText, i);
             if (IsUnreserved(static_cast<char>(byte))) out += static_cast<char>(byte);
             else AppendEscaped(out, byte);
             i += 2;
@@ -166,8 +176,8 @@ std::string NormalizePercent(std::string_view AText, bool AEncodeOthers) {
 std::string DecodePercent(std::string_view AText) {
     std::string out;
     for (size_t i = 0; i < AText.size(); ++i) {
-        if (AText[i] == '%' && i + 2 < AText.size() && IsHexDigit(AText[i + 1]) && IsHexDigit(AText[i + 2])) {
-            out += static_cast<char>(HexValue(AText[i + 1]) * 16 + HexValue(AText[i + 2]));
+        if (IsEscapeAt(AText, i)) {
+            out += static_cast<char>(EscapedByteAt(AText, i));
             i += 2;
         } else {
             out += AText[i];
