@@ -76,6 +76,11 @@ std::string RobotsComparisonPattern(std::string_view AValue) {
 }
 
 bool RobotsPatternMatches(std::string_view APattern, std::string_view APath) {
+    // Most rules are plain prefixes.
+    if (APattern.find('*') == std::string_view::npos) {
+        if (!APattern.empty() && APattern.back() == '$') return APattern.substr(0, APattern.size() - 1) == APath;
+        return APath.starts_with(APattern);
+    }
     // The path positions that the pattern so far can end at, ascending.
     std::vector<size_t> ends{0};
     for (size_t i = 0; i < APattern.size(); ++i) {
