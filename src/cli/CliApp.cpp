@@ -45,6 +45,15 @@ void AddParallelOptions(CLI::App& command, int& connections, int& threads) {
         ->option_text("N");
 }
 
+// Whose rules of the site's robots.txt decide which URLs are left out.
+void AddRobotsAgentOption(CLI::App& command, std::string& agent) {
+    command
+        .add_option("--robots-agent", agent,
+                    "Crawler, dessen Gruppe in robots.txt gilt (Standard: RobotsAgent in veldrin.ini, sonst *, "
+                    "die Regeln für alle Crawler)")
+        ->option_text("NAME");
+}
+
 // The help's own words in German; subcommands share the formatter and the option defaults.
 void GermanHelp(CLI::App& app) {
     auto formatter = app.get_formatter();
@@ -91,6 +100,7 @@ int RunCommandLine(int argc, char** argv) {
         ->type_name("");
     AddCommonFlags(*run, options.AssumeYes, options.Quiet);
     AddParallelOptions(*run, options.Connections, options.Threads);
+    AddRobotsAgentOption(*run, options.RobotsAgent);
     run->footer("Fortschritt (nur am Terminal), Rückfragen und Hinweise erscheinen auf stderr, die Schlussmeldung "
                 "mit der URL-Anzahl auf stdout.\n"
                 "Das lokale Verzeichnis des Projekts muss vorhanden sein.\n" +
@@ -109,6 +119,7 @@ int RunCommandLine(int argc, char** argv) {
     site->add_flag("--check-url", folder.CheckURL, "Prüfen, ob die Dateien im Internet vorhanden sind");
     AddCommonFlags(*site, folder.AssumeYes, folder.Quiet);
     AddParallelOptions(*site, folder.Connections, folder.Threads);
+    AddRobotsAgentOption(*site, folder.RobotsAgent);
     site->footer(footer);
 
     try {

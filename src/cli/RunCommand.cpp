@@ -10,6 +10,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/TerminalUserInterface.h"
 #include "generation/IniFile.h"
+#include "generation/RobotsTxt.h"
 #include "generation/UrlCheck.h"
 #include "generation/RunLock.h"
 #include "generation/RunPreparation.h"
@@ -104,6 +105,11 @@ int InspectionThreadsSetting(int AOption, TDesktopOptions& ASettings) {
     return value > 0 ? value : 0;
 }
 
+std::string RobotsAgentFor(const std::string& AOption, TDesktopOptions& ASettings) {
+    const bool given = AOption.find_first_not_of(" \t") != std::string::npos;   // "*" too, against the setting
+    return RobotsAgentOf(given ? AOption : ASettings.Read("RobotsAgent"));
+}
+
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
     // Messages and the example template name the folder as the window would: by its absolute path.
     const std::string folder =
@@ -121,6 +127,7 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
         TDesktopOptions settings(SettingsFilePath(DesktopProgramFileName));
         project.SetUrlCheckConnections(UrlCheckConnectionsFor(AOptions.Connections, settings));
         project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, settings));
+        project.SetRobotsAgent(RobotsAgentFor(AOptions.RobotsAgent, settings));
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", folder));
         RunLoaded(project, AUi.Quiet());
@@ -149,6 +156,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
         project.SetSpecialSite(SpecialSiteAllowed(ProjectNameFromFile(file), settings));
         project.SetUrlCheckConnections(UrlCheckConnectionsFor(AOptions.Connections, settings));
         project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, settings));
+        project.SetRobotsAgent(RobotsAgentFor(AOptions.RobotsAgent, settings));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         return 1;

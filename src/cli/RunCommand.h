@@ -14,6 +14,7 @@ struct TRunOptions {
     bool AssumeYes = false;
     int Connections = 0;   // URL test connections; 0: the setting in veldrin.ini, else the default
     int Threads = -1;      // page-reading threads; -1: InspectionThreads of veldrin.ini
+    std::string RobotsAgent;   // whose group of robots.txt decides; empty: RobotsAgent of veldrin.ini
     bool Quiet = false;
 };
 
@@ -35,6 +36,7 @@ struct TFolderOptions {
     bool AssumeYes = false;
     int Connections = 0;         // as in TRunOptions
     int Threads = -1;            // page-reading threads; -1: InspectionThreads of veldrin.ini
+    std::string RobotsAgent;     // as in TRunOptions
     bool Quiet = false;
 };
 
@@ -68,5 +70,8 @@ int UrlCheckConnectionsFor(int AOption, TDesktopOptions& ASettings);
 // Threads that read the pages: AOption when given (>= 0), else Options/InspectionThreads of the
 // desktop program's settings, else 0 (one per core).
 int InspectionThreadsSetting(int AOption, TDesktopOptions& ASettings);
+// The user agent whose group of the site's robots.txt decides: AOption when it names one, else Options/RobotsAgent
+// of the desktop program's settings, else "*".
+std::string RobotsAgentFor(const std::string& AOption, TDesktopOptions& ASettings);
 
 } // namespace veldrin

@@ -5,6 +5,7 @@
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "base/UserFolders.h"
+#include "generation/RobotsTxt.h"
 #include "generation/UrlCheck.h"
 #include "shell/IniLines.h"
 
@@ -78,6 +79,7 @@ TAppSettings TSettingsFile::Read() const {
     s.AllowSpecial = ReadBool(ini, kOptions, "AllowSpecial");
     s.UrlCheckConnections = UrlCheckConnectionsOf(ReadInteger(ini, kOptions, "UrlCheckConnections"));
     s.InspectionThreads = std::max(0, ReadInteger(ini, kOptions, "InspectionThreads").value_or(0));
+    s.RobotsAgent = RobotsAgentOf(ReadString(ini, kOptions, "RobotsAgent"));
     s.LastProject = ReadString(ini, kOptions, "LastProject");
     s.FileSearchText = ReadString(ini, kOptions, "FileSearchText");
     s.EnhancedOptions = ReadBool(ini, kOptions, "EnhancedOptions");

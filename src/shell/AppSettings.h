@@ -2,6 +2,7 @@
 // The program's settings file beside the executable.
 #include "base/Constants.h"
 #include "base/ProgramFolder.h"
+#include "generation/RobotsTxt.h"
 
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@ struct TAppSettings {
     bool AllowSpecial = false;
     int UrlCheckConnections = DefaultUrlCheckConnections;   // Options/UrlCheckConnections: URL tests at once
     int InspectionThreads = 0;            // threads that read pages in a run; 0 = one per core
+    std::string RobotsAgent = DefaultRobotsAgent;   // Options/RobotsAgent: whose group of robots.txt decides
     std::string LastProject;
     std::string FileSearchText;
     bool EnhancedOptions = false;

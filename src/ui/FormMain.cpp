@@ -121,6 +121,7 @@ void TFormMain::FormCreate() {
     FAllowSpecial = settings.AllowSpecial;
     FUrlCheckConnections = settings.UrlCheckConnections;
     FInspectionThreads = settings.InspectionThreads;
+    FRobotsAgent = settings.RobotsAgent;
     {
         QSignalBlocker block(CoboxProject);
         CoboxProject->setCurrentIndex(settings.LastProject.empty() ? -1 : FindProjectEntry(settings.LastProject));

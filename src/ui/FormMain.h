@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Constants.h"
+#include "generation/RobotsTxt.h"
 #include "shell/GuiUserInterface.h"
 #include "shell/TaskbarProgress.h"
 
@@ -238,6 +239,7 @@ private:
     bool FAllowSpecial = false;
     int FUrlCheckConnections = DefaultUrlCheckConnections;
     int FInspectionThreads = 0;
+    std::string FRobotsAgent = DefaultRobotsAgent;
     bool FProjectModified = false;
     QString FFormCaption;
     QSize FFormMinSize;

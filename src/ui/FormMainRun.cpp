@@ -59,6 +59,7 @@ void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlF
     TaskbarProgressCreate(FTaskProgress);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FProject->SetInspectionThreads(FInspectionThreads);
+    FProject->SetRobotsAgent(FRobotsAgent);
     FProgressClock.invalidate();
     FPendingPos = -1;
     FExecuting = true;

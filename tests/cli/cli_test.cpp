@@ -354,6 +354,32 @@ TEST_F(CliTest, UrlCheckConnectionsComeFromTheOptionElseTheSettingsElseEight) {
         EXPECT_EQ(RunProgram({kCli, "folder", Site(), server.Url("/"), "--connections", wrong}).ExitCode, 2) << wrong;
 }
 
+TEST_F(CliTest, RobotsAgentComesFromTheOptionElseTheSettingsElseTheStar) {
+    const std::string ini = dir.Folder() + "veldrin.ini";
+    const std::pair<std::string, std::string> withSetting[] = {
+        {"", "Veldrin/1.0"}, {" ", "Veldrin/1.0"}, {"Suchbot", "Suchbot"}, {" Suchbot/2 ", "Suchbot/2"}, {"*", "*"}};
+    dir.Write("veldrin.ini", "[Options]\nRobotsAgent= Veldrin/1.0 \n");
+    for (const auto& [option, agent] : withSetting) {
+        TDesktopOptions settings(ini);
+        EXPECT_EQ(RobotsAgentFor(option, settings), agent) << "[" << option << "]";
+    }
+    for (const char* text : {"[Options]\nRobotsAgent=\n", "[Options]\nUrlCheckConnections=3\n"}) {
+        dir.Write("veldrin.ini", text);
+        TDesktopOptions settings(ini);
+        EXPECT_EQ(RobotsAgentFor("", settings), "*") << text;
+    }
+    fs::remove(ini);
+    TDesktopOptions none(ini);
+    EXPECT_EQ(RobotsAgentFor("", none), "*");
+    // Both commands take the option; it needs a name.
+    const std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/"));
+    Result run = RunProgram({kCli, "run", project, "--robots-agent", "Veldrin"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    Result folder = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--yes", "--robots-agent=Veldrin"});
+    EXPECT_EQ(folder.ExitCode, 0) << folder.Err;
+    EXPECT_EQ(RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--robots-agent"}).ExitCode, 2);
+}
+
 TEST_F(CliTest, UnreachableServerEndsWithAnErrorAndKeepsTheOldSitemap) {
     dir.Write("site/sitemap.xml", "alt");
     const std::string server = "127.0.0.1:" + std::to_string(test::RefusedPort());

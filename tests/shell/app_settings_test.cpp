@@ -82,6 +82,21 @@ private slots:
         QCOMPARE(ini.Read().UrlCheckConnections, connections);
     }
 
+    void robotsAgentIsTheNameElseTheStar_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("agent");
+        QTest::newRow("fehlt") << "" << "*";
+        QTest::newRow("leer") << "RobotsAgent=" << "*";
+        QTest::newRow("Name") << "robotsagent= Veldrin/1.0 " << "Veldrin/1.0";
+    }
+    void robotsAgentIsTheNameElseTheStar() {
+        QFETCH(QString, line);
+        QFETCH(QString, agent);
+        TIniFile ini;
+        ini.Put("[Options]\n" + line.toStdString() + "\n");
+        QCOMPARE(ini.Read().RobotsAgent, agent.toStdString());
+    }
+
     void valuesAreReadWhateverTheKeyCase() {
         TIniFile ini;
         ini.Put("[options]\nlastproject=Meine Seite\nFILESEARCHTEXT=über\n[form]\nleft=12\nWindowState=2\n");

@@ -109,6 +109,14 @@ private slots:
         QCOMPARE(form->Project()->UrlCheckConnections(), 3);
     }
 
+    void runGetsTheRobotsAgentOfTheSettings() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, true, false, "RobotsAgent=Veldrin\r\n");
+        QueueOks(1);
+        form->ActExecuteExecute();
+        QCOMPARE(form->Project()->RobotsAgent(), std::string("Veldrin"));
+    }
+
     // A run of many files updates the bar a few times a second, not once per file, and still shows
     // the last file before the run writes its output.
     void manyFilesUpdateTheBarAFewTimesAndShowTheLastFile() {
