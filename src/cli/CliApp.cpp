@@ -117,6 +117,8 @@ int RunCommandLine(int argc, char** argv) {
         ->type_name("MASKE");
     site->add_flag("--html", folder.CreateHTML, "Auch die Seitenliste in sitemap.html schreiben");
     site->add_flag("--check-url", folder.CheckURL, "Prüfen, ob die Dateien im Internet vorhanden sind");
+    site->add_flag("--clean-urls", folder.CleanUrls,
+                   "URLs ohne .html: aus a/b.html wird a/b (für Server, die Seiten ohne Endung ausliefern)");
     AddCommonFlags(*site, folder.AssumeYes, folder.Quiet);
     AddParallelOptions(*site, folder.Connections, folder.Threads);
     AddRobotsAgentOption(*site, folder.RobotsAgent);

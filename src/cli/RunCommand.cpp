@@ -121,6 +121,7 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
     project.SetServerDefaultFilename(AOptions.IndexMask);
     project.SetCreateHTML(AOptions.CreateHTML);
     project.SetCheckURL(AOptions.CheckURL);
+    project.SetCleanUrls(AOptions.CleanUrls);
     project.SetUserInterface(&AUi);
     TidyLikeTheWindow(project);
     try {

@@ -33,6 +33,7 @@ struct TFolderOptions {
     std::string IndexMask = "index.*";
     bool CreateHTML = false;
     bool CheckURL = false;
+    bool CleanUrls = false;      // page URLs without ".html"
     bool AssumeYes = false;
     int Connections = 0;         // as in TRunOptions
     int Threads = -1;            // page-reading threads; -1: InspectionThreads of veldrin.ini

@@ -151,10 +151,24 @@ std::vector<std::string> TSitemapRun::SitemapFiles() const {
     return {FXMLFileName, targets.ManualXml, targets.MenuXml};
 }
 
+namespace {
+
+// A server that serves a/b.html as a/b looks for the name with ".html" added exactly as written, so only a final
+// lower-case ".html" goes, and only where a name is left before it.
+std::string WithoutHtmlExtension(const std::string& APath) {
+    constexpr std::string_view extension = ".html";
+    const size_t nameLength = APath.size() - (APath.rfind('/') + 1);
+    if (nameLength <= extension.size() || !APath.ends_with(extension)) return APath;
+    return APath.substr(0, APath.size() - extension.size());
+}
+
+} // namespace
+
 std::string TSitemapRun::UrlPathOf(const std::string& APath) {
     std::string name = APath.substr(APath.rfind('/') + 1);
     if (!FIndexMask) FIndexMask.emplace(FProject.ServerDefaultFilename());
-    return FIndexMask->Matches(name) ? FolderOf(APath) : APath;
+    if (FIndexMask->Matches(name)) return FolderOf(APath);
+    return FProject.CleanUrls() ? WithoutHtmlExtension(APath) : APath;
 }
 
 std::string TSitemapRun::FolderOf(const std::string& APath) {

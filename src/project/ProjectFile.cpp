@@ -99,6 +99,8 @@ void TSitemapProject::SaveToFile(const std::string& AFileName) {
     AppendTextElement(options, "dateinhtmlusemeta", BoolToStr(FDateInHtmlUseMeta));
     AppendTextElement(options, "priority", FDefaultPriority);
     AppendTextElement(options, "changefreq", FDefaultChangefreq);
+    // Only when set, so that a project without it is written as before.
+    if (FCleanUrls) AppendTextElement(options, "cleanurls", BoolToStr(FCleanUrls));
 
     pugi::xml_node statistic = root.append_child("statistic");
     AppendTextElement(statistic, "lasturlcount", std::to_string(FLastUrlCount));
@@ -154,6 +156,7 @@ void TSitemapProject::LoadFromFile(const std::string& AFileName) {
     FDateInHtmlUseMeta = OptionalBool(ChildText(options, "dateinhtmlusemeta"));
     SetDefaultPriority(ChildText(options, "priority"));
     SetDefaultChangefreq(ChildText(options, "changefreq"));
+    FCleanUrls = OptionalBool(ChildText(options, "cleanurls"));
 
     FLastUrlCount = StrToIntDef(ChildText(FirstChildElement(root, "statistic"), "lasturlcount"), 0);
 

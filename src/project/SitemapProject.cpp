@@ -23,6 +23,7 @@ void TSitemapProject::Clear() {
     SetDefaultChangefreq("");
     FCreateXML = true;
     FCreateHTML = false;
+    FCleanUrls = false;
     // The field alone: the history entry stays, but is not consulted while the mode is off.
     FSpecialSite = false;
     FFileInclude.clear();

@@ -101,6 +101,7 @@ public:
     // "Optionen" and "Notizen" pages
     QCheckBox* CBDateInHTML;
     QCheckBox* CBDateInHtmlUseMeta;
+    QCheckBox* CBCleanUrls;
     QPlainTextEdit* MemoNote;
 
     // "Info" page

@@ -18,12 +18,17 @@ void TFormMain::CreateOptionsPages() {
         new QCheckBox(QStringLiteral("Wenn vorhanden, meta-date für sitemap.html verwenden (yyyy-mm-dd)"), TabShOptions);
     CBDateInHtmlUseMeta->setToolTip(QStringLiteral("Statt Dateidatum Meta-Tag \"date\" aus der HTML-Datei lesen"));
     CBDateInHtmlUseMeta->setEnabled(false);
+    CBCleanUrls = new QCheckBox(QStringLiteral("URLs ohne .html"), TabShOptions);
+    CBCleanUrls->setToolTip(QStringLiteral("Für Server, die eine Seite a/b.html auch unter a/b ausliefern: "
+                                           "Sitemaps und URL-Prüfung verwenden die Adresse ohne .html."));
     auto* options = new QVBoxLayout(TabShOptions);
     options->setContentsMargins(12, 12, 12, 12);
     options->addWidget(CBDateInHTML);
     options->addWidget(CBDateInHtmlUseMeta);
+    options->addSpacing(8);
+    options->addWidget(CBCleanUrls);
     options->addStretch();
-    for (QCheckBox* box : {CBDateInHTML, CBDateInHtmlUseMeta})
+    for (QCheckBox* box : {CBDateInHTML, CBDateInHtmlUseMeta, CBCleanUrls})
         connect(box, &QCheckBox::toggled, this, [this] { ProjectOptionChange(); });
 
     MemoNote = new QPlainTextEdit(TabShNote);

@@ -146,6 +146,7 @@ void TFormMain::FillControls() {
     CBExcludeNoindexFiles->setChecked(p.ExcludeNoIndexFiles());
     CBDateInHTML->setChecked(p.DateInHTML());
     CBDateInHtmlUseMeta->setChecked(p.DateInHtmlUseMeta());
+    CBCleanUrls->setChecked(p.CleanUrls());
     MemoNote->setPlainText(Text(p.Notes()));
 
     std::vector<TFileTagRecord> records;
@@ -185,6 +186,7 @@ void TFormMain::WindowToProject() {
     p.SetExcludeNoIndexFiles(CBExcludeNoindexFiles->isChecked());
     p.SetDateInHTML(CBDateInHTML->isChecked());
     p.SetDateInHtmlUseMeta(CBDateInHtmlUseMeta->isChecked());
+    p.SetCleanUrls(CBCleanUrls->isChecked());
     p.Notes() = Lines(MemoNote);
     // Record order, not the displayed order.
     for (const TFileTagRecord& r : FileTags->Records())

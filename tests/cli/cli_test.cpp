@@ -497,6 +497,25 @@ TEST_F(CliTest, RunsAFolderWithoutProjectFile) {
     EXPECT_EQ(RunProgram({kCli, "folder", Site()}).ExitCode, 2);
 }
 
+TEST_F(CliTest, CleanUrlsOnTheFolderCommandOrFromTheProject) {
+    Result r = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--html", "--clean-urls"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string xml = test::ReadAll(Site() + "sitemap.xml");
+    EXPECT_THAT(xml, HasSubstr("<loc>https://www.example.org/a%20b/%C3%A4</loc>"));
+    EXPECT_THAT(xml, HasSubstr("<loc>https://www.example.org/sitemap</loc>"));
+    EXPECT_THAT(xml, ::testing::Not(HasSubstr(".html</loc>")));
+    EXPECT_THAT(test::ReadAll(Site() + "sitemap.html"), HasSubstr("<a href=\"a%20b/%C3%A4\">Ä</a><br />"));
+    EXPECT_EQ(RunProgram({kCli, "run", "x", "--clean-urls"}).ExitCode, 2);   // the project decides
+
+    std::string xmlText = ProjectXml(Site(), "https://www.example.org/");
+    xmlText.replace(xmlText.find("</options>"), 0, "<cleanurls>True</cleanurls>");
+    const std::string project = WriteProject("sauber.prj.xml", xmlText);
+    Result run = RunProgram({kCli, "run", project, "--yes"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), HasSubstr("<loc>https://www.example.org/a%20b/%C3%A4</loc>"));
+    EXPECT_THAT(test::ReadAll(project), HasSubstr("<cleanurls>True</cleanurls>"));
+}
+
 TEST_F(CliTest, ARelativeFolderIsNamedByItsAbsolutePath) {
     const fs::path before = fs::current_path();
     fs::current_path(dir.Path());

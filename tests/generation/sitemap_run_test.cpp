@@ -656,5 +656,75 @@ TEST(SitemapRun, DeclinedReplacingOfTheUsersNumberedFileWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(f.Site() + "sitemap-1.xml"));
 }
 
+// --- URLs without ".html" --------------------------------------------------------------------------------
+
+TEST(SitemapRun, CleanUrlsDropAFinalHtmlInTheSitemapAndThePageList) {
+    test::RunFixture f;
+    f.Page("sitemap.html", kTemplate);
+    struct Case {
+        const char* file;
+        const char* url;   // after https://www.example.org/
+    };
+    const Case cases[] = {
+        {"index.html", ""},                  // an index file still gives its folder
+        {"a/.html", "a/.html"},              // no name would be left
+        {"a/b.html", "a/b"},
+        {"a/c.htm", "a/c.htm"},              // only ".html"
+        {"a/D.HTML", "a/D.HTML"},            // the server adds ".html" as written
+        {"a/e.html.html", "a/e.html"},       // one extension only
+        {"a/f.php", "a/f.php"},
+        {"a/index.html", "a/"},
+        {"a/über uns.html", "a/%C3%BCber%20uns"},
+        {"x.html/index.html", "x.html/"},    // a folder's name keeps its dot
+        {"x.html/y.html", "x.html/y"},
+    };
+    for (const Case& c : cases) f.Page(c.file, HtmlPage(c.file));
+    f.Project.SetCreateHTML(true);
+    f.Project.SetCleanUrls(true);
+    f.Run();
+    std::vector<std::string> expected;
+    for (const Case& c : cases) expected.push_back(std::string("https://www.example.org/") + c.url);
+    expected.insert(expected.begin() + 1, "https://www.example.org/sitemap");   // walk order: files, then folders
+    EXPECT_EQ(f.Locs(), expected);
+    // The page list links the same paths.
+    EXPECT_THAT(PageList(f), ElementsAre("<p>", "<a href=\"./\">index.html</a><br />", "</p>", "<h2><br />A</h2>",
+                                         "<p>", "<a href=\"a/.html\">a/.html</a><br />",
+                                         "<a href=\"a/b\">a/b.html</a><br />", "<a href=\"a/c.htm\">a/c.htm</a><br />",
+                                         "<a href=\"a/D.HTML\">a/D.HTML</a><br />",
+                                         "<a href=\"a/e.html\">a/e.html.html</a><br />",
+                                         "<a href=\"a/f.php\">a/f.php</a><br />", "<a href=\"a/\">a/index.html</a><br />",
+                                         "<a href=\"a/%C3%BCber%20uns\">a/&#252;ber uns.html</a><br />", "</p>",
+                                         "<h2><br />X.html</h2>", "<p>", "<a href=\"x.html/\">x.html/index.html</a><br />",
+                                         "<a href=\"x.html/y\">x.html/y.html</a><br />", "</p>"));
+}
+
+TEST(SitemapRun, CleanUrlsMakeAPageAndAFileOfItsNameOneUrlTheFirstInWalkOrder) {
+    test::RunFixture f;
+    f.Page("preise", "Preisliste");
+    f.Page("preise.html", HtmlPage("Preise"));
+    f.Project.FileInclude() = {"*"};
+    f.Project.SetCleanUrls(true);
+    f.Run();
+    EXPECT_THAT(f.Locs(), ElementsAre("https://www.example.org/preise"));
+    EXPECT_EQ(f.Ui.Messages.back().Text, "1 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+}
+
+TEST_F(SitemapRunUrlTest, CleanUrlsAreTheUrlsThatAreChecked) {
+    test::TempDir::WriteFile(server->SiteRoot() / "seite", HtmlPage("Da"));
+    f.Page("seite.html", HtmlPage("Da"));
+    f.Page("fehlt.html", HtmlPage("Fehlt"));
+    f.Project.SetCleanUrls(true);
+    test::TempDir programFolder;
+    SetProgramFolder(programFolder.Folder());
+    const size_t before = server->RequestCount();
+    f.Run();
+    EXPECT_THAT(f.Locs(), ElementsAre(server->HttpUrl("/seite")));
+    EXPECT_EQ(SplitLines(test::ReadAll(programFolder.Path() / "error.log")).back(), server->HttpUrl("/fehlt"));
+    std::vector<std::string> asked;
+    for (const test::TLoggedRequest& r : server->Requests(before, 2)) asked.push_back(r.Uri);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_THAT(asked, ElementsAre("/fehlt", "/seite"));
+}
+
 } // namespace
 } // namespace veldrin

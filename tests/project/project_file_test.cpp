@@ -222,6 +222,31 @@ TEST_F(ProjectFile, SaveThenLoadKeepsEverything) {
     EXPECT_EQ(ReadAll(copy), ReadAll(file));
 }
 
+// The option is written only when set: a project without it is written as before, one with it reads back and
+// is written again to the same bytes.
+TEST_F(ProjectFile, CleanUrlsAreStoredOnlyWhenSet) {
+    TSitemapProject p;
+    p.ResetToDefault();
+    p.SetCleanUrls(true);
+    const std::string file = (dir.Path() / "sauber.prj.xml").string();
+    p.SaveToFile(file);
+    EXPECT_EQ(ReadAll(file), ReplaceAll(NewProjectText(), "    <changefreq />\n",
+                                        "    <changefreq />\n    <cleanurls>True</cleanurls>\n"));
+    TSitemapProject q;
+    q.LoadFromFile(file);
+    EXPECT_TRUE(q.CleanUrls());
+    const std::string copy = (dir.Path() / "kopie.prj.xml").string();
+    q.SaveToFile(copy);
+    EXPECT_EQ(ReadAll(copy), ReadAll(file));
+
+    q.SetCleanUrls(false);
+    q.SaveToFile(copy);
+    EXPECT_EQ(ReadAll(copy), NewProjectText());
+    q.SetCleanUrls(true);
+    q.ResetToDefault();   // a new project's default
+    EXPECT_FALSE(q.CleanUrls());
+}
+
 TEST_F(ProjectFile, EntryWithOnlyAPathHoldsOnlyThePathElement) {
     TSitemapProject p;
     p.FileOptions().Add("nur\\pfad.htm", "", "", "", "");
@@ -361,6 +386,10 @@ TEST_F(ProjectFile, ReaderTolerances) {
     const TToleranceCase cases[] = {
         {"no dateinhtml reads false", "<dateinhtml>True</dateinhtml>", "",
          [](const TSitemapProject& p) { EXPECT_FALSE(p.DateInHTML()); }},
+        {"cleanurls as a number", "</options>", "<cleanurls>-1</cleanurls></options>",
+         [](const TSitemapProject& p) { EXPECT_TRUE(p.CleanUrls()); }},
+        {"empty cleanurls reads false", "</options>", "<cleanurls /></options>",
+         [](const TSitemapProject& p) { EXPECT_FALSE(p.CleanUrls()); }},
         {"empty dateinhtmlusemeta reads false", "<dateinhtmlusemeta>True</dateinhtmlusemeta>",
          "<dateinhtmlusemeta></dateinhtmlusemeta>",
          [](const TSitemapProject& p) { EXPECT_FALSE(p.DateInHtmlUseMeta()); }},
@@ -470,6 +499,7 @@ TEST_F(ProjectFile, ReaderErrors) {
         {"no createhtml", "<createhtml>False</createhtml>", "", "'' ist kein gültiger boolescher Wert"},
         {"dateinhtml ja", "<dateinhtml>True</dateinhtml>", "<dateinhtml>ja</dateinhtml>",
          "'ja' ist kein gültiger boolescher Wert"},
+        {"cleanurls ja", "</options>", "<cleanurls>ja</cleanurls></options>", "'ja' ist kein gültiger boolescher Wert"},
         {"excludenoindex missing while excludeempty is set", "<excludenoindex>False</excludenoindex>", "",
          "'' ist kein gültiger boolescher Wert"},
         {"comment among the entries", "<fileattr>", "<fileattr><!-- alt -->",
@@ -530,7 +560,9 @@ TEST_F(ProjectFile, LoadClearsThePreviousState) {
     TSitemapProject p;
     p.ResetToDefault();
     p.FileOptions().Add("alt.htm", "", "", "", "");
+    p.SetCleanUrls(true);
     p.LoadFromFile(Write(kBase));
+    EXPECT_FALSE(p.CleanUrls());
     EXPECT_EQ(p.FileInclude(), (Lines{"*.htm*"}));
     EXPECT_EQ(p.FileExclude(), (Lines{"*_vti_*"}));
     EXPECT_EQ(p.Notes(), (Lines{"Notiz"}));

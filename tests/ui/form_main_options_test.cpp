@@ -44,6 +44,31 @@ private slots:
         QCOMPARE(form->Project()->Notes(), (std::vector<std::string>{"Zeile 1", "Zeile 2"}));
     }
 
+    // The box shows the project's option, a click marks the project changed, and a save stores it.
+    void cleanUrlsBoxTogglesTheProjectOption() {
+        TProgramFolder pf;
+        pf.WriteProject("B", [](TSitemapProject& p) { p.SetCleanUrls(true); });
+        auto form = OpenForm(pf);
+        QVERIFY(!form->CBCleanUrls->isChecked());
+        QVERIFY(!form->ProjectModified());
+        emit form->LinkLabelEnhanced->linkActivated(QStringLiteral("enhanced"));
+        form->PageControl->setCurrentWidget(form->TabShOptions);
+        QTest::mouseClick(form->CBCleanUrls, Qt::LeftButton, {}, QPoint(8, form->CBCleanUrls->height() / 2));
+        QVERIFY(form->CBCleanUrls->isChecked());
+        QVERIFY(form->ProjectModified());
+        form->ActSaveProjectExecute();
+        TSitemapProject saved;
+        saved.LoadFromFile(pf.Folder() + "A.prj.xml");
+        QVERIFY(saved.CleanUrls());
+
+        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText(QStringLiteral("B")));
+        QCOMPARE(form->Project()->Name(), std::string("B"));
+        QVERIFY(form->CBCleanUrls->isChecked());
+        form->CBCleanUrls->setChecked(false);
+        form->WindowToProject();
+        QVERIFY(!form->Project()->CleanUrls());
+    }
+
     void tabsAreHiddenUntilSwitchedOn() {
         TProgramFolder pf;
         auto form = OpenForm(pf);
