@@ -111,7 +111,8 @@ TEST_F(UrlCheckTest, RedirectsAreReportedWithTheirTargetAndNotFollowed) {
                 const TUrlCheckResult result = checker.Check(origin + c.Path);
                 EXPECT_EQ(result.Answer, TUrlAnswer::Redirect) << origin << c.Path;
                 EXPECT_EQ(result.Status, c.Status) << origin << c.Path;
-                EXPECT_EQ(result.Location, c.Target.starts_with("/") ? origin + c.Target : c.Target) << origin << c.Path;
+                const std::string target = c.Target.starts_with("/") ? origin + c.Target : c.Target;
+                EXPECT_EQ(result.Location, target) << origin << c.Path;
             }
         });
         // Only the redirects themselves were asked, once each.
