@@ -493,6 +493,22 @@ TEST(UrlCheckSetting, ConnectionCountOfASetting) {
     EXPECT_EQ(ServerOfUrl("http://127.0.0.1:8080/"), "127.0.0.1:8080");
 }
 
+// A redirect's target as a browser follows it.
+TEST(ResolveUrl, ResolvesAgainstTheUrlAsked) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"seite.html", "http://e.org/a/seite.html"},
+        {"../seite.html?x=1#oben", "http://e.org/seite.html?x=1#oben"},
+        {"/neu/", "http://e.org/neu/"},
+        {"//www.e.org/b/", "http://www.e.org/b/"},
+        {"https://e.org/a/b.html", "https://e.org/a/b.html"},
+        {"?seite=2", "http://e.org/a/b.html?seite=2"},
+        {"neue seite.html", "http://e.org/a/neue%20seite.html"},
+        {"file:///etc/hostname", "file:///etc/hostname"},
+    };
+    for (const auto& [reference, resolved] : cases) EXPECT_EQ(ResolveUrl("http://e.org/a/b.html", reference), resolved);
+    EXPECT_EQ(ResolveUrl("keine URL", "seite.html"), "seite.html");
+}
+
 } // namespace
 } // namespace veldrin
 
