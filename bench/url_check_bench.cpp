@@ -45,7 +45,7 @@ void Check(benchmark::State& state, TScheme scheme) {
     size_t i = 0;
     for (auto _ : state) {
         const char* p = paths[i++ % 4];
-        benchmark::DoNotOptimize(checker.UrlExists(Url(scheme, p), false));
+        benchmark::DoNotOptimize(checker.UrlExists(Url(scheme, p)));
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["connections"] = static_cast<double>(checker.ConnectionsOpened());
@@ -63,7 +63,7 @@ void BM_HttpsGetNewChecker(benchmark::State& state) {
     long connections = 0;
     for (auto _ : state) {
         TUrlChecker checker(settings);
-        benchmark::DoNotOptimize(checker.UrlExists(url, false));
+        benchmark::DoNotOptimize(checker.UrlExists(url));
         connections += checker.ConnectionsOpened();
     }
     state.SetItemsProcessed(state.iterations());
@@ -74,7 +74,7 @@ void BM_HttpsGetNewChecker(benchmark::State& state) {
 void BM_HttpHeadRefused(benchmark::State& state) {
     TUrlChecker checker(Settings());
     std::string url = Server().HttpUrl("/ohne-head.html");
-    for (auto _ : state) benchmark::DoNotOptimize(checker.UrlExists(url, false));
+    for (auto _ : state) benchmark::DoNotOptimize(checker.UrlExists(url));
     state.SetItemsProcessed(state.iterations());
     state.counters["connections"] = static_cast<double>(checker.ConnectionsOpened());
 }

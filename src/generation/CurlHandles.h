@@ -15,7 +15,7 @@ inline void EnsureCurlGlobal() {
     static TCurlGlobal global;
 }
 
-// The three handle types are all void to C++, hence a deleter each.
+// Each handle type has its own cleanup call, hence a deleter each.
 struct TCurlDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -25,8 +25,12 @@ struct TCurlMultiDeleter {
 struct TCurlShareDeleter {
     void operator()(CURLSH* handle) const { curl_share_cleanup(handle); }
 };
+struct TCurlUrlDeleter {
+    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
 using TCurlHandle = std::unique_ptr<CURL, TCurlDeleter>;
 using TCurlMultiHandle = std::unique_ptr<CURLM, TCurlMultiDeleter>;
 using TCurlShareHandle = std::unique_ptr<CURLSH, TCurlShareDeleter>;
+using TCurlUrlHandle = std::unique_ptr<CURLU, TCurlUrlDeleter>;
 
 } // namespace veldrin

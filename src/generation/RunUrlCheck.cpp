@@ -15,7 +15,7 @@ TRunUrlCheck::TRunUrlCheck(TUrlChecker& AChecker, int AConnections, TProgress AP
 
 TRunUrlCheck::~TRunUrlCheck() { FChecker.Reset(); }
 
-size_t TRunUrlCheck::Enqueue(const std::string& AURL) { return FChecker.Enqueue(AURL, false); }
+size_t TRunUrlCheck::Enqueue(const std::string& AURL) { return FChecker.Enqueue(AURL); }
 
 TUrlCheckResult TRunUrlCheck::Answer(size_t ATicket, const std::string& AURL, const std::string& AInfoPrefix) {
     const std::string info = AInfoPrefix + AURL;

@@ -1,6 +1,6 @@
 #pragma once
 // The URL check of one run: the checks go ahead in parallel while the run takes their answers in walk order;
-// it keeps the lists of missing and unchecked URLs and fails the run when the server never answered.
+// it keeps the lists of missing, redirected and unchecked URLs and fails the run when the server never answered.
 #include "generation/UrlCheck.h"
 
 #include <chrono>
@@ -36,7 +36,11 @@ public:
     // Raises the German error naming the server when checks were made and none got an HTTP answer.
     void FailWhenServerNeverAnswered() const;
 
-    std::vector<std::string> MissingUrls;     // the server answered, not 200: left out of the sitemaps
+    // The URLs checked so far, answered or not.
+    size_t CheckedCount() const { return FAnswered + FUnanswered; }
+
+    std::vector<std::string> MissingUrls;     // the server answered, neither 200 nor a redirect: left out
+    std::vector<TRedirectedUrl> RedirectedUrls;   // the server redirects them: left out
     std::vector<std::string> UncheckedUrls;   // no HTTP answer: kept in the sitemaps
 
 private:

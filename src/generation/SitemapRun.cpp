@@ -265,10 +265,15 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
     if (FProject.CreateHTML() && SameTextIgnoreCase(full, FHTMLFileName)) xmlDate = displayDate = FToday;
 
     if (AFile.Ticket) {
-        const TUrlAnswer answer = FUrlCheck.Answer(*AFile.Ticket, url).Answer;
+        const TUrlCheckResult result = FUrlCheck.Answer(*AFile.Ticket, url);
+        const TUrlAnswer answer = result.Answer;
         // The sitemaps this run writes count as found even before they are uploaded.
         if (answer == TUrlAnswer::Missing && !IsRewrittenByRun(full)) {
             FUrlCheck.MissingUrls.push_back(url);
+            return;
+        }
+        if (answer == TUrlAnswer::Redirect && !IsRewrittenByRun(full)) {
+            FUrlCheck.RedirectedUrls.emplace_back(url, result.Location);
             return;
         }
         if (answer == TUrlAnswer::NoAnswer && !IsRewrittenByRun(full)) FUrlCheck.UncheckedUrls.push_back(url);
@@ -322,9 +327,9 @@ void TSitemapRun::WriteOutputs() {
         checkCancel();
         WriteHtmlPageList(ui, FHTMLFileName, FHtml.Lines(), FHtmlEncoding);
     }
-    if (!FUrlCheck.MissingUrls.empty() || !FUrlCheck.UncheckedUrls.empty()) {
+    if (!FUrlCheck.MissingUrls.empty() || !FUrlCheck.UncheckedUrls.empty() || !FUrlCheck.RedirectedUrls.empty()) {
         checkCancel();
-        ReportMissingUrls(ui, FUrlCheck.MissingUrls, FUrlCheck.UncheckedUrls);
+        ReportMissingUrls(ui, FUrlCheck.MissingUrls, FUrlCheck.UncheckedUrls, FUrlCheck.RedirectedUrls);
     }
     FResult.UrlCount += FLayout->ExtraUrlCount();
     ui.ShowMessage(ClosingMessage(), TMsgDlgType::mtInformation);

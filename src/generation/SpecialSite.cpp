@@ -110,9 +110,14 @@ void TSpecialSite::CollectIniPages(const std::string& AFolder, const std::string
         std::string iniUrl =
             project.DomainURL() + EncodeUrlPath(WithSlashes(AFolder) + LowerUnicode(FileNameOf(files[i])));
         TRunUrlCheck& check = FContext.UrlCheck;
-        const TUrlAnswer answer = check.Answer(check.Enqueue(iniUrl), iniUrl, "prüfe INI-URL : ").Answer;
-        if (answer == TUrlAnswer::Missing) {
-            check.MissingUrls.push_back(APageURL);
+        const TUrlCheckResult result = check.Answer(check.Enqueue(iniUrl), iniUrl, "prüfe INI-URL : ");
+        const TUrlAnswer answer = result.Answer;
+        // A data file the server redirects is not there as asked: its page goes, the redirect is reported.
+        if (answer == TUrlAnswer::Missing || answer == TUrlAnswer::Redirect) {
+            if (answer == TUrlAnswer::Redirect)
+                check.RedirectedUrls.emplace_back(iniUrl, result.Location);
+            else
+                check.MissingUrls.push_back(APageURL);
             files.erase(files.begin() + static_cast<std::ptrdiff_t>(i));
         } else if (answer == TUrlAnswer::NoAnswer) {
             check.UncheckedUrls.push_back(iniUrl);

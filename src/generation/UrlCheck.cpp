@@ -22,7 +22,6 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-constexpr long kMaxRedirects = 10;
 // Time between two steps of a wait up to this long counts as silence of the server; a longer pause of the caller
 // does not.
 constexpr std::chrono::seconds kLongestCountedPause{1};
@@ -34,33 +33,48 @@ struct TTransfer {
     size_t Ticket = 0;
     std::string Url;
     bool Https = false;
-    bool FollowRedirects = false;
     TMethod Method = TMethod::Head;
     bool Retried = false;
     TCurlHandle Easy;
     long Status = 0;        // status of the last complete response head
+    std::string Location;   // its Location header as sent
     bool Stopped = false;   // stopped on purpose once the final status was known
 };
 
-// The transfer ends as soon as the head of its final response is complete: a slow or endless body cannot turn a
-// known status into a time-out. A HEAD ends there anyway, and stopping it would cost its kept-alive connection.
+constexpr std::string_view kLocationHeader = "location:";
+
+// The value of a header line, without the white space around it.
+std::string HeaderValue(std::string_view line, size_t nameLength) {
+    line.remove_prefix(nameLength);
+    const size_t first = line.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return "";
+    return std::string(line.substr(first, line.find_last_not_of(" \t\r\n") + 1 - first));
+}
+
+// The transfer ends as soon as the head of its response is complete: a slow or endless body cannot turn a known
+// status into a time-out. A HEAD ends there anyway, and stopping it would cost its kept-alive connection. An
+// interim head (1xx) is no answer: its headers are forgotten.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     const size_t length = size * count;
-    const bool headEnds = (length == 2 && data[0] == '\r' && data[1] == '\n') || (length == 1 && data[0] == '\n');
-    if (!headEnds) return length;
     auto* t = static_cast<TTransfer*>(user);
+    const std::string_view line(data, length);
+    if (StartsWithIgnoreCase(line, kLocationHeader)) t->Location = HeaderValue(line, kLocationHeader.size());
+    const bool headEnds = line == "\r\n" || line == "\n";
+    if (!headEnds) return length;
     long code = 0;
-    if (curl_easy_getinfo(t->Easy.get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code < 200) return length;
+    if (curl_easy_getinfo(t->Easy.get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK || code < 200) {
+        t->Location.clear();
+        return length;
+    }
     t->Status = code;
-    const bool followed = t->FollowRedirects && code >= 300 && code < 400;
-    if (t->Method == TMethod::Get && !followed) {
+    if (t->Method == TMethod::Get) {
         t->Stopped = true;
         return 0;
     }
     return length;
 }
 
-// Any body byte that still arrives (a redirect curl did not follow after all) ends the transfer.
+// Any body byte that still arrives ends the transfer.
 size_t OnBody(char*, size_t, size_t, void* user) {
     static_cast<TTransfer*>(user)->Stopped = true;
     return 0;
@@ -101,16 +115,24 @@ std::optional<std::string> NoAnswerReason(CURLcode rc) {
     }
 }
 
-TUrlCheckResult Answered(long status) {
-    return {status == 200 ? TUrlAnswer::Found : TUrlAnswer::Missing, "", status, ""};
+bool IsRedirectStatus(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// A redirect names its target; an answer that moves without saying where to is no page either.
+TUrlCheckResult Answered(const TTransfer& t, long status) {
+    if (status == 200) return {TUrlAnswer::Found, "", status, ""};
+    if (IsRedirectStatus(status) && !t.Location.empty())
+        return {TUrlAnswer::Redirect, "", status, ResolveUrl(t.Url, t.Location)};
+    return {TUrlAnswer::Missing, "", status, ""};
 }
 
 TUrlCheckResult Classify(const TTransfer& t, CURLcode rc) {
-    if (t.Stopped && rc == CURLE_WRITE_ERROR) return Answered(t.Status);
+    if (t.Stopped && rc == CURLE_WRITE_ERROR) return Answered(t, t.Status);
     if (std::optional<std::string> reason = NoAnswerReason(rc)) return {TUrlAnswer::NoAnswer, std::move(*reason), 0, ""};
-    // Also a redirect loop, or a redirect that leaves https: the server did answer.
     long code = 0;
-    if (curl_easy_getinfo(t.Easy.get(), CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code > 0) return Answered(code);
+    if (curl_easy_getinfo(t.Easy.get(), CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code > 0)
+        return Answered(t, code);
     return {TUrlAnswer::NoAnswer, kNoHttpAnswer, 0, ""};
 }
 
@@ -173,7 +195,7 @@ struct TUrlChecker::TImpl {
         GivenUp = false;
     }
 
-    size_t Enqueue(const std::string& url, bool https, bool followRedirects) {
+    size_t Enqueue(const std::string& url, bool https) {
         const size_t ticket = NextTicket++;
         if (GivenUp) {
             Results[ticket] = SilenceResult();
@@ -185,7 +207,6 @@ struct TUrlChecker::TImpl {
         t->Ticket = ticket;
         t->Url = url;
         t->Https = https;
-        t->FollowRedirects = https || followRedirects;
         t->Method = https ? TMethod::Get : TMethod::Head;
         Waiting.push_back(std::move(t));
         return ticket;
@@ -201,15 +222,15 @@ struct TUrlChecker::TImpl {
         CURL* h = t.Easy.get();
         if (!h) return false;
         t.Status = 0;
+        t.Location.clear();
         t.Stopped = false;
         // CURLOPT_NOSIGNAL stays off: with it curl would no longer shield the program from SIGPIPE when a server
         // drops a TLS connection (name lookups run in a thread, so no alarm signal is involved). QUICK_EXIT lets a
         // cancelled transfer go without waiting for a name lookup that hangs.
         return curl_easy_setopt(h, CURLOPT_URL, t.Url.c_str()) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, t.Https ? "https" : "http") == CURLE_OK &&
-               curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, t.Https ? "https" : "http,https") == CURLE_OK &&
-               curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, t.FollowRedirects ? 1L : 0L) == CURLE_OK &&
-               curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK &&
+               // A redirect is an answer of its own, reported with its target: never followed.
+               curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_NOBODY, t.Method == TMethod::Head ? 1L : 0L) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, Settings.ConnectTimeoutSeconds) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_TIMEOUT, Settings.RequestTimeoutSeconds) == CURLE_OK &&
@@ -346,15 +367,15 @@ TUrlChecker::TUrlChecker(TUrlCheckSettings settings) {
 
 TUrlChecker::~TUrlChecker() = default;
 
-size_t TUrlChecker::Enqueue(const std::string& AURL, bool AHandleRedirects) {
-    if (StartsWithScheme(AURL, "https://")) return FImpl->Enqueue(AURL, true, false);
+size_t TUrlChecker::Enqueue(const std::string& AURL) {
+    if (StartsWithScheme(AURL, "https://")) return FImpl->Enqueue(AURL, true);
     // Only web URLs are asked for: another scheme, or none, is not a page of the site.
     if (!StartsWithScheme(AURL, "http://")) {
         const size_t ticket = FImpl->NextTicket++;
         FImpl->Results[ticket] = {TUrlAnswer::Missing, "", 0, ""};
         return ticket;
     }
-    return FImpl->Enqueue(AURL, false, AHandleRedirects);
+    return FImpl->Enqueue(AURL, false);
 }
 
 TUrlCheckResult TUrlChecker::Wait(size_t ATicket, const TUrlCheckIdle& AIdle) { return FImpl->Wait(ATicket, AIdle); }
@@ -368,24 +389,14 @@ void TUrlChecker::Reset() { FImpl->Reset(); }
 
 void TUrlChecker::SetConnections(int AConnections) { FImpl->SetConnections(AConnections); }
 
-TUrlCheckResult TUrlChecker::Check(const std::string& AURL, bool AHandleRedirects) {
+TUrlCheckResult TUrlChecker::Check(const std::string& AURL) {
     FImpl->FreshStartWhenIdle();
-    return Wait(Enqueue(AURL, AHandleRedirects));
+    return Wait(Enqueue(AURL));
 }
 
-bool TUrlChecker::UrlExists(const std::string& AURL, bool AHandleRedirects) {
+bool TUrlChecker::UrlExists(const std::string& AURL) {
     try {
-        return Check(AURL, AHandleRedirects).Answer == TUrlAnswer::Found;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool TUrlChecker::HttpsUrlExists(const std::string& AURL) {
-    try {
-        FImpl->FreshStartWhenIdle();
-        // The https rules whatever the URL says: a plain http URL is refused by curl, never asked.
-        return Wait(FImpl->Enqueue(AURL, true, true)).Answer == TUrlAnswer::Found;
+        return Check(AURL).Answer == TUrlAnswer::Found;
     } catch (...) {
         return false;
     }
@@ -398,9 +409,7 @@ TUrlChecker& DefaultUrlChecker() {
     return checker;
 }
 
-bool UrlExists(const std::string& AURL, bool AHandleRedirects) {
-    return DefaultUrlChecker().UrlExists(AURL, AHandleRedirects);
-}
+bool UrlExists(const std::string& AURL) { return DefaultUrlChecker().UrlExists(AURL); }
 
 int UrlCheckConnectionsOf(std::optional<int> ASetting) {
     if (!ASetting || *ASetting < 1) return DefaultUrlCheckConnections;
@@ -408,10 +417,7 @@ int UrlCheckConnectionsOf(std::optional<int> ASetting) {
 }
 
 std::string ServerOfUrl(const std::string& AURL) {
-    struct TUrlDeleter {
-        void operator()(CURLU* u) const { curl_url_cleanup(u); }
-    };
-    std::unique_ptr<CURLU, TUrlDeleter> url(curl_url());
+    TCurlUrlHandle url(curl_url());
     char* host = nullptr;
     if (!url || curl_url_set(url.get(), CURLUPART_URL, AURL.c_str(), 0) != CURLUE_OK ||
         curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
@@ -424,6 +430,20 @@ std::string ServerOfUrl(const std::string& AURL) {
         curl_free(port);
     }
     return server;
+}
+
+std::string ResolveUrl(const std::string& ABase, const std::string& AReference) {
+    TCurlUrlHandle url(curl_url());
+    char* resolved = nullptr;
+    // As a client follows it: spaces and bytes beyond ASCII encoded, any scheme taken as written.
+    const unsigned flags = CURLU_NON_SUPPORT_SCHEME | CURLU_URLENCODE | CURLU_ALLOW_SPACE;
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, ABase.c_str(), flags) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_URL, AReference.c_str(), flags) != CURLUE_OK ||
+        curl_url_get(url.get(), CURLUPART_URL, &resolved, 0) != CURLUE_OK)
+        return AReference;
+    std::string result = resolved;
+    curl_free(resolved);
+    return result;
 }
 
 } // namespace veldrin

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace veldrin {
 
@@ -25,8 +26,11 @@ enum class TUrlAnswer {
     Found,      // the server answered 200
     Missing,    // the server answered with another status, or the URL is no web URL
     NoAnswer,   // no HTTP answer at all: name not resolved, connection refused, TLS failure, time-out
-    Redirect,   // the server answered with a redirect (3xx with a Location)
+    Redirect,   // the server answered with a redirect (301, 302, 303, 307, 308 with a Location)
 };
+
+// A URL the server redirects, and the target it names (resolved).
+using TRedirectedUrl = std::pair<std::string, std::string>;
 
 struct TUrlCheckResult {
     TUrlAnswer Answer = TUrlAnswer::NoAnswer;
@@ -40,9 +44,10 @@ inline constexpr std::chrono::milliseconds kUrlCheckIdleInterval{100};
 // Called while a check is waited for, every kUrlCheckIdleInterval; what it raises leaves the wait.
 using TUrlCheckIdle = std::function<void()>;
 
-// Per URL: "https://" (any letter case) is asked with GET, following up to 10 redirects to https URLs; other http
-// URLs with HEAD, following redirects only when asked, and a HEAD answered 405 or 501 is asked once more with GET.
-// Only 200 is found; it counts as soon as the status arrives, no body is read. A check that got no HTTP answer is
+// Per URL: "https://" (any letter case) is asked with GET, other http URLs with HEAD, and a HEAD answered 405 or 501
+// is asked once more with GET. Only 200 is found; a redirect (301, 302, 303, 307, 308 with a Location) is reported
+// with its target and never followed. An answer counts as soon as its status and headers arrived, no body is
+// read. A check that got no HTTP answer is
 // tried once more. Every request has the time limits of the settings; on top, when no HTTP answer at all came for
 // SilenceLimitSeconds while checks were open, every check still open ends without answer and later ones are not
 // sent, until Reset. That time is wall time, whatever the caller does between its calls, except for pauses of more
@@ -57,7 +62,7 @@ public:
     TUrlChecker& operator=(const TUrlChecker&) = delete;
 
     // Queues a check; it runs while Wait runs. Returns the ticket for Wait.
-    size_t Enqueue(const std::string& AURL, bool AHandleRedirects);
+    size_t Enqueue(const std::string& AURL);
     // Runs the queued checks until the ticket's result is known; each ticket is waited for once.
     TUrlCheckResult Wait(size_t ATicket, const TUrlCheckIdle& AIdle = {});
     // Lets the checks run on without waiting; true when the ticket's result is known (Wait then returns at once).
@@ -68,11 +73,9 @@ public:
     void SetConnections(int AConnections);
 
     // One check on its own.
-    TUrlCheckResult Check(const std::string& AURL, bool AHandleRedirects);
+    TUrlCheckResult Check(const std::string& AURL);
     // True only when the server answers 200; any failure is false. Never raises.
-    bool UrlExists(const std::string& AURL, bool AHandleRedirects);
-    // GET, following redirects to https URLs only; true when the final status is 200. Never raises.
-    bool HttpsUrlExists(const std::string& AURL);
+    bool UrlExists(const std::string& AURL);
     // Connections opened so far, for measurements.
     long ConnectionsOpened() const;
 
@@ -83,10 +86,14 @@ private:
 
 // The process-wide checker, created on first use and kept until the program ends.
 TUrlChecker& DefaultUrlChecker();
-bool UrlExists(const std::string& AURL, bool AHandleRedirects);
+bool UrlExists(const std::string& AURL);
 
 // The connection count of a setting: missing or below 1 gives the default, more than the maximum the maximum.
 int UrlCheckConnectionsOf(std::optional<int> ASetting);
+
+// AReference resolved against the absolute URL ABase, as a browser follows a link or a redirect; AReference
+// itself when either cannot be parsed.
+std::string ResolveUrl(const std::string& ABase, const std::string& AReference);
 
 // "host" or "host:port" of a URL, for messages; the URL itself when it cannot be parsed.
 std::string ServerOfUrl(const std::string& AURL);

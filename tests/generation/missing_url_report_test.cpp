@@ -129,6 +129,40 @@ TEST_F(MissingUrlReportTest, UncheckedUrlsHaveASectionOfTheirOwn) {
     EXPECT_EQ(ui.Types[0], TMsgDlgType::mtWarning);
 }
 
+// Redirected URLs are left out too, but they are not missing: a section of their own, between the missing and the
+// unchecked ones, each line naming the target.
+TEST_F(MissingUrlReportTest, RedirectedUrlsHaveASectionOfTheirOwn) {
+    const std::string redirectedSection =
+        "Weitergeleitete URL\r\n"
+        "Diese Dateien wurden nicht in die sitemaps aufgenommen: der Server leitet ihre URL weiter.\r\n"
+        "Sie k\xC3\xB6nnen die Adresse der Seite im Projekt oder die Weiterleitung auf dem Server berichtigen und den "
+        "Vorgang wiederholen.\r\n"
+        "--------------------------------------------------\r\n"
+        "leitet weiter: http://a.example/a.html \xE2\x86\x92 https://a.example/a.html\r\n"
+        "leitet weiter: http://a.example/b \xE2\x86\x92 http://a.example/b/\r\n";
+    const std::vector<TRedirectedUrl> redirected = {{"http://a.example/a.html", "https://a.example/a.html"},
+                                                    {"http://a.example/b", "http://a.example/b/"}};
+    const std::vector<std::string> missing = {"http://a.example/fehlt.html"};
+    const std::vector<std::string> unchecked = {"http://a.example/x.html"};
+    EXPECT_EQ(MissingUrlLog({}, {}, redirected), redirectedSection);
+    EXPECT_EQ(MissingUrlLog(missing, unchecked, redirected),
+              MissingUrlLog(missing) + "\r\n" + redirectedSection + "\r\n" + MissingUrlLog({}, unchecked));
+    EXPECT_EQ(MissingUrlWarning(0, 0, 2), "Weitergeleitete URL(s), die Liste wird jetzt geöffnet\r\n"
+                                          "weitergeleitet: 2 URL nicht in die Sitemaps aufgenommen.");
+    EXPECT_EQ(MissingUrlWarning(1, 3, 2), "Ungültige URL(s), die Liste wird jetzt geöffnet\r\n"
+                                          "weitergeleitet: 2 URL nicht in die Sitemaps aufgenommen.\r\n"
+                                          "nicht geprüft: Server nicht erreichbar: 3 URL bleiben in den Sitemaps.");
+    EXPECT_EQ(MissingUrlWarning(0, 1, 1), "Weitergeleitete URL(s), die Liste wird jetzt geöffnet\r\n"
+                                          "weitergeleitet: 1 URL nicht in die Sitemaps aufgenommen.\r\n"
+                                          "nicht geprüft: Server nicht erreichbar: 1 URL bleiben in den Sitemaps.");
+
+    TRecordingUserInterface ui(LogPath());
+    ReportMissingUrls(ui, {}, {}, redirected);
+    EXPECT_EQ(test::ReadAll(LogPath()), redirectedSection);
+    ASSERT_EQ(ui.Calls.size(), 2u);
+    EXPECT_EQ(ui.Calls[0].Text, MissingUrlWarning(0, 0, 2));
+}
+
 TEST_F(MissingUrlReportTest, ReplacesAnOlderLogForTheUserAlone) {
     TRecordingUserInterface ui(LogPath());
     ReportMissingUrls(ui, {"http://a.example/y"});

@@ -7,6 +7,7 @@
 #include "support/RunFixture.h"
 #include "support/SlowServer.h"
 #include "support/SlowServerRun.h"
+#include "support/WebServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -117,6 +118,42 @@ TEST_F(RunUrlCheckTest, ServerThatStallsLeavesTheRestUncheckedAtTheSilenceLimit)
     EXPECT_EQ(f.Ui.Messages[0].Text, "Nicht geprüfte URL(s), die Liste wird jetzt geöffnet\r\n"
                                      "nicht geprüft: Server nicht erreichbar: 31 URL bleiben in den Sitemaps.");
     EXPECT_EQ(f.Ui.Messages[1].Text, "36 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+}
+
+// Pages the server redirects, on http and https alike, are left out and listed with their targets; on https the
+// final 200 of the target no longer hides the redirect.
+TEST(RunUrlCheckRedirectTest, RedirectedPagesAreLeftOutAndListedWithTheirTargets) {
+    ASSERT_TRUE(test::WebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
+    ::setenv("no_proxy", "*", 1);
+    test::WebServer server;
+    TUrlCheckSettings settings;
+    settings.ExtraCaFile = server.CaFile().string();
+    TUrlChecker checker(settings);
+    test::TempDir programFolder;
+    struct TRestore {
+        std::string Saved = ProgramFolder();
+        ~TRestore() { SetProgramFolder(Saved); }
+    } restore;
+    SetProgramFolder(programFolder.Folder());
+    for (const std::string& origin : {server.HttpUrl(""), server.HttpsUrl("")}) {
+        SCOPED_TRACE(origin);
+        test::RunFixture run;
+        run.Project.SetUrlChecker(&checker);
+        run.Project.SetDomainURL(origin + "/");
+        run.Project.SetCheckURL(true);
+        for (const char* name : {"fehlt.html", "seite.html", "weiter-307.html", "weiter-leer.html", "weiter.html"})
+            run.Page(name, HtmlPage(name));
+        run.Run();
+        EXPECT_EQ(run.Locs(), std::vector<std::string>{origin + "/seite.html"});
+        EXPECT_EQ(test::ReadAll(programFolder.Path() / "error.log"),
+                  MissingUrlLog({origin + "/fehlt.html"}, {},
+                                {{origin + "/weiter-307.html", origin + "/seite.html"},
+                                 {origin + "/weiter-leer.html", origin + "/leer.html"},
+                                 {origin + "/weiter.html", origin + "/seite.html"}}));
+        ASSERT_EQ(run.Ui.Messages.size(), 2u);
+        EXPECT_EQ(run.Ui.Messages[0].Text, MissingUrlWarning(1, 0, 3));
+        EXPECT_EQ(run.Ui.Messages[1].Text, "1 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+    }
 }
 
 } // namespace

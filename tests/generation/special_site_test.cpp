@@ -163,6 +163,33 @@ TEST_F(SpecialSiteTest, MissingMenuIniOnTheServerDropsItsSubPage) {
     EXPECT_EQ(log[4], server.HttpUrl("/recherche.php"));
 }
 
+// A data file the server redirects is not there as asked: its sub page goes, and the redirect is listed as such.
+TEST_F(SpecialSiteTest, RedirectedMenuIniDropsItsSubPageAndIsListedAsRedirect) {
+    ASSERT_TRUE(test::WebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
+    test::WebServer server;
+    f.Project.SetDomainURL(server.HttpUrl("/"));
+    f.Project.SetCheckURL(true);
+    for (const char* page : {"recherche.php", "daten/recherche/da.ini"}) {
+        auto target = server.SiteRoot() / page;
+        std::filesystem::create_directories(target.parent_path());
+        test::TempDir::WriteFile(target, "[control]\r\nname=x\r\n");
+    }
+    f.Page("recherche.php", HtmlPage("Suche"));
+    f.Page("daten/recherche/da.ini", "[control]\r\nname=da\r\n");
+    f.Page("daten/recherche/umgezogen.ini", "[control]\r\nname=umgezogen\r\n");
+    test::TempDir programFolder;
+    const std::string saved = ProgramFolder();
+    SetProgramFolder(programFolder.Folder());
+    f.Run();
+    SetProgramFolder(saved);
+    std::string menu = Extra("sitemap-recherche");
+    EXPECT_THAT(menu, HasSubstr("?seite=da</loc>"));
+    EXPECT_THAT(menu, Not(HasSubstr("?seite=umgezogen")));
+    const TRedirectedUrl redirect{server.HttpUrl("/daten/recherche/umgezogen.ini"),
+                                  server.HttpUrl("/daten/recherche/da.ini")};
+    EXPECT_EQ(test::ReadAll(programFolder.Path() / "error.log"), MissingUrlLog({}, {}, {redirect}));
+}
+
 TEST_F(SpecialSiteTest, MenuIniWithoutAnswerKeepsItsSubPageAndIsListedApart) {
     if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 missing";
     ::setenv("no_proxy", "*", 1);

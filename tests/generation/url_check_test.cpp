@@ -59,7 +59,7 @@ struct TCase {
     bool Found;
 };
 
-TEST_F(UrlCheckTest, PlainHttpAcceptsOnly200ToHeadAndFollowsNoRedirect) {
+TEST_F(UrlCheckTest, PlainHttpAcceptsOnly200ToHead) {
     const TCase cases[] = {
         {"/seite.html", true},
         {"/", true},
@@ -67,13 +67,13 @@ TEST_F(UrlCheckTest, PlainHttpAcceptsOnly200ToHeadAndFollowsNoRedirect) {
         {"/leer.html", true},                   // 200 with an empty body
         {"/%C3%BCber%20uns.html", true},        // encoded name reaches the file
         {"/fehlt.html", false},                 // 404
-        {"/weiter.html", false},                // 301 to an existing page, not followed
+        {"/weiter.html", false},                // 301 to an existing page
         {"/ohne-inhalt", false},                // 204
         {"/unveraendert", false},               // 304
     };
     TUrlChecker checker(TrustingSettings());
     for (const auto& c : cases) {
-        auto log = Logged(1, [&] { EXPECT_EQ(checker.UrlExists(Server->HttpUrl(c.Path), false), c.Found) << c.Path; });
+        auto log = Logged(1, [&] { EXPECT_EQ(checker.UrlExists(Server->HttpUrl(c.Path)), c.Found) << c.Path; });
         ASSERT_EQ(log.size(), 1u) << c.Path;
         EXPECT_EQ(log[0].Method, "HEAD") << c.Path;
         EXPECT_EQ(log[0].Scheme, "http");
@@ -81,55 +81,95 @@ TEST_F(UrlCheckTest, PlainHttpAcceptsOnly200ToHeadAndFollowsNoRedirect) {
     }
 }
 
-TEST_F(UrlCheckTest, PlainHttpFollowsRedirectsOnlyWhenAsked) {
+// A redirect is an answer of its own, on http and https alike: its status and its target resolved against the URL
+// asked, and never followed, wherever it leads.
+TEST_F(UrlCheckTest, RedirectsAreReportedWithTheirTargetAndNotFollowed) {
+    struct TRedirectCase {
+        const char* Path;
+        long Status;
+        std::string Target;   // absolute, or a path on the server asked
+    };
+    const TRedirectCase cases[] = {
+        {"/weiter.html", 301, "/seite.html"},
+        {"/weiter-leer.html", 302, "/leer.html"},
+        {"/weiter-303.html", 303, "/seite.html"},
+        {"/weiter-307.html", 307, "/seite.html"},
+        {"/weiter-308.html", 308, "/seite.html"},
+        {"/weiter-fehlt.html", 301, "/fehlt.html"},
+        {"/unterordner/weiter-relativ.html", 301, "/unterordner/seite.html"},   // "seite.html"
+        {"/unterordner/weiter-hoch.html", 302, "/seite.html?a=1"},              // "../seite.html?a=1"
+        {"/schleife.html", 301, "/schleife.html"},
+        {"/kette/xx", 301, "/kette/x"},
+        {"/weiter-http.html", 301, Server->HttpUrl("/seite.html")},
+        {"/weiter-https.html", 301, Server->HttpsUrl("/seite.html")},
+        {"/weiter-datei.html", 301, "file:///etc/hostname"},
+    };
     TUrlChecker checker(TrustingSettings());
-    EXPECT_FALSE(checker.UrlExists(Server->HttpUrl("/weiter.html"), false));
-    EXPECT_TRUE(checker.UrlExists(Server->HttpUrl("/weiter.html"), true));
-    EXPECT_FALSE(checker.UrlExists(Server->HttpUrl("/weiter-fehlt.html"), true));
-    EXPECT_FALSE(checker.UrlExists(Server->HttpUrl("/schleife.html"), true));
+    for (const std::string& origin : {Server->HttpUrl(""), Server->HttpsUrl(""), Server->Https1Url("")}) {
+        auto log = Logged(std::size(cases), [&] {
+            for (const auto& c : cases) {
+                const TUrlCheckResult result = checker.Check(origin + c.Path);
+                EXPECT_EQ(result.Answer, TUrlAnswer::Redirect) << origin << c.Path;
+                EXPECT_EQ(result.Status, c.Status) << origin << c.Path;
+                const std::string target = c.Target.starts_with("/") ? origin + c.Target : c.Target;
+                EXPECT_EQ(result.Location, target) << origin << c.Path;
+            }
+        });
+        // Only the redirects themselves were asked, once each.
+        ASSERT_EQ(log.size(), std::size(cases)) << origin;
+        for (size_t i = 0; i < log.size(); ++i) EXPECT_EQ(log[i].Uri, cases[i].Path) << origin;
+    }
+}
+
+// Only a move with a target is a redirect; another 3xx answer is no page either.
+TEST_F(UrlCheckTest, OtherRedirectionAnswersAreMissing) {
+    TUrlChecker checker(TrustingSettings());
+    for (const std::string& origin : {Server->HttpUrl(""), Server->HttpsUrl("")}) {
+        for (const auto& [path, status] : {std::pair<const char*, long>{"/weiter-ohne-ziel.html", 301},
+                                           {"/auswahl.html", 300},
+                                           {"/unveraendert", 304}}) {
+            const TUrlCheckResult result = checker.Check(origin + path);
+            EXPECT_EQ(result.Answer, TUrlAnswer::Missing) << origin << path;
+            EXPECT_EQ(result.Status, status) << origin << path;
+            EXPECT_EQ(result.Location, "") << origin << path;
+        }
+    }
 }
 
 TEST_F(UrlCheckTest, HeadRefusedWith405Or501IsAskedAgainWithGet) {
     TUrlChecker checker(TrustingSettings());
     for (const char* path : {"/ohne-head.html", "/ohne-head-501.html"}) {
-        auto log = Logged(2, [&] { EXPECT_TRUE(checker.UrlExists(Server->HttpUrl(path), false)) << path; });
+        auto log = Logged(2, [&] { EXPECT_TRUE(checker.UrlExists(Server->HttpUrl(path))) << path; });
         ASSERT_EQ(log.size(), 2u) << path;
         EXPECT_EQ(log[0].Method, "HEAD");
         EXPECT_EQ(log[1].Method, "GET");
         EXPECT_EQ(log[1].Status, 200);
     }
     // Only the answer to GET counts: a page missing there stays missing.
-    auto log = Logged(1, [&] { EXPECT_FALSE(checker.UrlExists(Server->HttpUrl("/fehlt.html"), false)); });
+    auto log = Logged(1, [&] { EXPECT_FALSE(checker.UrlExists(Server->HttpUrl("/fehlt.html"))); });
     EXPECT_EQ(log.size(), 1u);
 }
 
-TEST_F(UrlCheckTest, HttpsUsesGetFollowsRedirectsAndAcceptsOnly200) {
+TEST_F(UrlCheckTest, HttpsUsesGetAndAcceptsOnly200) {
     const TCase cases[] = {
         {"/seite.html", true},
         {"/leer.html", true},
         {"/ohne-head.html", true},
-        {"/weiter.html", true},                 // 301 to an existing page, followed
-        {"/weiter-leer.html", true},            // redirect to an empty body
-        {"/kette/xxxxxxxxx", true},             // 10 redirects
-        {"/kette/xxxxxxxxxx", false},           // 11 redirects
-        {"/schleife.html", false},
-        {"/weiter-fehlt.html", false},
+        {"/weiter.html", false},                // 301 to an existing page: no longer hidden by its final 200
+        {"/kette/x", false},
         {"/fehlt.html", false},
         {"/ohne-inhalt", false},
         {"/unveraendert", false},
-        {"/weiter-http.html", false},           // leaves https
-        {"/weiter-datei.html", false},          // to a local file
     };
     TUrlChecker checker(TrustingSettings());
     for (const auto& c : cases) {
-        EXPECT_EQ(checker.UrlExists(Server->HttpsUrl(c.Path), false), c.Found) << c.Path;
-        EXPECT_EQ(checker.HttpsUrlExists(Server->HttpsUrl(c.Path)), c.Found) << c.Path;
+        EXPECT_EQ(checker.UrlExists(Server->HttpsUrl(c.Path)), c.Found) << c.Path;
         // A server without HTTP/2 ends the connection of every stopped transfer: same answers.
-        EXPECT_EQ(checker.HttpsUrlExists(Server->Https1Url(c.Path)), c.Found) << c.Path << " (HTTP/1.1)";
+        EXPECT_EQ(checker.UrlExists(Server->Https1Url(c.Path)), c.Found) << c.Path << " (HTTP/1.1)";
     }
     auto log = Logged(2, [&] {
-        checker.UrlExists(Server->HttpsUrl("/seite.html"), false);
-        checker.UrlExists(Server->Https1Url("/seite.html"), false);
+        checker.UrlExists(Server->HttpsUrl("/seite.html"));
+        checker.UrlExists(Server->Https1Url("/seite.html"));
     });
     ASSERT_EQ(log.size(), 2u);
     for (const auto& r : log) {
@@ -138,24 +178,13 @@ TEST_F(UrlCheckTest, HttpsUsesGetFollowsRedirectsAndAcceptsOnly200) {
     }
 }
 
-TEST_F(UrlCheckTest, RedirectLeavingHttpsIsNotFollowed) {
-    TUrlChecker checker(TrustingSettings());
-    size_t before = Server->RequestCount();
-    EXPECT_FALSE(checker.UrlExists(Server->HttpsUrl("/weiter-http.html"), false));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    // Only the redirect itself was asked; its http target never was.
-    auto log = Server->Requests(before);
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].Uri, "/weiter-http.html");
-}
-
 TEST_F(UrlCheckTest, SchemeIsMatchedWithoutRegardToLetterCase) {
     TUrlChecker checker(TrustingSettings());
     std::string https = Server->HttpsUrl("/seite.html");
     std::string http = Server->HttpUrl("/seite.html");
     auto log = Logged(2, [&] {
-        EXPECT_TRUE(checker.UrlExists("HTTPS" + https.substr(5), false));
-        EXPECT_TRUE(checker.UrlExists("Http" + http.substr(4), false));
+        EXPECT_TRUE(checker.UrlExists("HTTPS" + https.substr(5)));
+        EXPECT_TRUE(checker.UrlExists("Http" + http.substr(4)));
     });
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].Scheme, "https");
@@ -170,10 +199,8 @@ TEST_F(UrlCheckTest, OnlyWebUrlsAreRequested) {
     size_t before = Server->RequestCount();
     for (const std::string& url : {std::string("file:///etc/hostname"), "ftp://" + hostPort + "/seite.html",
                                    hostPort + "/seite.html", std::string(""), "gopher://" + hostPort + "/"}) {
-        EXPECT_FALSE(checker.UrlExists(url, true)) << url;
+        EXPECT_FALSE(checker.UrlExists(url)) << url;
     }
-    // A plain http URL never reaches the https test, and the https test asks for nothing but https.
-    EXPECT_FALSE(checker.HttpsUrlExists(Server->HttpUrl("/seite.html")));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(Server->RequestCount(), before);
 }
@@ -196,27 +223,26 @@ TEST_F(UrlCheckTest, FailuresWithoutHttpAnswerAreNoAnswerNotMissing) {
         for (const auto& c : cases) {
             const std::string url = scheme + c.HostPort + "/seite.html";
             auto start = std::chrono::steady_clock::now();
-            TUrlCheckResult result = checker.Check(url, false);
+            TUrlCheckResult result = checker.Check(url);
             EXPECT_EQ(result.Answer, TUrlAnswer::NoAnswer) << url;
             EXPECT_EQ(result.Reason, c.Reason) << url;
-            EXPECT_FALSE(checker.UrlExists(url, false)) << url;
+            EXPECT_FALSE(checker.UrlExists(url)) << url;
             // The time limit ends the wait (generous bound: this checks the limit is applied, not speed).
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << url;
         }
     }
     // A certificate nobody vouches for is no answer either.
     TUrlChecker untrusting;
-    TUrlCheckResult tls = untrusting.Check(Server->HttpsUrl("/seite.html"), false);
+    TUrlCheckResult tls = untrusting.Check(Server->HttpsUrl("/seite.html"));
     EXPECT_EQ(tls.Answer, TUrlAnswer::NoAnswer);
     EXPECT_EQ(tls.Reason, "sichere Verbindung (TLS) gescheitert");
     // Answers of the server are answers, also when they are no 200; a non-web URL is simply missing.
-    EXPECT_EQ(checker.Check(Server->HttpUrl("/fehlt.html"), false).Answer, TUrlAnswer::Missing);
-    EXPECT_EQ(checker.Check(Server->HttpsUrl("/schleife.html"), false).Answer, TUrlAnswer::Missing);
-    EXPECT_EQ(checker.Check(Server->HttpsUrl("/weiter-http.html"), false).Answer, TUrlAnswer::Missing);
-    EXPECT_EQ(checker.Check("ftp://127.0.0.1/seite.html", false).Answer, TUrlAnswer::Missing);
+    EXPECT_EQ(checker.Check(Server->HttpUrl("/fehlt.html")).Answer, TUrlAnswer::Missing);
+    EXPECT_EQ(checker.Check(Server->HttpsUrl("/schleife.html")).Answer, TUrlAnswer::Redirect);
+    EXPECT_EQ(checker.Check("ftp://127.0.0.1/seite.html").Answer, TUrlAnswer::Missing);
     // The checker still works after its failures.
-    EXPECT_TRUE(checker.UrlExists(Server->HttpsUrl("/seite.html"), false));
-    EXPECT_TRUE(checker.UrlExists(Server->HttpUrl("/seite.html"), false));
+    EXPECT_TRUE(checker.UrlExists(Server->HttpsUrl("/seite.html")));
+    EXPECT_TRUE(checker.UrlExists(Server->HttpUrl("/seite.html")));
 }
 
 TEST_F(UrlCheckTest, UnreadableExtraCaFileRaises) {
@@ -243,7 +269,7 @@ TEST_F(UrlCheckTest, CombinedCaFileLivesAsLongAsTheChecker) {
         std::string bundle = test::ReadAll(*own.begin());
         // The extra CA comes after the system's own.
         EXPECT_TRUE(bundle.ends_with(test::ReadAll(Server->CaFile())));
-        EXPECT_TRUE(checker.UrlExists(Server->HttpsUrl("/seite.html"), false));
+        EXPECT_TRUE(checker.UrlExists(Server->HttpsUrl("/seite.html")));
     }
     for (const auto& name : own) EXPECT_FALSE(std::filesystem::exists(name)) << name;
 }
@@ -252,11 +278,11 @@ TEST_F(UrlCheckTest, ConnectionsAreReusedWithinEachScheme) {
     TUrlChecker checker(TrustingSettings());
     const char* paths[] = {"/seite.html", "/fehlt.html", "/", "/weiter.html", "/leer.html", "/ohne-inhalt"};
     auto httpLog = Logged(6, [&] {
-        for (const char* p : paths) checker.UrlExists(Server->HttpUrl(p), false);
+        for (const char* p : paths) checker.UrlExists(Server->HttpUrl(p));
     });
     EXPECT_EQ(checker.ConnectionsOpened(), 1);
     auto httpsLog = Logged(7, [&] {
-        for (const char* p : paths) checker.UrlExists(Server->HttpsUrl(p), false);
+        for (const char* p : paths) checker.UrlExists(Server->HttpsUrl(p));
     });
     EXPECT_EQ(checker.ConnectionsOpened(), 2);
     for (const auto* log : {&httpLog, &httpsLog}) {
@@ -279,7 +305,7 @@ TEST_F(UrlCheckTest, HttpsGetDoesNotReadTheBody) {
     for (const auto& url : {Server->HttpsUrl("/gross.bin"), Server->Https1Url("/gross.bin")}) {
         auto log = Logged(1, [&] {
             TUrlChecker checker(TrustingSettings());
-            EXPECT_TRUE(checker.UrlExists(url, false));
+            EXPECT_TRUE(checker.UrlExists(url));
         });
         ASSERT_EQ(log.size(), 1u) << url;
         EXPECT_EQ(log[0].Status, 200);
@@ -287,7 +313,7 @@ TEST_F(UrlCheckTest, HttpsGetDoesNotReadTheBody) {
         EXPECT_LT(log[0].BodyBytes, kSize / 4) << url << ": body bytes sent " << log[0].BodyBytes;
     }
     TUrlChecker checker(TrustingSettings());
-    auto log = Logged(1, [&] { EXPECT_TRUE(checker.UrlExists(Server->HttpUrl("/gross.bin"), false)); });
+    auto log = Logged(1, [&] { EXPECT_TRUE(checker.UrlExists(Server->HttpUrl("/gross.bin"))); });
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].BodyBytes, 0);
     std::filesystem::remove(big);
@@ -296,8 +322,8 @@ TEST_F(UrlCheckTest, HttpsGetDoesNotReadTheBody) {
 TEST_F(UrlCheckTest, DefaultCheckerLivesForTheWholeProgram) {
     EXPECT_EQ(&DefaultUrlChecker(), &DefaultUrlChecker());
     long before = DefaultUrlChecker().ConnectionsOpened();
-    EXPECT_TRUE(UrlExists(Server->HttpUrl("/seite.html"), false));
-    EXPECT_FALSE(UrlExists(Server->HttpUrl("/fehlt.html"), false));
+    EXPECT_TRUE(UrlExists(Server->HttpUrl("/seite.html")));
+    EXPECT_FALSE(UrlExists(Server->HttpUrl("/fehlt.html")));
     EXPECT_EQ(DefaultUrlChecker().ConnectionsOpened(), before + 1);
 }
 
@@ -310,11 +336,10 @@ TEST_F(UrlCheckTest, ChecksRunAtOnceOverAtMostTheGivenConnections) {
     std::vector<size_t> tickets;
     auto log = Logged(18, [&] {
         for (int round = 0; round < 3; ++round)
-            for (const char* p : paths) tickets.push_back(checker.Enqueue(Server->HttpUrl(p), false));
-        for (size_t i = 0; i < tickets.size(); ++i) {
-            const bool found = i % 6 != 1 && i % 6 != 4;
-            EXPECT_EQ(checker.Wait(tickets[i]).Answer, found ? TUrlAnswer::Found : TUrlAnswer::Missing) << i;
-        }
+            for (const char* p : paths) tickets.push_back(checker.Enqueue(Server->HttpUrl(p)));
+        const TUrlAnswer answers[] = {TUrlAnswer::Found, TUrlAnswer::Missing, TUrlAnswer::Found,
+                                      TUrlAnswer::Found, TUrlAnswer::Redirect, TUrlAnswer::Found};
+        for (size_t i = 0; i < tickets.size(); ++i) EXPECT_EQ(checker.Wait(tickets[i]).Answer, answers[i % 6]) << i;
     });
     EXPECT_EQ(checker.ConnectionsOpened(), 3);
     std::set<long long> connections;
@@ -326,7 +351,7 @@ TEST_F(UrlCheckTest, ChecksRunAtOnceOverAtMostTheGivenConnections) {
     tickets.clear();
     auto streams = Logged(12, [&] {
         for (int round = 0; round < 2; ++round)
-            for (const char* p : paths) tickets.push_back(multiplexing.Enqueue(Server->HttpsUrl(p), false));
+            for (const char* p : paths) tickets.push_back(multiplexing.Enqueue(Server->HttpsUrl(p)));
         for (size_t t : tickets) multiplexing.Wait(t);
     });
     EXPECT_EQ(multiplexing.ConnectionsOpened(), 1);
@@ -355,15 +380,15 @@ TEST_F(SlowServerTest, AnswersBelongToTheirTicketsWhateverOrderTheyArriveIn) {
         {"/g-100ms.html", TUrlAnswer::Found},  {"/h-0ms.html", TUrlAnswer::Found},
     };
     std::vector<size_t> tickets;
-    for (const auto& c : cases) tickets.push_back(checker.Enqueue(Server->Url(c.first), false));
+    for (const auto& c : cases) tickets.push_back(checker.Enqueue(Server->Url(c.first)));
     for (size_t i = 0; i < tickets.size(); ++i) EXPECT_EQ(checker.Wait(tickets[i]).Answer, cases[i].second) << i;
     EXPECT_EQ(Server->MostAtOnce(), 4);
 }
 
 TEST_F(SlowServerTest, NoAnswerIsTriedOnceMore) {
     TUrlChecker checker;
-    EXPECT_EQ(checker.Check(Server->Url("/einmal-stumm-0ms.html"), false).Answer, TUrlAnswer::Found);
-    TUrlCheckResult silent = checker.Check(Server->Url("/stumm-0ms.html"), false);
+    EXPECT_EQ(checker.Check(Server->Url("/einmal-stumm-0ms.html")).Answer, TUrlAnswer::Found);
+    TUrlCheckResult silent = checker.Check(Server->Url("/stumm-0ms.html"));
     EXPECT_EQ(silent.Answer, TUrlAnswer::NoAnswer);
     EXPECT_EQ(silent.Reason, "keine HTTP-Antwort");
 }
@@ -373,8 +398,8 @@ TEST_F(SlowServerTest, StatusCountsAsSoonAsItArrivesHoweverSlowTheBody) {
     TUrlCheckSettings settings;
     settings.RequestTimeoutSeconds = 3;
     TUrlChecker checker(settings);
-    EXPECT_EQ(checker.Check(Server->Url("/stockt-0ms.html"), false).Answer, TUrlAnswer::Found);
-    EXPECT_EQ(checker.Check(Server->Url("/fehlt-stockt-0ms.html"), false).Answer, TUrlAnswer::Missing);
+    EXPECT_EQ(checker.Check(Server->Url("/stockt-0ms.html")).Answer, TUrlAnswer::Found);
+    EXPECT_EQ(checker.Check(Server->Url("/fehlt-stockt-0ms.html")).Answer, TUrlAnswer::Missing);
 }
 
 TEST(UrlCheckDeadline, ServerSilentForTheSilenceLimitEndsEveryOpenCheck) {
@@ -385,14 +410,14 @@ TEST(UrlCheckDeadline, ServerSilentForTheSilenceLimitEndsEveryOpenCheck) {
     TUrlChecker checker(settings);
     const std::string url = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/seite.html";
     std::vector<size_t> tickets;
-    for (int i = 0; i < 6; ++i) tickets.push_back(checker.Enqueue(url, false));
+    for (int i = 0; i < 6; ++i) tickets.push_back(checker.Enqueue(url));
     for (size_t t : tickets) {
         TUrlCheckResult result = checker.Wait(t);
         EXPECT_EQ(result.Answer, TUrlAnswer::NoAnswer);
         EXPECT_EQ(result.Reason, "keine Antwort des Servers seit 1 s");
     }
     // Nothing more is sent to that server until the next start.
-    EXPECT_EQ(checker.Wait(checker.Enqueue(url, false)).Reason, "keine Antwort des Servers seit 1 s");
+    EXPECT_EQ(checker.Wait(checker.Enqueue(url)).Reason, "keine Antwort des Servers seit 1 s");
 }
 
 // A server that answered the first pages and then stalled: the checks left end at the silence limit after its last
@@ -407,8 +432,7 @@ TEST_F(SlowServerTest, ServerThatStallsIsGivenUpAtTheSilenceLimitAfterItsLastAns
     std::vector<size_t> tickets;
     for (int i = 0; i < kPages; ++i)
         tickets.push_back(checker.Enqueue(Server->Url((i < kAnswered ? "/seite-" : "/haengt-") + std::to_string(i) +
-                                                      "-0ms.html"),
-                                          false));
+                                                      "-0ms.html")));
     std::map<TUrlAnswer, int> answers;
     std::chrono::steady_clock::time_point lastAnswer;
     for (size_t t : tickets) {
@@ -433,7 +457,7 @@ TEST_F(SlowServerTest, AQuestionToTheUserIsNoSilenceOfTheServer) {
     settings.SilenceLimitSeconds = 3;
     TUrlChecker checker(settings);
     bool asked = false;
-    const TUrlCheckResult result = checker.Wait(checker.Enqueue(Server->Url("/seite-500ms.html"), false), [&] {
+    const TUrlCheckResult result = checker.Wait(checker.Enqueue(Server->Url("/seite-500ms.html")), [&] {
         if (!std::exchange(asked, true)) std::this_thread::sleep_for(std::chrono::seconds(4));
     });
     EXPECT_TRUE(asked);
@@ -445,7 +469,7 @@ TEST(UrlCheckDeadline, IdleCallMayEndAWaitOnAServerThatHangs) {
     TUrlChecker checker;
     const std::string url = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/seite.html";
     std::vector<size_t> tickets;
-    for (int i = 0; i < 10; ++i) tickets.push_back(checker.Enqueue(url, false));
+    for (int i = 0; i < 10; ++i) tickets.push_back(checker.Enqueue(url));
     int calls = 0;
     auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(checker.Wait(tickets[0], [&] {
@@ -467,6 +491,22 @@ TEST(UrlCheckSetting, ConnectionCountOfASetting) {
     EXPECT_EQ(UrlCheckConnectionsOf(1000), 64);
     EXPECT_EQ(ServerOfUrl("https://www.example.org/a/b.html"), "www.example.org");
     EXPECT_EQ(ServerOfUrl("http://127.0.0.1:8080/"), "127.0.0.1:8080");
+}
+
+// A redirect's target as a browser follows it.
+TEST(ResolveUrl, ResolvesAgainstTheUrlAsked) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"seite.html", "http://e.org/a/seite.html"},
+        {"../seite.html?x=1#oben", "http://e.org/seite.html?x=1#oben"},
+        {"/neu/", "http://e.org/neu/"},
+        {"//www.e.org/b/", "http://www.e.org/b/"},
+        {"https://e.org/a/b.html", "https://e.org/a/b.html"},
+        {"?seite=2", "http://e.org/a/b.html?seite=2"},
+        {"neue seite.html", "http://e.org/a/neue%20seite.html"},
+        {"file:///etc/hostname", "file:///etc/hostname"},
+    };
+    for (const auto& [reference, resolved] : cases) EXPECT_EQ(ResolveUrl("http://e.org/a/b.html", reference), resolved);
+    EXPECT_EQ(ResolveUrl("keine URL", "seite.html"), "seite.html");
 }
 
 } // namespace
