@@ -43,6 +43,9 @@ struct TScanCase {
     std::string canonical = "";
 };
 
+// Test output names the case, not its bytes.
+void PrintTo(const TScanCase& c, std::ostream* os) { *os << c.name; }
+
 std::string Utf16Le(std::string_view ascii) {
     std::string out = "\xFF\xFE";
     for (char c : ascii) out += std::string{c, '\0'};
