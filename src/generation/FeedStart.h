@@ -1,7 +1,6 @@
 #pragma once
 // Whether a text is an RSS, Atom or RSS 1.0 feed, told from its first element.
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace veldrin {
@@ -25,7 +24,10 @@ public:
 private:
     enum class EState { Bom, Between, Open, Bang, BangDash, Pi, Comment, Declaration, Name, Decided };
 
+    const char* SkipPlain(const char* p, const char* end);
     void Step(char c);
+    void StepDeclaration(char c);
+    void StepName(char c);
     void Decide(bool AIsFeed);
 
     EState FState = EState::Bom;
@@ -36,7 +38,8 @@ private:
     size_t FDashes = 0;    // in a comment: '-' bytes just read
     char FQuote = 0;       // in a declaration: the open quote, or 0
     size_t FBrackets = 0;  // in a declaration: open '[' of an internal subset
-    std::string FName;     // the first element's name, as far as read
+    char FName[7] = {};    // the first element's name, as far as read: "rdf:RDF" is the longest feed's
+    size_t FNameLength = 0;
 };
 
 } // namespace veldrin

@@ -49,6 +49,15 @@ bool PrefixesMeet(std::string_view text, std::string_view lowerWord) {
 
 bool IsNameEnd(char c) { return IsHtmlSpace(c) || c == '/' || c == '>'; }
 
+// True when the word "canonical" stands anywhere in the tag: most links (style sheets, icons) are
+// passed over without reading their attributes.
+bool MentionsCanonical(std::string_view tag) {
+    const char* end = tag.data() + tag.size();
+    for (const char* p = tag.data(); (p = FindAny<'c', 'C'>(p, end)) != end; ++p)
+        if (StartsWithLower(std::string_view(p, static_cast<size_t>(end - p)), "canonical")) return true;
+    return false;
+}
+
 // Drops a UTF-8 sequence that a cut left incomplete at the end.
 void TrimCutSequence(std::string& text) {
     for (size_t back = 1; back <= 4 && back <= text.size(); ++back) {
@@ -198,9 +207,9 @@ void THeadScanner::EndTextRun() {
 void THeadScanner::CloseTag() {
     bool headEnd = FKind == EKind::Open && FTag.size() == 7 && StartsWithLower(FTag, "</head>");
     if (FKind == EKind::Meta) ApplyMetaTag(FTag, FResult, FValuesKnown);
-    if (FKind == EKind::Link) ApplyLinkTag(FTag, FResult);
+    else if (FKind == EKind::Link && MentionsCanonical(FTag)) ApplyLinkTag(FTag, FResult);
     FAfterTitleTag = FKind == EKind::Title && !FValuesKnown;
-    FValuesKnown = FValuesKnown || (!FResult.Title.empty() && !FResult.DateText.empty() && FResult.Robots >= 0);
+    if (!FValuesKnown) FValuesKnown = !FResult.Title.empty() && !FResult.DateText.empty() && FResult.Robots >= 0;
     bool allKnown = FValuesKnown && FResult.IsRedirectPage && !FResult.CanonicalHref.empty();
     FState = (headEnd || allKnown) ? EState::Done : EState::Text;
 }

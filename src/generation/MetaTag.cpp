@@ -3,7 +3,6 @@
 #include "base/Text.h"
 #include "generation/HtmlReferences.h"
 
-#include <algorithm>
 
 #include <optional>
 #include <string>
@@ -80,11 +79,6 @@ bool HasToken(std::string_view list, std::string_view lowerToken) {
     return false;
 }
 
-bool ContainsIgnoreCase(std::string_view text, std::string_view lowerWord) {
-    return std::search(text.begin(), text.end(), lowerWord.begin(), lowerWord.end(),
-                       [](char a, char b) { return LowerAsciiChar(a) == b; }) != text.end();
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Moves past "url", white space, "=" and white space, letter case ignored; false (and i kept) when
@@ -158,8 +152,7 @@ bool RefreshHasTarget(std::string_view AContent) {
 }
 
 void ApplyLinkTag(std::string_view ATag, THeadInfo& AInfo) {
-    // Most links (style sheets, icons) are passed over without reading their attributes.
-    if (!AInfo.CanonicalHref.empty() || !ContainsIgnoreCase(ATag, "canonical")) return;
+    if (!AInfo.CanonicalHref.empty()) return;
     TTagAttributes link = ReadAttributes(ATag.substr(5, ATag.size() - 6));
     if (!link.Rel || !link.Href || !HasToken(*link.Rel, "canonical")) return;
     AInfo.CanonicalHref = TrimSpace(DecodeCharacterReferences(*link.Href));
