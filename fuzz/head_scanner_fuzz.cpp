@@ -1,4 +1,5 @@
-// The head scanner gives the same result whether a page comes in one piece or in chunks of any size.
+// The head scanner gives the same result, feed, redirect and canonical facts included, whether a page
+// comes in one piece or in chunks of any size.
 #include "generation/PageInspection.h"
 
 #include <cstdint>
@@ -21,7 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     scanner.Finish();
     const veldrin::THeadInfo& pieces = scanner.Result();
     if (pieces.Title != whole.Title || pieces.DateText != whole.DateText || pieces.Robots != whole.Robots ||
-        pieces.Charset != whole.Charset || whole.Title.size() > veldrin::kMaxTitleBytes)
+        pieces.Charset != whole.Charset || pieces.IsFeed != whole.IsFeed ||
+        pieces.IsRedirectPage != whole.IsRedirectPage || pieces.CanonicalHref != whole.CanonicalHref ||
+        whole.Title.size() > veldrin::kMaxTitleBytes || whole.CanonicalHref.size() > veldrin::kMaxTitleBytes)
+        std::abort();
+    // A feed has no head values.
+    if (whole.IsFeed &&
+        (!whole.Title.empty() || whole.Robots != -1 || whole.IsRedirectPage || !whole.CanonicalHref.empty()))
         std::abort();
     return 0;
 }

@@ -49,6 +49,15 @@ bool PrefixesMeet(std::string_view text, std::string_view lowerWord) {
 
 bool IsNameEnd(char c) { return IsHtmlSpace(c) || c == '/' || c == '>'; }
 
+// True when the word "canonical" stands anywhere in the tag: most links (style sheets, icons) are
+// passed over without reading their attributes.
+bool MentionsCanonical(std::string_view tag) {
+    const char* end = tag.data() + tag.size();
+    for (const char* p = tag.data(); (p = FindAny<'c', 'C'>(p, end)) != end; ++p)
+        if (StartsWithLower(std::string_view(p, static_cast<size_t>(end - p)), "canonical")) return true;
+    return false;
+}
+
 // Drops a UTF-8 sequence that a cut left incomplete at the end.
 void TrimCutSequence(std::string& text) {
     for (size_t back = 1; back <= 4 && back <= text.size(); ++back) {
@@ -63,12 +72,23 @@ void TrimCutSequence(std::string& text) {
 } // namespace
 
 void THeadScanner::Feed(std::string_view AChunk) {
+    if (!FFeedStart.Decided()) {
+        FFeedStart.Feed(AChunk);
+        if (FFeedStart.IsFeed()) {
+            // Whatever the scan found before is no page's head.
+            FResult = THeadInfo{};
+            FResult.IsFeed = true;
+            FState = EState::Done;
+            return;
+        }
+    }
     const char* p = AChunk.data();
     const char* end = p + AChunk.size();
     while (p < end && FState != EState::Done) p = FState == EState::Text ? ScanText(p, end) : ScanTag(p, end);
 }
 
 void THeadScanner::Finish() {
+    FFeedStart.Finish();
     if (FState == EState::Text) EndTextRun();
     FState = EState::Done;  // a tag still open here is dropped
 }
@@ -89,22 +109,28 @@ const char* THeadScanner::ScanText(const char* p, const char* end) {
     FTag.clear();
     // Most tags are told apart by their first bytes while these are in the buffer, without a copy.
     FKind = (*stop == '<' && static_cast<size_t>(end - stop) >= kTagHeadBytes) ? QuickKind(stop) : EKind::Open;
-    if (FKind == EKind::Meta)
+    if (Kept(FKind))
         FTag.push_back('<');
     else if (FKind == EKind::Open)
         KeepTagBytes(stop, 1);  // the '<' or zero byte that opened the tag never closes it
     return stop + 1;
 }
 
-THeadScanner::EKind THeadScanner::QuickKind(const char* ATag) {
+THeadScanner::EKind THeadScanner::QuickKind(const char* ATag) const {
     // The same decisions as Classify, from kTagHeadBytes bytes at hand.
     std::string_view t(ATag, kTagHeadBytes);
     switch (LowerAsciiChar(t[1])) {
     case 't': return StartsWithLower(t, "<title") && IsNameEnd(t[6]) ? EKind::Title : EKind::Other;
     case 'm': return StartsWithLower(t, "<meta") && IsNameEnd(t[5]) && t[5] != '>' ? EKind::Meta : EKind::Other;
+    case 'l': return StartsWithLower(t, "<link") && IsNameEnd(t[5]) && t[5] != '>' ? LinkKind() : EKind::Other;
     case '/': return StartsWithLower(t, "</head>") ? EKind::Open : EKind::Other;
     default: return EKind::Other;
     }
+}
+
+// Link tags matter only until the first canonical link is known.
+THeadScanner::EKind THeadScanner::LinkKind() const {
+    return FResult.CanonicalHref.empty() ? EKind::Link : EKind::Other;
 }
 
 const char* THeadScanner::ScanTag(const char* p, const char* end) {
@@ -137,9 +163,9 @@ void THeadScanner::KeepTagBytes(const char* p, size_t n) {
         n -= take;
         Classify();
     }
-    if (FKind != EKind::Meta || n == 0) return;
+    if (!Kept(FKind) || n == 0) return;
     if (FTag.size() + n > kMaxTitleBytes) {
-        // A meta tag this long is no tag a page means; it is not examined, and not kept.
+        // A meta or link tag this long is no tag a page means; it is not examined, and not kept.
         FKind = EKind::Other;
         FTag.clear();
         FTag.shrink_to_fit();
@@ -156,8 +182,10 @@ void THeadScanner::Classify() {
         FKind = EKind::Title;
     } else if (t.size() > 5 && StartsWithLower(t, "<meta") && IsNameEnd(t[5]) && t[5] != '>') {
         FKind = EKind::Meta;
-    } else if (t.size() >= kTagHeadBytes ||
-               !(PrefixesMeet(t, "<title") || PrefixesMeet(t, "<meta") || PrefixesMeet(t, "</head>"))) {
+    } else if (t.size() > 5 && StartsWithLower(t, "<link") && IsNameEnd(t[5]) && t[5] != '>') {
+        FKind = LinkKind();
+    } else if (t.size() >= kTagHeadBytes || !(PrefixesMeet(t, "<title") || PrefixesMeet(t, "<meta") ||
+                                             PrefixesMeet(t, "<link") || PrefixesMeet(t, "</head>"))) {
         FKind = EKind::Other;
     }
     // Otherwise the start is still too short to tell.
@@ -178,9 +206,11 @@ void THeadScanner::EndTextRun() {
 
 void THeadScanner::CloseTag() {
     bool headEnd = FKind == EKind::Open && FTag.size() == 7 && StartsWithLower(FTag, "</head>");
-    if (FKind == EKind::Meta) ApplyMetaTag(FTag, FResult);
-    FAfterTitleTag = FKind == EKind::Title;
-    bool allKnown = !FResult.Title.empty() && !FResult.DateText.empty() && FResult.Robots >= 0;
+    if (FKind == EKind::Meta) ApplyMetaTag(FTag, FResult, FValuesKnown);
+    else if (FKind == EKind::Link && MentionsCanonical(FTag)) ApplyLinkTag(FTag, FResult);
+    FAfterTitleTag = FKind == EKind::Title && !FValuesKnown;
+    if (!FValuesKnown) FValuesKnown = !FResult.Title.empty() && !FResult.DateText.empty() && FResult.Robots >= 0;
+    bool allKnown = FValuesKnown && FResult.IsRedirectPage && !FResult.CanonicalHref.empty();
     FState = (headEnd || allKnown) ? EState::Done : EState::Text;
 }
 

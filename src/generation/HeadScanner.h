@@ -1,5 +1,8 @@
 #pragma once
-// The byte-level tag reader over a page's head: title, robots state, date meta tag, charset.
+// The byte-level tag reader over a page's head: title, robots state, date meta tag, charset, and the
+// facts that make a page no page of its own (a feed, a redirect, a canonical link).
+#include "generation/FeedStart.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,42 +19,52 @@ struct THeadInfo {
     std::string DateText; // content of the date meta tag: lower case, white space removed
     int Robots = -1;
     std::string Charset;  // the first charset the page declares, lower case; empty when none
+    // A feed's start has no head: when IsFeed is set, nothing else is.
+    bool IsFeed = false;          // the first element is an RSS, Atom or RSS 1.0 feed's
+    bool IsRedirectPage = false;  // a meta refresh with a target
+    std::string CanonicalHref;    // the first canonical link's href, references decoded and trimmed; empty: none
 };
 
 // Fed in pieces of any size: feeding a text in one piece or in many gives the same result. It
-// knows tags and quoted attribute values, nothing else, and stops at "</head>" or once title,
-// date text and robots state are all known. Text runs and tags that cannot matter are skipped
-// with a few cycles per byte; only a title and the meta tags are copied, each bounded.
+// knows tags and quoted attribute values, nothing else, and stops at "</head>". Once title, date
+// text and robots state are all known these stay as they are, and only meta and link tags are
+// still read, for a redirect or a canonical link. A feed is told from the text's start
+// (TFeedStart) and ends the scan. Text runs and tags that cannot matter are skipped with a few
+// cycles per byte; only a title and the meta and link tags are copied, each bounded.
 class THeadScanner {
 public:
     void Feed(std::string_view AChunk);
     // Ends the scan at the end of the data; an unclosed tag is dropped.
     void Finish();
     // True once more data could not change the result.
-    bool Done() const { return FState == EState::Done; }
+    bool Done() const { return FState == EState::Done && FFeedStart.Decided(); }
     const THeadInfo& Result() const { return FResult; }
 
 private:
     enum class EState { Text, Tag, Quote, Done };
     // What the tag read so far may still turn out to be.
-    enum class EKind { Open, Title, HeadEnd, Meta, Other };
+    enum class EKind { Open, Title, HeadEnd, Meta, Link, Other };
 
     const char* ScanText(const char* p, const char* end);
     const char* ScanTag(const char* p, const char* end);
     void KeepTagBytes(const char* p, size_t n);
     void Classify();
-    static EKind QuickKind(const char* ATag);
+    EKind QuickKind(const char* ATag) const;
+    EKind LinkKind() const;
+    static bool Kept(EKind AKind) { return AKind == EKind::Meta || AKind == EKind::Link; }
     void EndTextRun();
     void CloseTag();
 
     EState FState = EState::Text;
     THeadInfo FResult;
+    TFeedStart FFeedStart;
+    bool FValuesKnown = false;    // title, date text and robots state are known and stay
     bool FAfterTitleTag = false;  // the previous tag was a title start tag
     bool FRunStarted = false;     // the current text run has at least one byte
     std::string FRun;             // the current text run, kept only after a title start tag
     char FQuote = 0;
     EKind FKind = EKind::Open;
-    std::string FTag;             // the bytes of a tag that may matter, bounded
+    std::string FTag;             // the bytes of a tag that may matter, bounded (whole for meta and link tags)
 };
 
 } // namespace veldrin

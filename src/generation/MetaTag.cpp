@@ -1,6 +1,8 @@
 #include "generation/MetaTag.h"
 
 #include "base/Text.h"
+#include "generation/HtmlReferences.h"
+
 
 #include <optional>
 #include <string>
@@ -8,9 +10,9 @@
 namespace veldrin {
 namespace {
 
-struct TMetaAttributes {
+struct TTagAttributes {
     // The first value of each attribute, as HTML keeps it; absent when not given.
-    std::optional<std::string_view> Name, Content, Charset, HttpEquiv;
+    std::optional<std::string_view> Name, Content, Charset, HttpEquiv, Rel, Href;
 };
 
 std::string_view TrimSpace(std::string_view s) {
@@ -25,8 +27,8 @@ bool IsValue(const std::optional<std::string_view>& value, std::string_view lowe
 
 // The attributes between the tag name and the closing byte. An attribute without "=" has an
 // empty value; a quoted value runs to the same quote, an unquoted one to white space.
-TMetaAttributes ReadAttributes(std::string_view s) {
-    TMetaAttributes found;
+TTagAttributes ReadAttributes(std::string_view s) {
+    TTagAttributes found;
     size_t i = 0;
     auto skip = [&](auto pred) {
         while (i < s.size() && pred(s[i])) ++i;
@@ -60,8 +62,37 @@ TMetaAttributes ReadAttributes(std::string_view s) {
         else if (name == "content") keepFirst(found.Content);
         else if (name == "charset") keepFirst(found.Charset);
         else if (name == "http-equiv") keepFirst(found.HttpEquiv);
+        else if (name == "rel") keepFirst(found.Rel);
+        else if (name == "href") keepFirst(found.Href);
     }
     return found;
+}
+
+// True when the white-space separated list holds the token, letter case ignored.
+bool HasToken(std::string_view list, std::string_view lowerToken) {
+    for (size_t i = 0; i < list.size();) {
+        while (i < list.size() && IsHtmlSpace(list[i])) ++i;
+        size_t start = i;
+        while (i < list.size() && !IsHtmlSpace(list[i])) ++i;
+        if (i > start && SameAsciiIgnoreCase(list.substr(start, i - start), lowerToken)) return true;
+    }
+    return false;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Moves past "url", white space, "=" and white space, letter case ignored; false (and i kept) when
+// they are not there.
+bool SkipUrlName(std::string_view s, size_t& i) {
+    size_t j = i;
+    for (char letter : std::string_view("url"))
+        if (j >= s.size() || LowerAsciiChar(s[j++]) != letter) return false;
+    while (j < s.size() && IsHtmlSpace(s[j])) ++j;
+    if (j >= s.size() || s[j] != '=') return false;
+    ++j;
+    while (j < s.size() && IsHtmlSpace(s[j])) ++j;
+    i = j;
+    return true;
 }
 
 std::string WithoutSpace(std::string_view s) {
@@ -95,9 +126,44 @@ std::string CharsetOfContentType(std::string_view AContent) {
     return "";
 }
 
-void ApplyMetaTag(std::string_view ATag, THeadInfo& AInfo) {
+bool RefreshHasTarget(std::string_view AContent) {
+    const std::string_view s = AContent;
+    size_t i = 0;
+    auto skipSpace = [&] {
+        while (i < s.size() && IsHtmlSpace(s[i])) ++i;
+    };
+    auto at = [&](char c) { return i < s.size() && s[i] == c; };
+    // The delay: digits, or a fraction that begins with '.'.
+    skipSpace();
+    if (!(i < s.size() && IsDigit(s[i])) && !at('.')) return false;
+    while (i < s.size() && (IsDigit(s[i]) || s[i] == '.')) ++i;
+    if (i < s.size()) {
+        if (!at(';') && !at(',') && !IsHtmlSpace(s[i])) return false;  // "5x": no refresh at all
+        skipSpace();
+        if (at(';') || at(',')) ++i;
+        skipSpace();
+    }
+    const size_t start = i;
+    // A "u" that does not begin "url=" is the target's first letter.
+    if (i < s.size() && LowerAsciiChar(s[i]) == 'u' && !SkipUrlName(s, i)) return !TrimSpace(s.substr(start)).empty();
+    std::string_view target = s.substr(i);
+    if (at('"') || at('\'')) target = target.substr(1, target.find(s[i], 1) - 1);
+    return !TrimSpace(target).empty();
+}
+
+void ApplyLinkTag(std::string_view ATag, THeadInfo& AInfo) {
+    if (!AInfo.CanonicalHref.empty()) return;
+    TTagAttributes link = ReadAttributes(ATag.substr(5, ATag.size() - 6));
+    if (!link.Rel || !link.Href || !HasToken(*link.Rel, "canonical")) return;
+    AInfo.CanonicalHref = TrimSpace(DecodeCharacterReferences(*link.Href));
+}
+
+void ApplyMetaTag(std::string_view ATag, THeadInfo& AInfo, bool AOnlyFacts) {
     // "<meta" and the closing '>' (or zero byte) are no attributes.
-    TMetaAttributes meta = ReadAttributes(ATag.substr(5, ATag.size() - 6));
+    TTagAttributes meta = ReadAttributes(ATag.substr(5, ATag.size() - 6));
+    if (IsValue(meta.HttpEquiv, "refresh") && meta.Content && RefreshHasTarget(*meta.Content))
+        AInfo.IsRedirectPage = true;
+    if (AOnlyFacts) return;
     if (IsValue(meta.Name, "robots")) {
         std::string upper = UpperAscii(ATag);
         if (upper.find("NOINDEX") != std::string::npos)

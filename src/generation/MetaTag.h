@@ -1,5 +1,5 @@
 #pragma once
-// The attributes of one meta tag, read as HTML writes them.
+// The attributes of one meta or link tag, read as HTML writes them.
 #include "generation/HeadScanner.h"
 
 #include <string_view>
@@ -14,7 +14,17 @@ bool IsHtmlSpace(char c);
 // (name "date") sets the date text from its content, and a charset declaration (charset, or
 // http-equiv content-type) sets the charset unless one was seen before. Values may stand in
 // double, single or no quotes; names and values are compared ignoring letter case.
-void ApplyMetaTag(std::string_view ATag, THeadInfo& AInfo);
+// A refresh (http-equiv "refresh") whose content names a target marks a redirect page. With
+// AOnlyFacts the title, robots, date and charset values are settled and only that mark is read.
+void ApplyMetaTag(std::string_view ATag, THeadInfo& AInfo, bool AOnlyFacts = false);
+
+// Applies one whole link tag: the first canonical link ("canonical" among the rel tokens) with a
+// non-empty href sets the canonical href.
+void ApplyLinkTag(std::string_view ATag, THeadInfo& AInfo);
+
+// True when a refresh's content ("0; url=/neu/") names a target after its delay, read as browsers
+// read it: "url=" may be left out, the target may stand in quotes.
+bool RefreshHasTarget(std::string_view AContent);
 
 // The charset named in a content-type value ("text/html; charset=iso-8859-1"), lower case,
 // or empty.

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +104,9 @@ TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bo
         THeadInfo head = ScanPage(file.Get(), st, AFileName, AChunkSize);
         if (!head.Title.empty()) info.Title = DecodeTitle(head.Title, head.Charset);
         info.IsIndex = head.Robots != 0;
+        info.IsFeed = head.IsFeed;
+        info.IsRedirectPage = head.IsRedirectPage;
+        info.CanonicalHref = std::move(head.CanonicalHref);
         if (AUseMetaDate && IsUsableDateText(head.DateText)) info.DisplayDate = SanitizeUtf8(head.DateText);
     }
     info.FileDate = FormatDate(st.st_mtim.tv_sec, "yyyy-mm-dd");

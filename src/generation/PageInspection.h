@@ -28,10 +28,11 @@ struct TPageInfo {
     // Facts of the head that make a page no page of its own in a sitemap.
     bool IsFeed = false;          // an RSS, Atom or RSS 1.0 feed saved under a page's name
     bool IsRedirectPage = false;  // a meta refresh with a target
-    std::string CanonicalHref;    // the href of its canonical link as written (character references decoded); empty: none
+    std::string CanonicalHref;    // the href of its first canonical link as written (character references decoded,
+                                  // white space trimmed); empty: none
 };
 
-// Title, robots flag and dates of one file (full path below ASite.Path()), opened within the site
+// Title, robots flag, dates and head facts of one file (full path below ASite.Path()), opened within the site
 // folder; the date is the opened file's. Pages are read in pieces only as far as the scan needs, so
 // memory stays bounded whatever their size; other files are never opened for reading.
 // The title is decoded by DecodeTitle. Raises Error when a page cannot be opened

@@ -34,11 +34,17 @@ using namespace std::string_literals;
 struct TScanCase {
     const char* name;
     std::string text;
-    std::string title;
-    std::string date;
-    int robots;
+    std::string title = "";
+    std::string date = "";
+    int robots = -1;
     std::string charset = "";
+    bool feed = false;
+    bool redirect = false;
+    std::string canonical = "";
 };
+
+// Test output names the case, not its bytes.
+void PrintTo(const TScanCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Utf16Le(std::string_view ascii) {
     std::string out = "\xFF\xFE";
@@ -47,6 +53,7 @@ std::string Utf16Le(std::string_view ascii) {
 }
 
 const std::string kRobotsNoindex = R"(<meta name="robots" content="noindex">)";
+const std::string kRobotsIndex = R"(<meta name="robots" content="index">)";
 
 std::vector<TScanCase> ScanCases() {
     return {
@@ -114,8 +121,100 @@ std::vector<TScanCase> ScanCases() {
          "<meta http-equiv=Content-Type content=\"text/html; Charset = 'Windows-1252'\">", "", "", -1, "windows-1252"},
         {"CharsetOfContentTypeUnquoted", R"(<meta content="text/html;charset=latin1;x" http-equiv="content-type">)",
          "", "", -1, "latin1"},
-        {"CharsetOnlyFromContentType", R"(<meta http-equiv="refresh" content="0; charset=x">)", "", "", -1, ""},
+        // A browser follows this refresh to "charset=x".
+        {"CharsetOnlyFromContentType", R"(<meta http-equiv="refresh" content="0; charset=x">)", "", "", -1, "",
+         false, true},
     };
+}
+
+const std::string kAllValues = "<title>T</title>" + kRobotsNoindex + R"(<meta name="date" content="2016-01-01">)";
+
+// A meta refresh with a target makes a redirect page; one without reloads the page itself.
+std::vector<TScanCase> RefreshCases() {
+    return {
+        {.name = "RefreshWithTarget", .text = R"(<meta http-equiv="refresh" content="0; url=/neu/">)", .redirect = true},
+        {.name = "RefreshCaseOrderSingleQuotes", .text = "<META CONTENT='5;URL=http://x.de/' HTTP-EQUIV='Refresh'>",
+         .redirect = true},
+        {.name = "RefreshUnquoted", .text = "<meta http-equiv=refresh content=0;url=/neu/>", .redirect = true},
+        {.name = "RefreshTargetInQuotes", .text = R"(<meta http-equiv="refresh" content="0; url='/neu/'">)",
+         .redirect = true},
+        {.name = "RefreshSpacesAroundEquals", .text = "<meta\thttp-equiv = \" refresh \"\ncontent=\"3 ;\tURL = /neu/\">",
+         .redirect = true},
+        {.name = "RefreshCommaAndFraction", .text = R"(<meta http-equiv="refresh" content="1.5, url=/neu/">)",
+         .redirect = true},
+        {.name = "RefreshTargetWithoutUrlName", .text = R"(<meta http-equiv="refresh" content="0;/neu/">)",
+         .redirect = true},
+        {.name = "RefreshTargetBeginningWithU", .text = R"(<meta http-equiv="refresh" content="0; uri.html">)",
+         .redirect = true},
+        {.name = "RefreshDelayOnly", .text = R"(<meta http-equiv="refresh" content="5">)"},
+        {.name = "RefreshDelayAndSeparatorOnly", .text = R"(<meta http-equiv="refresh" content=" 5 ; ">)"},
+        {.name = "RefreshEmptyTarget", .text = R"(<meta http-equiv="refresh" content="0; url=">)"},
+        {.name = "RefreshEmptyQuotedTarget", .text = R"(<meta http-equiv="refresh" content="0; URL=' '">)"},
+        {.name = "RefreshWithoutDelay", .text = R"(<meta http-equiv="refresh" content="url=/neu/">)"},
+        {.name = "RefreshBadDelay", .text = R"(<meta http-equiv="refresh" content="5x; url=/neu/">)"},
+        {.name = "RefreshWithoutContent", .text = R"(<meta http-equiv="refresh" url="/neu/">)"},
+        {.name = "RefreshAsNameIsNoRefresh", .text = R"(<meta name="refresh" content="0; url=/neu/">)"},
+        {.name = "RefreshAfterHeadEndUnseen", .text = "</head><meta http-equiv=refresh content=0;url=/neu/>"},
+        {.name = "RefreshAfterAllValuesKnown",
+         .text = kAllValues + "<title>Sp\xC3\xA4ter</title><meta http-equiv=refresh content=0;url=/neu/>" + kRobotsIndex,
+         .title = "T", .date = "2016-01-01", .robots = 0, .redirect = true},
+    };
+}
+
+// The first canonical link with an href counts, its character references decoded.
+std::vector<TScanCase> CanonicalCases() {
+    return {
+        {.name = "Canonical", .text = R"(<link rel="canonical" href="https://example.org/a/">)",
+         .canonical = "https://example.org/a/"},
+        {.name = "CanonicalAmongRelTokens", .text = "<LINK HREF='/b.html' REL='alternate\tCanonical'/>",
+         .canonical = "/b.html"},
+        {.name = "CanonicalUnquoted", .text = "<link rel=canonical href=/c.html>", .canonical = "/c.html"},
+        {.name = "CanonicalReferencesDecodedAndTrimmed",
+         .text = R"(<link rel="canonical" href=" /s?a=1&amp;b=&#50;&#x33;&#X34&quot;&lt;&gt;&apos;&copy;&#0; ">)",
+         .canonical = "/s?a=1&b=234\"<>'&copy;\xEF\xBF\xBD"},
+        {.name = "FirstCanonicalCounts", .text = "<link rel=canonical href=/eins><link rel=canonical href=/zwei>",
+         .canonical = "/eins"},
+        {.name = "CanonicalWithoutHrefPassedOver", .text = "<link rel=canonical><link href='' rel=canonical>"
+                                                           "<link rel=canonical href=/d>",
+         .canonical = "/d"},
+        {.name = "OtherLinksIgnored",
+         .text = R"(<link rel="canonicalx" href="/x"><link rel="stylesheet" href="canonical.css"><linkx rel=canonical href=/y>)"},
+        {.name = "CanonicalAfterHeadEndUnseen", .text = "<title>T</title></head><link rel=canonical href=/x>",
+         .title = "T"},
+        {.name = "CanonicalAfterAllValuesKnown", .text = kAllValues + "<link rel=canonical href=/spaet>",
+         .title = "T", .date = "2016-01-01", .robots = 0, .canonical = "/spaet"},
+        {.name = "GreaterThanInHref", .text = R"(<link href="/a>b" rel="canonical">)", .canonical = "/a>b"},
+    };
+}
+
+// The first element decides whether a text is a feed; a feed has no head values.
+std::vector<TScanCase> FeedCases() {
+    const std::string channel = "<channel><title>Kommentar</title>" + kRobotsNoindex;
+    return {
+        {.name = "Rss", .text = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                                "\n<rss version=\"2.0\">" + channel, .feed = true},
+        {.name = "AtomAfterMarkOrDeclarationCommentDoctypeAndPi",
+         .text = "\xEF\xBB\xBF<?xml version='1.0'?>\r\n<!-- it's a > b -- -->\n<!DOCTYPE feed [ <!ENTITY x \"<>\"> ]>"
+                 "<?xml-stylesheet href=\"s.xsl\"?>\t<feed xmlns=\"http://www.w3.org/2005/Atom\">" + channel,
+         .feed = true},
+        {.name = "RdfRdf", .text = R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">)" + channel,
+         .feed = true},
+        {.name = "EmptyFeedElement", .text = "<feed/>", .feed = true},
+        {.name = "HeadEndInCommentBeforeFeed", .text = "<!-- a > </head> --><rss>" + channel, .feed = true},
+        {.name = "FeedNamesCountCase", .text = "<RSS>" + channel, .title = "Kommentar", .robots = 0},
+        {.name = "LongerNameIsNoFeed", .text = "<rssx>" + channel, .title = "Kommentar", .robots = 0},
+        {.name = "PrefixedNameIsNoFeed", .text = "<atom:feed>" + channel, .title = "Kommentar", .robots = 0},
+        {.name = "TextBeforeFeedElement", .text = "x<rss>" + channel, .title = "Kommentar", .robots = 0},
+        {.name = "HtmlFirst", .text = "<!DOCTYPE html><html><head><title>T</title></head><body><rss>", .title = "T"},
+        {.name = "PageMentioningRssLater", .text = "<title>Feeds</title><p>&lt;rss&gt; oder <rss>", .title = "Feeds"},
+        {.name = "BrokenMarkBeforeFeed", .text = "\xEF\xBB<rss>" + channel, .title = "Kommentar", .robots = 0},
+    };
+}
+
+std::vector<TScanCase> AllScanCases() {
+    std::vector<TScanCase> all = ScanCases();
+    for (auto more : {RefreshCases(), CanonicalCases(), FeedCases()}) all.insert(all.end(), more.begin(), more.end());
+    return all;
 }
 
 class HeadScan : public ::testing::TestWithParam<TScanCase> {};
@@ -137,6 +236,9 @@ void ExpectResult(const THeadInfo& info, const TScanCase& c, const std::string& 
     EXPECT_EQ(info.DateText, c.date) << how;
     EXPECT_EQ(info.Robots, c.robots) << how;
     EXPECT_EQ(info.Charset, c.charset) << how;
+    EXPECT_EQ(info.IsFeed, c.feed) << how;
+    EXPECT_EQ(info.IsRedirectPage, c.redirect) << how;
+    EXPECT_EQ(info.CanonicalHref, c.canonical) << how;
 }
 
 TEST_P(HeadScan, WholeText) {
@@ -157,13 +259,13 @@ TEST_P(HeadScan, EverySplitGivesTheWholeResult) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HeadScan, ::testing::ValuesIn(ScanCases()),
+INSTANTIATE_TEST_SUITE_P(Table, HeadScan, ::testing::ValuesIn(AllScanCases()),
                          [](const ::testing::TestParamInfo<TScanCase>& info) { return std::string(info.param.name); });
 
 TEST(HeadScanner, RandomPiecesOfAllCasesTogether) {
     std::string text;
-    for (const TScanCase& c : ScanCases())
-        if (std::string_view(c.name) != "Utf16PageYieldsNothing") text += c.text;
+    for (const TScanCase& c : AllScanCases())
+        if (std::string_view(c.name) != "Utf16PageYieldsNothing" && !c.feed) text += c.text;
     THeadInfo whole = ParseHtmlHead(text);
     std::mt19937 random(42);
     for (int round = 0; round < 200; ++round) {
@@ -171,6 +273,8 @@ TEST(HeadScanner, RandomPiecesOfAllCasesTogether) {
         EXPECT_EQ(got.Title, whole.Title);
         EXPECT_EQ(got.DateText, whole.DateText);
         EXPECT_EQ(got.Robots, whole.Robots);
+        EXPECT_EQ(got.IsRedirectPage, whole.IsRedirectPage);
+        EXPECT_EQ(got.CanonicalHref, whole.CanonicalHref);
     }
 }
 
@@ -183,9 +287,53 @@ bool IsTagNamed(std::string_view tag, std::string_view lowerName, bool closingBy
     return IsHtmlSpace(next) || next == '/' || (closingByteEnds && next == '>');
 }
 
+bool ReferenceIsFeed(std::string_view t) {
+    t = t.substr(0, kMaxFeedPrologBytes);
+    if (t.substr(0, 3) == "\xEF\xBB\xBF") t.remove_prefix(3);
+    size_t i = 0;
+    // Moves i past the end mark searched from `from`; false when there is none.
+    auto skipPast = [&](std::string_view mark, size_t from) {
+        size_t at = t.find(mark, from);
+        i = at == std::string_view::npos ? t.size() : at + mark.size();
+        return at != std::string_view::npos;
+    };
+    while (true) {
+        while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\r' || t[i] == '\n')) ++i;
+        if (i >= t.size() || t[i] != '<') return false;
+        std::string_view rest = t.substr(i);
+        bool closed = true;
+        if (rest.starts_with("<?")) {
+            closed = skipPast("?>", i + 2);
+        } else if (rest.starts_with("<!--")) {
+            closed = skipPast("-->", i + 4);
+        } else if (rest.starts_with("<!")) {
+            char quote = 0;
+            int depth = 0;
+            for (i += 2, closed = false; i < t.size() && !closed; ++i) {
+                char c = t[i];
+                if (quote) quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'') quote = c;
+                else if (c == '[') ++depth;
+                else if (c == ']' && depth > 0) --depth;
+                else closed = c == '>' && depth == 0;
+            }
+        } else {
+            size_t end = t.find_first_of(" \t\r\n/>", i + 1);
+            if (end == std::string_view::npos) return false;
+            std::string_view name = t.substr(i + 1, end - i - 1);
+            return name == "rss" || name == "feed" || name == "rdf:RDF";
+        }
+        if (!closed) return false;
+    }
+}
+
 THeadInfo ReferenceScan(std::string_view t) {
     THeadInfo r;
-    bool afterTitle = false;
+    if (ReferenceIsFeed(t)) {
+        r.IsFeed = true;
+        return r;
+    }
+    bool afterTitle = false, valuesKnown = false;
     size_t i = 0;
     const size_t n = t.size();
     while (true) {
@@ -223,9 +371,11 @@ THeadInfo ReferenceScan(std::string_view t) {
         }
         if (!closed) break;
         std::string_view tag = t.substr(tagStart, i - tagStart);
-        if (IsTagNamed(tag, "<meta", false) && tag.size() <= kMaxTitleBytes) ApplyMetaTag(tag, r);
-        afterTitle = IsTagNamed(tag, "<title", true);
-        if (LowerAscii(tag) == "</head>" || (!r.Title.empty() && !r.DateText.empty() && r.Robots >= 0)) break;
+        if (IsTagNamed(tag, "<meta", false) && tag.size() <= kMaxTitleBytes) ApplyMetaTag(tag, r, valuesKnown);
+        if (IsTagNamed(tag, "<link", false) && tag.size() <= kMaxTitleBytes) ApplyLinkTag(tag, r);
+        afterTitle = IsTagNamed(tag, "<title", true) && !valuesKnown;
+        valuesKnown = valuesKnown || (!r.Title.empty() && !r.DateText.empty() && r.Robots >= 0);
+        if (LowerAscii(tag) == "</head>" || (valuesKnown && r.IsRedirectPage && !r.CanonicalHref.empty())) break;
     }
     return r;
 }
@@ -236,7 +386,10 @@ TEST(HeadScanner, AgreesWithThePlainScanOnRandomMarkup) {
         "<META\t", "<meta/", "<meta", "<metax ", "<me", "name=\"robots\"", "name = \"ROBOTS\"", "name=robots",
         "name=\"date\"", "name='robots'", "name=date", " content=", " CONTENT =", "content=noindex", "charset=",
         "http-equiv=content-type", "\"", "'", ">", "<", "\0"s, "noindex", "INDEX", "\"2016-11-12\"", "2016-02-30",
-        "Titel", "\xC3\xA4", "x", " ", "\n", "<!--", "-->"};
+        "Titel", "\xC3\xA4", "x", " ", "\n", "<!--", "-->", "<link ", "<LINK\n", "<linkx ", "rel=canonical",
+        "rel='Icon canonical'", " href=", "\"/a&amp;b\"", "/c", "http-equiv=refresh", "content=\"0;url=/neu\"",
+        "content=5", "\xEF\xBB\xBF", "<?xml version='1.0'?>", "<?", "?>", "<!DOCTYPE feed [", "]", "<rss", "<feed ",
+        "<rdf:RDF>"};
     std::mt19937 random(7);
     for (int round = 0; round < 20000; ++round) {
         std::string text;
@@ -245,11 +398,14 @@ TEST(HeadScanner, AgreesWithThePlainScanOnRandomMarkup) {
         THeadInfo expected = ReferenceScan(text);
         THeadInfo got = ScanInPieces(text, [&] { return std::uniform_int_distribution<size_t>(1, 9)(random); });
         ASSERT_TRUE(got.Title == expected.Title && got.DateText == expected.DateText && got.Robots == expected.Robots &&
-                    got.Charset == expected.Charset)
+                    got.Charset == expected.Charset && got.IsFeed == expected.IsFeed &&
+                    got.IsRedirectPage == expected.IsRedirectPage && got.CanonicalHref == expected.CanonicalHref)
             << "input: " << ::testing::PrintToString(text) << "\ntitle " << ::testing::PrintToString(got.Title)
             << " / " << ::testing::PrintToString(expected.Title) << ", date " << got.DateText << " / "
             << expected.DateText << ", robots " << got.Robots << " / " << expected.Robots << ", charset "
-            << got.Charset << " / " << expected.Charset;
+            << got.Charset << " / " << expected.Charset << ", feed " << got.IsFeed << " / " << expected.IsFeed
+            << ", redirect " << got.IsRedirectPage << " / " << expected.IsRedirectPage << ", canonical "
+            << got.CanonicalHref << " / " << expected.CanonicalHref;
     }
 }
 
@@ -281,6 +437,32 @@ TEST(HeadScanner, DoneOnceTheHeadEnds) {
     EXPECT_TRUE(scanner.Done());
     scanner.Finish();
     EXPECT_EQ(scanner.Result().Title, "T");
+}
+
+// A feed's start decides, so a feed is not read to its end; a page is read on while its first
+// element is not known, even past "</head>" in a comment.
+TEST(HeadScanner, DoneOnceTheFirstElementIsAFeed) {
+    THeadScanner feed;
+    feed.Feed("<?xml version=\"1.0\"?><rs");
+    EXPECT_FALSE(feed.Done());
+    feed.Feed("s version=\"2.0\">");
+    EXPECT_TRUE(feed.Done());
+    THeadScanner page;
+    page.Feed("<!-- a > </head> -->");
+    EXPECT_FALSE(page.Done());
+    page.Feed("<html>");
+    EXPECT_TRUE(page.Done());
+    page.Finish();
+    EXPECT_FALSE(page.Result().IsFeed);
+}
+
+TEST(HeadScanner, AFeedElementBeyondTheLongestPrologIsNoFeed) {
+    for (size_t comment : {kMaxFeedPrologBytes - 16, kMaxFeedPrologBytes}) {
+        std::string text = "<!--" + std::string(comment, 'x') + "--><rss>";
+        THeadInfo info = ScanInPieces(text, [] { return size_t(4093); });
+        EXPECT_EQ(info.IsFeed, text.size() <= kMaxFeedPrologBytes) << comment;
+        EXPECT_EQ(info.IsFeed, ParseHtmlHead(text).IsFeed) << comment;
+    }
 }
 
 TEST(IsHtmlFile, ByTheBeginningOfTheExtension) {
@@ -381,6 +563,30 @@ TEST(PageInfoFixtures, MetaTagsAndTitlesAsSitesWriteThem) {
         EXPECT_EQ(info.Title, c.title) << c.file;
         EXPECT_EQ(info.IsIndex, c.index) << c.file;
         EXPECT_EQ(info.DisplayDate, *c.displayDate ? c.displayDate : info.FileDate) << c.file;
+    }
+}
+
+// The facts that keep a page out of the sitemaps, read from real files in small and usual chunks.
+TEST_F(PageInfo, FeedRedirectAndCanonicalOfPages) {
+    const std::string feed = Page("index.html", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                "<rss version=\"2.0\"><channel><title>Kommentar zu X</title>" +
+                                                    std::string(3 * kPageReadChunkSize, 'x'));
+    const std::string redirect = Page("alt.html", "<!DOCTYPE html><html><head><title>Umzug</title>"
+                                                  "<meta http-equiv=\"refresh\" content=\"0; URL='/neu/'\"></head>");
+    const std::string canonical = Page("b.html", "<html><head><title>B</title>"
+                                                 "<link rel=\"canonical\" href=\"https://example.org/b?x=1&amp;y=2\">");
+    const std::string plain = Page("c.html", "<html><head><title>C</title></head><body><rss>");
+    for (size_t chunk : {kPageReadChunkSize, size_t(5)}) {
+        SCOPED_TRACE(chunk);
+        TPageInfo f = GetPageInfo(feed, false, chunk), r = GetPageInfo(redirect, false, chunk),
+                  c = GetPageInfo(canonical, false, chunk), p = GetPageInfo(plain, false, chunk);
+        EXPECT_TRUE(f.IsFeed);
+        EXPECT_EQ(f.Title, "index.html");
+        EXPECT_TRUE(r.IsRedirectPage);
+        EXPECT_EQ(r.Title, "Umzug");
+        EXPECT_EQ(c.CanonicalHref, "https://example.org/b?x=1&y=2");
+        EXPECT_FALSE(p.IsFeed || p.IsRedirectPage || !p.CanonicalHref.empty() || f.IsRedirectPage || r.IsFeed ||
+                     c.IsFeed || c.IsRedirectPage || !r.CanonicalHref.empty());
     }
 }
 
