@@ -225,7 +225,8 @@ TEST_F(SitemapRunUrlTest, MissingPagesAreLeftOutAndListed) {
                                       server->HttpUrl("/sitemap.xml")));
     ASSERT_EQ(f.Ui.Messages.size(), 2u);
     EXPECT_EQ(f.Ui.Messages[0].Text, "Ungültige URL(s), die Liste wird jetzt geöffnet");
-    EXPECT_EQ(f.Ui.Messages[1].Text, "3 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+    EXPECT_EQ(f.Ui.Messages[1].Text, "3 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
+                                      "Nicht aufgenommen: 1 nicht vorhanden");
     EXPECT_THAT(f.Progress, ::testing::Contains(ProgressEvent{"prüfe URL : " + server->HttpUrl("/seite.html"), -1, -1}));
     EXPECT_THAT(test::ReadAll(f.HtmlFile()), ::testing::Not(HasSubstr("Fehlt")));
 }
@@ -256,7 +257,8 @@ TEST_F(SitemapRunSlowServerTest, ParallelAnswersAreTakenInWalkOrder) {
     ASSERT_EQ(f.Ui.Messages.size(), 2u);
     EXPECT_EQ(f.Ui.Messages[0].Text, "Ungültige URL(s), die Liste wird jetzt geöffnet\r\n"
                                      "nicht geprüft: Server nicht erreichbar: 1 URL bleiben in den Sitemaps.");
-    EXPECT_EQ(f.Ui.Messages[1].Text, "5 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+    EXPECT_EQ(f.Ui.Messages[1].Text, "5 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
+                                      "Nicht aufgenommen: 2 nicht vorhanden, 1 nicht geprüft (trotzdem aufgenommen)");
 
     // Progress as with one check after the other.
     std::vector<ProgressEvent> expected = {{"Erstelle Dateiliste...", -1, -1},
@@ -412,7 +414,8 @@ TEST(SitemapRun, TwoFilesOfOneUrlGiveOneEntryTheFirstInWalkOrder) {
     EXPECT_THAT(PageList(f), ElementsAre("<p>", "<a href=\"./\">Start</a><br />", "</p>", "<h2><br />A</h2>", "<p>",
                                          "<a href=\"a/\">Klein</a><br />", "<a href=\"a/seite.html\">Seite</a><br />",
                                          "</p>"));
-    EXPECT_EQ(f.Ui.Messages.back().Text, "4 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+    EXPECT_EQ(f.Ui.Messages.back().Text, "4 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
+                                           "Nicht aufgenommen: 2 doppelte URL");
 }
 
 TEST(SitemapRun, ABackslashIsPartOfTheFileName) {
@@ -444,7 +447,8 @@ TEST(SitemapRun, LinksLeadingOutOfTheSiteReachNoOutput) {
     EXPECT_THAT(f.Locs(), ElementsAre("https://www.example.org/a.html", "https://www.example.org/sitemap.html"));
     EXPECT_THAT(test::ReadAll(f.HtmlFile()), ::testing::Not(HasSubstr("eheim")));
     EXPECT_EQ(f.Project.SkippedLinkCount(), 2);
-    EXPECT_EQ(f.Ui.Messages.back().Text, "2 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+    EXPECT_EQ(f.Ui.Messages.back().Text, "2 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
+                                           "Nicht aufgenommen: 1 Verknüpfung nach außen");
 }
 
 // Whether a temporary file of the output `name` stands in the site folder: its write is just before the commit.
