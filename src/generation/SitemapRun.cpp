@@ -236,11 +236,11 @@ TSitemapRun::TPreparedFile TSitemapRun::PrepareFile(size_t AIndex) {
     try {
         file.Rel = FProject.RelativePath(FKeptFiles[AIndex]);
         file.Page = InspectFile(AIndex);
+        DecideUrl(file);
         if (file.Page.LeadsOut) {
             file.LeftOut = TLeftOutReason::SymlinkOutside;
             return file;
         }
-        DecideUrl(file);
         file.LeftOut = PageReason(file.Page);
         // The checks of a page's URL against its canonical link and the site's robots.txt come here.
         if (!file.LeftOut) TakeUrl(file);
