@@ -67,6 +67,17 @@ void GermanHelp(CLI::App& app) {
     app.option_defaults()->group("Optionen");
 }
 
+// What a pipeline takes from a run: the list of the files left out, and a failure when pages point elsewhere.
+void AddPipelineOptions(CLI::App& command, std::string& report, bool& strict) {
+    command.add_option("--report", report,
+                       "Nach dem Durchlauf die nicht aufgenommenen Dateien als CSV in DATEI schreiben "
+                       "(file,url,reason,detail; UTF-8)")
+        ->option_text("DATEI");
+    command.add_flag("--strict", strict,
+                     "Exit-Code 3 nach dem Schreiben der Sitemaps, wenn eine geprüfte URL nicht mit 200 beantwortet "
+                     "wurde oder eine Seite wegen kanonischer URL oder Weiterleitung fehlt");
+}
+
 void AddCommonFlags(CLI::App& command, bool& assumeYes, bool& quiet) {
     command.set_help_flag("-h,--help", "Diese Hilfe anzeigen");
     command.add_flag("-y,--yes", assumeYes,
@@ -85,7 +96,7 @@ int RunCommandLine(int argc, char** argv) {
     app.set_version_flag("--version", std::string("veldrin-cli ") + ExeVersion(), "Versionsnummer anzeigen");
 
     const std::string footer = "Exit-Code: 0 fertig, 1 Fehler oder Abbruch, 2 falscher Aufruf, "
-                               "75 ein anderer Durchlauf hält den Ordner.\n"
+                               "3 fertig, aber --strict schlägt an, 75 ein anderer Durchlauf hält den Ordner.\n"
                                "Strg+C bricht einen laufenden Durchlauf ab; es wird dann keine Sitemap geschrieben.";
     app.footer(footer);
 
@@ -101,6 +112,7 @@ int RunCommandLine(int argc, char** argv) {
     AddCommonFlags(*run, options.AssumeYes, options.Quiet);
     AddParallelOptions(*run, options.Connections, options.Threads);
     AddRobotsAgentOption(*run, options.RobotsAgent);
+    AddPipelineOptions(*run, options.Report, options.Strict);
     run->footer("Fortschritt (nur am Terminal), Rückfragen und Hinweise erscheinen auf stderr, die Schlussmeldung "
                 "mit der URL-Anzahl auf stdout.\n"
                 "Das lokale Verzeichnis des Projekts muss vorhanden sein.\n" +
@@ -122,6 +134,7 @@ int RunCommandLine(int argc, char** argv) {
     AddCommonFlags(*site, folder.AssumeYes, folder.Quiet);
     AddParallelOptions(*site, folder.Connections, folder.Threads);
     AddRobotsAgentOption(*site, folder.RobotsAgent);
+    AddPipelineOptions(*site, folder.Report, folder.Strict);
     site->footer(footer);
 
     try {

@@ -10,6 +10,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/TerminalUserInterface.h"
 #include "generation/IniFile.h"
+#include "generation/LeftOutReport.h"
 #include "generation/RobotsTxt.h"
 #include "generation/UrlCheck.h"
 #include "generation/RunLock.h"
@@ -40,7 +41,7 @@ void TidyLikeTheWindow(TSitemapProject& AProject) {
     if (!url.empty() && url.back() != '/') AProject.SetDomainURL(url + "/");
 }
 
-void RunLoaded(TSitemapProject& AProject, bool AQuiet) {
+void RunLoaded(TSitemapProject& AProject, bool AQuiet, const std::string& AReport) {
     const TPreparedRun prepared = RunWithPreparation(AProject, [&AProject, AQuiet](const TSitemapTargets& targets) {
         if (CancelRequested()) throw Error(kUserAbortText);   // a signal while a question was open
         TProgressLine progress(AQuiet ? nullptr : stderr);
@@ -57,8 +58,16 @@ void RunLoaded(TSitemapProject& AProject, bool AQuiet) {
         progress.Finish();
     });
     if (prepared == TPreparedRun::Declined) throw Error(kUserAbortText);
+    if (!AReport.empty()) WriteFileAtomic(AReport, LeftOutCsv(AProject.LeftOutFiles(), AProject.LocalPath()));
     if (const int skipped = AProject.SkippedLinkCount(); skipped > 0)
         std::fprintf(stderr, "%s\n", SkippedLinksText(skipped).c_str());
+}
+
+int StrictExitCode(const TSitemapProject& AProject, bool AStrict, int AExitCode) {
+    if (AExitCode != 0 || !AStrict || !FailsStrictGate(AProject.LeftOutFiles())) return AExitCode;
+    std::fprintf(stderr, "--strict: nicht jede geprüfte URL wurde mit 200 beantwortet, oder Seiten verweisen auf "
+                         "eine andere URL (siehe \"Nicht aufgenommen\").\n");
+    return kExitStrict;
 }
 
 // Another run holds the site: a code of its own, so that a script can wait and start again.
@@ -131,12 +140,12 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
         project.SetRobotsAgent(RobotsAgentFor(AOptions.RobotsAgent, settings));
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", folder));
-        RunLoaded(project, AUi.Quiet());
+        RunLoaded(project, AUi.Quiet(), AOptions.Report);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         return ExitCodeOf(e);
     }
-    return 0;
+    return StrictExitCode(project, AOptions.Strict, 0);
 }
 
 int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) {
@@ -167,7 +176,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     TidyLikeTheWindow(project);
     int exitCode = 0;
     try {
-        RunLoaded(project, AUi.Quiet());
+        RunLoaded(project, AUi.Quiet(), AOptions.Report);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         exitCode = ExitCodeOf(e);
@@ -184,7 +193,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
         std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         exitCode = 1;
     }
-    return exitCode;
+    return StrictExitCode(project, AOptions.Strict, exitCode);
 }
 
 } // namespace veldrin

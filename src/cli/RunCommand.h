@@ -16,15 +16,21 @@ struct TRunOptions {
     int Threads = -1;      // page-reading threads; -1: InspectionThreads of veldrin.ini
     std::string RobotsAgent;   // whose group of robots.txt decides; empty: RobotsAgent of veldrin.ini
     bool Quiet = false;
+    std::string Report;    // --report: where the list of the files left out goes; empty: nowhere
+    bool Strict = false;   // --strict: kExitStrict when the URL check or the pages point elsewhere
 };
 
 // The exit code of a run that did not start because another run holds the site's folder: the usual
 // code for "temporary failure, try again later", apart from the codes of finished and failed runs.
 inline constexpr int kExitRunLocked = 75;
+// The exit code of --strict: the run finished and wrote its outputs, but a URL of the check was not answered
+// 200, or a page was left out because it points to another URL (canonical link, redirect page, redirect).
+inline constexpr int kExitStrict = 3;
 
 // Runs a project as the desktop program does and writes the project file back afterwards.
 // Returns the exit code: 0 finished, 1 failed or cancelled (the German text on stderr), kExitRunLocked
-// when another run holds the site; the project file is then left as it was.
+// when another run holds the site; the project file is then left as it was; kExitStrict as said there.
+// A finished run writes the --report list (header only when nothing was left out).
 int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi);
 
 struct TFolderOptions {
@@ -39,6 +45,8 @@ struct TFolderOptions {
     int Threads = -1;            // page-reading threads; -1: InspectionThreads of veldrin.ini
     std::string RobotsAgent;     // as in TRunOptions
     bool Quiet = false;
+    std::string Report;          // as in TRunOptions
+    bool Strict = false;
 };
 
 // Runs a new project's default masks over a folder without any project file; exit codes as above.

@@ -27,6 +27,7 @@ TFolderId IdOf(const struct stat& st) { return {st.st_dev, st.st_ino}; }
 struct TEntry {
     std::string Key;  // case-folded name, sorts first
     std::string Name;
+    bool LeadsOut = false;  // a link to a file outside the site: named, never listed
     bool operator<(const TEntry& other) const { return std::tie(Key, Name) < std::tie(other.Key, other.Name); }
 };
 
@@ -37,12 +38,13 @@ struct TListing {
     std::vector<TEntry> Folders;
 };
 
-enum class EKind { Skip, File, Folder };
+enum class EKind { Skip, File, Folder, FileOutside };
 
 class TWalker {
 public:
-    TWalker(const TSiteFolder& ASite, std::vector<std::string>& AList, bool ARecursive)
-        : FSite(ASite), FList(AList), FRecursive(ARecursive) {}
+    TWalker(const TSiteFolder& ASite, std::vector<std::string>& AList, bool ARecursive,
+            std::vector<TSkippedLink>* ASkippedFiles)
+        : FSite(ASite), FList(AList), FRecursive(ARecursive), FSkippedFiles(ASkippedFiles) {}
 
     int SkippedLinks = 0;
 
@@ -56,7 +58,12 @@ private:
     void Walk(const std::string& path, const std::string& relative) {
         TListing listing;
         if (!ReadListing(relative, listing)) return;
-        for (const TEntry& file : listing.Files) FList.push_back(path + file.Name);
+        for (const TEntry& file : listing.Files) {
+            if (!file.LeadsOut)
+                FList.push_back(path + file.Name);
+            else if (FSkippedFiles)
+                FSkippedFiles->push_back({path + file.Name, FList.size()});
+        }
         for (const TEntry& folder : listing.Folders) Walk(path + folder.Name + "/", relative + folder.Name + "/");
     }
 
@@ -83,6 +90,7 @@ private:
             switch (KindOf(fd, relative, *entry, FRecursive && !hidden)) {
             case EKind::File: listing.Files.push_back({FoldCase(name), std::string(name)}); break;
             case EKind::Folder: listing.Folders.push_back({FoldCase(name), std::string(name)}); break;
+            case EKind::FileOutside: listing.Files.push_back({FoldCase(name), std::string(name), true}); break;
             case EKind::Skip: break;
             }
         }
@@ -116,9 +124,10 @@ private:
             return KindOfTarget(st, wantFolders);
         }
         // A link out counts when it would have been taken had it led inside; a broken link never does.
-        if (errno == EXDEV && ::fstatat(dirFd, name, &st, 0) == 0 && KindOfTarget(st, wantFolders) != EKind::Skip)
-            ++SkippedLinks;
-        return EKind::Skip;
+        if (errno != EXDEV || ::fstatat(dirFd, name, &st, 0) != 0) return EKind::Skip;
+        const EKind kind = KindOfTarget(st, wantFolders);
+        if (kind != EKind::Skip) ++SkippedLinks;
+        return kind == EKind::File ? EKind::FileOutside : EKind::Skip;
     }
 
     static EKind KindOfTarget(const struct stat& st, bool wantFolders) {
@@ -129,6 +138,7 @@ private:
     const TSiteFolder& FSite;
     std::vector<std::string>& FList;
     bool FRecursive;
+    std::vector<TSkippedLink>* FSkippedFiles;
     std::set<TFolderId> FWalked;
 };
 
@@ -142,9 +152,9 @@ int CollectFiles(const std::string& APath, std::vector<std::string>& AList, bool
 }
 
 int CollectFiles(const TSiteFolder& ASite, const std::string& APath, std::vector<std::string>& AList,
-                 bool ARecursive) {
+                 bool ARecursive, std::vector<TSkippedLink>* ASkippedFiles) {
     if (APath.empty() || !ASite.IsOpen()) return 0;
-    TWalker walker(ASite, AList, ARecursive);
+    TWalker walker(ASite, AList, ARecursive, ASkippedFiles);
     walker.Start(WithTrailingSlash(APath));
     return walker.SkippedLinks;
 }

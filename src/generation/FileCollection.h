@@ -7,6 +7,13 @@ namespace veldrin {
 
 class TSiteFolder;
 
+// A link to a file that leads out of the site, skipped by the walk: its path as it would have been listed, and
+// how many files the walk had listed before it (its place in the walk order).
+struct TSkippedLink {
+    std::string Path;
+    size_t Position = 0;
+};
+
 // Appends APath + name for every file of the folder APath (which ends with '/'), then, when
 // ARecursive is set, the trees of its subfolders, each walked the same way. One folder's names
 // are sorted (case-folded, then bytewise) and its files come before its subfolders' trees.
@@ -21,9 +28,10 @@ class TSiteFolder;
 // Returns the number of links skipped because they lead out of the site.
 int CollectFiles(const std::string& APath, std::vector<std::string>& AList, bool ARecursive,
                  const std::string& ASiteRoot = "");
-// The same within a site folder already open; APath begins with ASite.Path().
+// The same within a site folder already open; APath begins with ASite.Path(). ASkippedFiles, when given, gets
+// the links to files among the skipped links (links to folders are only counted).
 int CollectFiles(const TSiteFolder& ASite, const std::string& APath, std::vector<std::string>& AList,
-                 bool ARecursive);
+                 bool ARecursive, std::vector<TSkippedLink>* ASkippedFiles = nullptr);
 
 // Size in bytes of the file (links followed), or -1 when there is no such file.
 long long FileSizeOf(const std::string& AFileName);

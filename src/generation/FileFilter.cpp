@@ -36,9 +36,19 @@ TFileFilter::TFileFilter(const TSitemapProject& AProject)
       FInclude(CompileMasks(AProject.FileInclude())),
       FExclude(CompileMasks(AProject.FileExclude())) {}
 
-bool TFileFilter::Includes(const std::string& AFullPath) const {
+TFilterVerdict TFileFilter::Verdict(const std::string& AFullPath) const {
     // A size that cannot be read (-1) does not count as empty.
-    if (FExcludeEmptyFiles && FileSizeOf(AFullPath) == 0) return false;
+    if (FExcludeEmptyFiles && FileSizeOf(AFullPath) == 0) {
+        try {
+            return PassesMasks(AFullPath) ? TFilterVerdict::Empty : TFilterVerdict::Excluded;
+        } catch (const veldrin::Error&) {
+            return TFilterVerdict::Excluded;
+        }
+    }
+    return PassesMasks(AFullPath) ? TFilterVerdict::Kept : TFilterVerdict::Excluded;
+}
+
+bool TFileFilter::PassesMasks(const std::string& AFullPath) const {
     std::string relative = FProject.RelativePath(AFullPath);
     if (AnyMatches(FExclude, relative)) return false;
     // An include list without any mask lets through everything not excluded.

@@ -10,6 +10,10 @@ namespace veldrin {
 
 class TSitemapProject;
 
+// What the filter says about one file: left out by the masks, passed the masks but empty (left out by the
+// empty-file rule), or kept.
+enum class TFilterVerdict : char { Excluded = 0, Kept = 1, Empty = 2 };
+
 // Masks compiled once for a whole run. The project must outlive the filter.
 class TFileFilter {
 public:
@@ -17,7 +21,12 @@ public:
     // AFullPath is a full path below the project's LocalPath. A malformed mask raises its Error
     // "'<mask>' ist eine ungültige Maske für (<pos>)" only when the filter's order reaches it: a mask
     // behind the one that decides the file is never looked at.
-    bool Includes(const std::string& AFullPath) const;
+    bool Includes(const std::string& AFullPath) const { return Verdict(AFullPath) == TFilterVerdict::Kept; }
+    // The same, telling an empty file that passed the masks apart. For an empty file the masks are only asked
+    // whether it would have passed: a malformed mask counts as "no" there, as the file was never looked at.
+    TFilterVerdict Verdict(const std::string& AFullPath) const;
+    // The masks alone, without the size rule (for a link leading out, whose target is not the site's).
+    bool PassesMasks(const std::string& AFullPath) const;
 
 private:
     // A compiled mask, or the error that compiling it gave.

@@ -16,10 +16,10 @@ struct TPart {
     std::exception_ptr Failure;
 };
 
-void RunPart(TPart& APart, std::vector<char>& AFlags, const std::function<bool(size_t)>& AKeep) {
+void RunPart(TPart& APart, std::vector<char>& AFlags, const std::function<char(size_t)>& AKeep) {
     for (size_t i = APart.Begin; i < APart.End; ++i) {
         try {
-            AFlags[i] = AKeep(i) ? 1 : 0;
+            AFlags[i] = AKeep(i);
         } catch (...) {
             APart.FailedAt = i;
             APart.Failure = std::current_exception();
@@ -30,7 +30,7 @@ void RunPart(TPart& APart, std::vector<char>& AFlags, const std::function<bool(s
 
 } // namespace
 
-std::vector<char> KeepFlags(size_t ACount, unsigned AThreads, const std::function<bool(size_t)>& AKeep,
+std::vector<char> KeepFlags(size_t ACount, unsigned AThreads, const std::function<char(size_t)>& AKeep,
                             const std::function<void()>& ABetween) {
     std::vector<char> flags(ACount, 0);
     const size_t threads = std::max(1u, AThreads);

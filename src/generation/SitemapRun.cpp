@@ -8,6 +8,7 @@
 #include "base/Text.h"
 #include "generation/FileCollection.h"
 #include "generation/FileFilter.h"
+#include "generation/LeftOutReport.h"
 #include "generation/MissingUrlReport.h"
 #include "generation/PageInspection.h"
 #include "generation/PageInspectionPool.h"
@@ -65,7 +66,7 @@ TSitemapRun::TSitemapRun(TSitemapProject& AProject, std::string AXMLFileName, st
                [this](const std::string& info, int pos, int max) { Progress(info, pos, max); },
                [this] { CheckCancel(); },
                FAllFiles},
-      FResult{AProject.UrlCount(), false} {}
+      FResult{AProject.UrlCount(), false, 0, {}} {}
 
 TSitemapRun::~TSitemapRun() = default;
 
@@ -128,21 +129,45 @@ void TSitemapRun::ExecuteSteps() {
 void TSitemapRun::CollectAndFilter() {
     Progress("Erstelle Dateiliste...", -1, -1);
     FSite.emplace(FProject.LocalPath());
-    FResult.SkippedLinkCount = CollectFiles(*FSite, FProject.LocalPath(), FAllFiles, true);
+    std::vector<TSkippedLink> linksOut;
+    FResult.SkippedLinkCount = CollectFiles(*FSite, FProject.LocalPath(), FAllFiles, true, &linksOut);
     Progress(fmt::format("{} Dateien werden gefiltert...", FAllFiles.size()), -1, -1);
     // Masks compiled once; a malformed one fails where it is reached.
     const TFileFilter filter(FProject);
-    const std::vector<char> keep =
+    const std::vector<char> verdicts =
         KeepFlags(FAllFiles.size(), TPageInspectionPool::ThreadsFor(FProject.InspectionThreads()),
-                  [&](size_t i) { return filter.Includes(FAllFiles[i]); }, [this] { CheckCancel(); });
+                  [&](size_t i) { return static_cast<char>(filter.Verdict(FAllFiles[i])); }, [this] { CheckCancel(); });
     // The parts of a split sitemap are outputs, not pages; sitemap.xml and sitemap.html stay listed.
     const TOwnPartFiles ownParts(SitemapFiles());
-    FKeptFiles.reserve(static_cast<size_t>(std::count(keep.begin(), keep.end(), 1)));
-    for (size_t i = 0; i < FAllFiles.size(); ++i)
-        if (keep[i] && !ownParts.Contains(FAllFiles[i]))
+    FKeptFiles.reserve(static_cast<size_t>(std::count(verdicts.begin(), verdicts.end(), 1)));
+    auto link = linksOut.begin();
+    for (size_t i = 0; i <= FAllFiles.size(); ++i) {
+        // The links out that the walk met before this file, where they would have passed the masks.
+        for (; link != linksOut.end() && link->Position <= i; ++link)
+            if (filter.PassesMasks(link->Path))
+                LeaveOutWalked(FKeptFiles.size(), link->Path, TLeftOutReason::SymlinkOutside);
+        if (i == FAllFiles.size()) break;
+        const auto verdict = static_cast<TFilterVerdict>(verdicts[i]);
+        if (verdict == TFilterVerdict::Empty)
+            LeaveOutWalked(FKeptFiles.size(), FAllFiles[i], TLeftOutReason::Empty);
+        else if (verdict == TFilterVerdict::Kept && !ownParts.Contains(FAllFiles[i]))
             FKeptFiles.push_back(std::move(FAllFiles[i]));  // moved: each path is held once
+    }
     Progress(fmt::format("{} gefilterte Dateien (von {} gesamt)", FKeptFiles.size(), FAllFiles.size()), -1, -1);
     std::vector<std::string>().swap(FAllFiles);
+}
+
+void TSitemapRun::LeaveOutWalked(size_t AKeptBefore, const std::string& AFullPath, TLeftOutReason AReason) {
+    FWalkedLeftOut.push_back({AKeptBefore, {AFullPath, UrlOf(AFullPath), AReason, ""}});
+}
+
+void TSitemapRun::FlushWalkedBefore(size_t AIndex) {
+    for (; FWalkedFlushed < FWalkedLeftOut.size() && FWalkedLeftOut[FWalkedFlushed].first <= AIndex; ++FWalkedFlushed)
+        FResult.LeftOut.push_back(std::move(FWalkedLeftOut[FWalkedFlushed].second));
+}
+
+void TSitemapRun::LeaveOut(const TPreparedFile& AFile, TLeftOutReason AReason, std::string ADetail) {
+    FResult.LeftOut.push_back({FKeptFiles[AFile.Index], AFile.Url, AReason, std::move(ADetail)});
 }
 
 std::vector<std::string> TSitemapRun::SitemapFiles() const {
@@ -212,6 +237,7 @@ void TSitemapRun::ProcessFiles() {
         ProcessFile(prepared.front());
         prepared.pop_front();
     }
+    FlushWalkedBefore(FKeptFiles.size());
 }
 
 bool TSitemapRun::AnswerReady(const TPreparedFile& AFile) {
@@ -222,28 +248,55 @@ TSitemapRun::TPreparedFile TSitemapRun::PrepareFile(size_t AIndex) {
     TPreparedFile file;
     file.Index = AIndex;
     try {
-        const std::string& full = FKeptFiles[AIndex];
-        file.Rel = FProject.RelativePath(full);
+        file.Rel = FProject.RelativePath(FKeptFiles[AIndex]);
         file.Page = InspectFile(AIndex);
-        if (file.Page.LeadsOut) return file;
-        if (!file.Page.IsIndex && FProject.ExcludeNoIndexFiles()) return file;
-        // The URL follows the names on disk: a backslash in a name is part of it, not a separator.
-        file.SitePath = SitePathOf(full);
-        file.UrlPath = UrlPathOf(file.SitePath);
-        file.Url = FProject.DomainURL() + EncodeUrlPath(file.UrlPath);
-        // Two files of one URL (two index files of a folder): the first in walk order decides, also
-        // when the server does not know the URL.
-        file.Duplicate = !FTakenUrls.insert(file.UrlPath).second;
-        if (FProject.CheckURL() && !file.Duplicate) file.Ticket = FUrlCheck.Enqueue(file.Url);
+        DecideUrl(file);
+        if (file.Page.LeadsOut) {
+            file.LeftOut = TLeftOutReason::SymlinkOutside;
+            return file;
+        }
+        file.LeftOut = PageReason(file.Page);
+        // The checks of a page's URL against its canonical link and the site's robots.txt come here.
+        if (!file.LeftOut) TakeUrl(file);
+        if (FProject.CheckURL() && !file.LeftOut) file.Ticket = FUrlCheck.Enqueue(file.Url);
     } catch (...) {
         file.Failure = std::current_exception();
     }
     return file;
 }
 
+void TSitemapRun::DecideUrl(TPreparedFile& AFile) {
+    // The URL follows the names on disk: a backslash in a name is part of it, not a separator.
+    AFile.SitePath = SitePathOf(FKeptFiles[AFile.Index]);
+    AFile.UrlPath = UrlPathOf(AFile.SitePath);
+    AFile.Url = FProject.DomainURL() + EncodeUrlPath(AFile.UrlPath);
+}
+
+std::string TSitemapRun::UrlOf(const std::string& AFullPath) {
+    return FProject.DomainURL() + EncodeUrlPath(UrlPathOf(SitePathOf(AFullPath)));
+}
+
+// Feeds and redirect pages are no pages, whatever the project says about noindex ones.
+std::optional<TLeftOutReason> TSitemapRun::PageReason(const TPageInfo& APage) const {
+    if (APage.IsFeed) return TLeftOutReason::Feed;
+    if (!APage.IsIndex && FProject.ExcludeNoIndexFiles()) return TLeftOutReason::NoIndex;
+    if (APage.IsRedirectPage) return TLeftOutReason::RedirectPage;
+    return std::nullopt;
+}
+
+// Two files of one URL (two index files of a folder): the first in walk order decides, also when the server
+// does not know the URL.
+void TSitemapRun::TakeUrl(TPreparedFile& AFile) {
+    const auto [taken, isNew] = FTakenUrls.try_emplace(AFile.UrlPath, AFile.Index);
+    if (isNew) return;
+    AFile.LeftOut = TLeftOutReason::DuplicateUrl;
+    AFile.Detail = SitePathOf(FKeptFiles[taken->second]);
+}
+
 void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
     CheckCancel();
     if (AFile.Failure) std::rethrow_exception(AFile.Failure);
+    FlushWalkedBefore(AFile.Index);
     const std::string& full = FKeptFiles[AFile.Index];
     const std::string& rel = AFile.Rel;
     const TPageInfo& page = AFile.Page;
@@ -252,7 +305,8 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
     const std::string& url = AFile.Url;
     const int position = static_cast<int>(AFile.Index) + 1;
     if (page.LeadsOut) ++FResult.SkippedLinkCount;
-    if (page.LeadsOut || (!page.IsIndex && FProject.ExcludeNoIndexFiles()) || AFile.Duplicate) {
+    if (AFile.LeftOut) {
+        LeaveOut(AFile, *AFile.LeftOut, std::move(AFile.Detail));
         Progress("", position, -1);
         return;
     }
@@ -265,18 +319,23 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
     if (FProject.CreateHTML() && SameTextIgnoreCase(full, FHTMLFileName)) xmlDate = displayDate = FToday;
 
     if (AFile.Ticket) {
-        const TUrlCheckResult result = FUrlCheck.Answer(*AFile.Ticket, url);
-        const TUrlAnswer answer = result.Answer;
+        const TUrlCheckResult answer = FUrlCheck.Answer(*AFile.Ticket, url);
         // The sitemaps this run writes count as found even before they are uploaded.
-        if (answer == TUrlAnswer::Missing && !IsRewrittenByRun(full)) {
+        const bool ownOutput = IsRewrittenByRun(full);
+        if (answer.Answer == TUrlAnswer::Missing && !ownOutput) {
             FUrlCheck.MissingUrls.push_back(url);
+            LeaveOut(AFile, TLeftOutReason::Missing, answer.Status > 0 ? std::to_string(answer.Status) : "");
             return;
         }
-        if (answer == TUrlAnswer::Redirect && !IsRewrittenByRun(full)) {
-            FUrlCheck.RedirectedUrls.emplace_back(url, result.Location);
+        if (answer.Answer == TUrlAnswer::Redirect && !ownOutput) {
+            FUrlCheck.RedirectedUrls.emplace_back(url, answer.Location);
+            LeaveOut(AFile, TLeftOutReason::Redirect, answer.Location);
             return;
         }
-        if (answer == TUrlAnswer::NoAnswer && !IsRewrittenByRun(full)) FUrlCheck.UncheckedUrls.push_back(url);
+        if (answer.Answer == TUrlAnswer::NoAnswer && !ownOutput) {
+            FUrlCheck.UncheckedUrls.push_back(url);
+            LeaveOut(AFile, TLeftOutReason::Unreachable, answer.Reason);
+        }
     }
 
     ++FResult.UrlCount;
@@ -340,6 +399,7 @@ std::string TSitemapRun::ClosingMessage() const {
     std::string text = fmt::format("{} URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: {} URL.", FResult.UrlCount,
                                    FProject.LastUrlCount());
     if (const std::string line = FLayout->ClosingLine(); !line.empty()) text += "\r\n" + line;
+    if (const std::string line = LeftOutSummary(FResult.LeftOut); !line.empty()) text += "\r\n" + line;
     return text;
 }
 

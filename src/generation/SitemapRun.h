@@ -5,13 +5,15 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/LineList.h"
 #include "base/Mask.h"
 #include "base/SiteFolder.h"
 #include "generation/HtmlSitemap.h"
+#include "generation/LeftOutReason.h"
 #include "generation/PageInspection.h"
 #include "generation/RunContext.h"
 #include "generation/RunUrlCheck.h"
@@ -43,12 +45,13 @@ private:
         std::string Rel;
         TPageInfo Page;
         std::string SitePath, UrlPath, Url;
-        bool Duplicate = false;       // its URL belongs to an earlier file
+        std::optional<TLeftOutReason> LeftOut;  // why it is not listed, decided before its URL check
+        std::string Detail;                     // ... and the reason's detail
         std::optional<size_t> Ticket;
         std::exception_ptr Failure;   // raised when the file's turn comes, so errors keep the walk order
         size_t Bytes() const {
             return sizeof(*this) + Rel.size() + Page.Title.size() + Page.FileDate.size() + Page.DisplayDate.size() +
-                   SitePath.size() + UrlPath.size() + Url.size();
+                   SitePath.size() + UrlPath.size() + Url.size() + Detail.size();
         }
     };
 
@@ -59,6 +62,15 @@ private:
     std::vector<std::string> SitemapFiles() const;
     void ProcessFiles();
     TPreparedFile PrepareFile(size_t AIndex);
+    // Where a page's URL is decided; the reasons that judge a page by its URL follow it.
+    void DecideUrl(TPreparedFile& AFile);
+    std::optional<TLeftOutReason> PageReason(const TPageInfo& APage) const;
+    void TakeUrl(TPreparedFile& AFile);
+    // Keeps the reason of a file of the walk; AKeptBefore: the kept files before it.
+    void LeaveOutWalked(size_t AKeptBefore, const std::string& AFullPath, TLeftOutReason AReason);
+    void LeaveOut(const TPreparedFile& AFile, TLeftOutReason AReason, std::string ADetail);
+    // Moves the walk's reasons that come before the kept file AIndex into the result, keeping the walk order.
+    void FlushWalkedBefore(size_t AIndex);
     bool AnswerReady(const TPreparedFile& AFile);
     void ProcessFile(TPreparedFile& AFile);
     TPageInfo InspectFile(size_t AIndex);
@@ -68,6 +80,7 @@ private:
     void WriteOutputs();
     // APath: below the local folder with '/' between names (SitePathOf).
     std::string UrlPathOf(const std::string& APath);
+    std::string UrlOf(const std::string& AFullPath);
     static std::string FolderOf(const std::string& APath);
     std::string SitePathOf(const std::string& AFullPath) const;
     bool IsRewrittenByRun(const std::string& AFullPath) const;
@@ -84,7 +97,10 @@ private:
     TRunContext FContext;
     std::unique_ptr<TSiteLayout> FLayout;  // how each file goes into the outputs
     std::optional<TMask> FIndexMask;
-    std::unordered_set<std::string> FTakenUrls;  // URL paths that have an entry
+    std::unordered_map<std::string, size_t> FTakenUrls;  // URL paths that have an entry, and their kept file
+    // Left out by the filter or the walk (empty files, links out), with the number of kept files before each.
+    std::vector<std::pair<size_t, TLeftOutFile>> FWalkedLeftOut;
+    size_t FWalkedFlushed = 0;
     std::string FToday;
     TRunResult FResult;
     std::optional<TSiteFolder> FSite;  // the local folder, held open while the run reads it

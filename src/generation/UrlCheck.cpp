@@ -123,7 +123,7 @@ bool IsRedirectStatus(long status) {
 TUrlCheckResult Answered(const TTransfer& t, long status) {
     if (status == 200) return {TUrlAnswer::Found, "", status, ""};
     if (IsRedirectStatus(status) && !t.Location.empty())
-        return {TUrlAnswer::Redirect, "", status, ResolveUrl(t.Url, t.Location)};
+        return {TUrlAnswer::Redirect, "", status, ResolveLocation(t.Url, t.Location)};
     return {TUrlAnswer::Missing, "", status, ""};
 }
 
@@ -432,7 +432,7 @@ std::string ServerOfUrl(const std::string& AURL) {
     return server;
 }
 
-std::string ResolveUrl(const std::string& ABase, const std::string& AReference) {
+std::string ResolveLocation(const std::string& ABase, const std::string& AReference) {
     TCurlUrlHandle url(curl_url());
     char* resolved = nullptr;
     // As a client follows it: spaces and bytes beyond ASCII encoded, any scheme taken as written.

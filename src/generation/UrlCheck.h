@@ -91,9 +91,10 @@ bool UrlExists(const std::string& AURL);
 // The connection count of a setting: missing or below 1 gives the default, more than the maximum the maximum.
 int UrlCheckConnectionsOf(std::optional<int> ASetting);
 
-// AReference resolved against the absolute URL ABase, as a browser follows a link or a redirect; AReference
+// A redirect's Location resolved against the URL asked, as a client follows it (spaces and bytes beyond ASCII
+// encoded; CanonicalUrl's ResolveUrl is the strict RFC 3986 form for comparing); AReference
 // itself when either cannot be parsed.
-std::string ResolveUrl(const std::string& ABase, const std::string& AReference);
+std::string ResolveLocation(const std::string& ABase, const std::string& AReference);
 
 // "host" or "host:port" of a URL, for messages; the URL itself when it cannot be parsed.
 std::string ServerOfUrl(const std::string& AURL);

@@ -68,6 +68,7 @@ void TSitemapProject::SetSpecialSite(bool Value) {
 void TSitemapProject::ApplyRunResult(const TRunResult& AResult) {
     FUrlCount = AResult.UrlCount;
     FSkippedLinkCount = AResult.SkippedLinkCount;
+    FLeftOutFiles = AResult.Finished ? AResult.LeftOut : std::vector<TLeftOutFile>();
     if (AResult.Finished) FLastUrlCount = AResult.UrlCount;
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/Constants.h"
 #include "base/UserInterface.h"
+#include "generation/LeftOutReason.h"
 #include "project/FileOptions.h"
 
 namespace pugi { class xml_document; }
@@ -22,6 +23,7 @@ struct TRunResult {
     int UrlCount = 0;
     bool Finished = false;
     int SkippedLinkCount = 0;  // links leading out of the local folder
+    std::vector<TLeftOutFile> LeftOut;  // in walk order: the files that passed the masks but are not listed
 };
 
 // Sender, AInfo, APos (-1 = unchanged), AMax (-1 = unchanged, 0 = no measurable progress).
@@ -93,6 +95,9 @@ public:
     int UrlCount() const { return FUrlCount; }
     // Links the last run skipped because they lead out of the local folder.
     int SkippedLinkCount() const { return FSkippedLinkCount; }
+    // The files the last finished run left out (and the URLs it listed unchecked), in walk order, each with
+    // its reason; empty after a run that did not finish.
+    const std::vector<TLeftOutFile>& LeftOutFiles() const { return FLeftOutFiles; }
 
     // Who answers the run's questions and sees its notes; not owned. Silent when unset.
     void SetUserInterface(TUserInterface* ui) { FUserInterface = ui; }
@@ -128,6 +133,7 @@ private:
     int FLastUrlCount = 0;
     int FUrlCount = 0;
     int FSkippedLinkCount = 0;
+    std::vector<TLeftOutFile> FLeftOutFiles;
     std::string FLocalPath;
     std::string FDomainURL;
     bool FCheckURL = false;

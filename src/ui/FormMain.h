@@ -227,6 +227,7 @@ private:
     void SetProgressPaused(bool paused);
     void WriteFileOptionCells(int record, const TFormFileOption& dialog);
     void RunSiteMaps(const std::string& xmlFile, const std::string& htmlFile);
+    void OfferLeftOutList();
     void PrepareInfoPage();
     void ShowApplInfo();
 

@@ -2,6 +2,7 @@
 #include "base/Constants.h"
 #include "base/Error.h"
 #include "base/ErrorText.h"
+#include "generation/LeftOutReport.h"
 #include "generation/RunPreparation.h"
 #include "project/SitemapProject.h"
 #include "shell/TaskMessageDlg.h"
@@ -91,10 +92,21 @@ void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlF
     }
     if (!runError.empty()) ReportError(runError);
     if (!saveError.empty()) ReportError(saveError);
+    if (runError.empty()) OfferLeftOutList();
     // A close asked for during the run takes effect now, from the main loop.
     if (FCloseAfterRun) {
         FCloseAfterRun = false;
         QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+// After a finished run that left files out: their list beside error.log, offered to the user.
+void TFormMain::OfferLeftOutList() {
+    if (FProject->LeftOutFiles().empty()) return;
+    try {
+        OfferLeftOutReport(FProject->UserInterface(), FProject->LeftOutFiles(), FProject->LocalPath());
+    } catch (const std::exception& error) {
+        ReportError(UserErrorText(error));
     }
 }
 

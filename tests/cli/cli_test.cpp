@@ -108,7 +108,7 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
     EXPECT_THAT(help.Out, HasSubstr("PROJEKT"));
     EXPECT_THAT(help.Out, HasSubstr("--yes"));
     EXPECT_THAT(help.Out, HasSubstr("Exit-Code: 0 fertig, 1 Fehler oder Abbruch, 2 falscher Aufruf, "
-                                    "75 ein anderer Durchlauf hält den Ordner."));
+                                    "3 fertig, aber --strict schlägt an, 75 ein anderer Durchlauf hält den Ordner."));
     EXPECT_THAT(help.Out, HasSubstr("Strg+C"));
 }
 
@@ -536,10 +536,57 @@ TEST_F(CliTest, SaysHowManyLinksLeadingOutWereSkipped) {
     fs::create_directory_symlink(outside.Path(), Site() + "draussen");
     Result r = RunProgram({kCli, "folder", Site(), "https://www.example.org/"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_EQ(r.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
+    EXPECT_EQ(r.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n"
+                     "Nicht aufgenommen: 1 Verknüpfung nach außen\n");
     EXPECT_EQ(r.Err, "2 symbolische Verknüpfungen zeigen aus dem lokalen Verzeichnis hinaus und wurden übersprungen.\n");
     EXPECT_EQ(SkippedLinksText(1), "1 symbolische Verknüpfung zeigt aus dem lokalen Verzeichnis hinaus und wurde übersprungen.");
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), ::testing::Not(HasSubstr("eheim")));
+}
+
+// --report lists the files left out after the run (the header alone when there are none); --strict ends with 3
+// after writing the sitemaps when a checked URL was not answered 200, and not for other reasons.
+TEST_F(CliTest, ReportListsTheFilesLeftOutAndStrictFailsOnUrlsNotFound) {
+    const std::string report = dir.Folder() + "bericht.csv";
+    Result clean = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--report", report, "--strict"});
+    EXPECT_EQ(clean.ExitCode, 0) << clean.Err;
+    EXPECT_EQ(clean.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
+    EXPECT_EQ(test::ReadAll(report), "file,url,reason,detail\r\n");
+
+    dir.Write("site/leer.html", "");
+    dir.Write("site/x/index.htm", "<title>Erste</title>");
+    dir.Write("site/x/index.html", "<title>Zweite</title>");
+    const std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/"));
+    Result left = RunProgram({kCli, "run", project, "--yes", "--strict", "--report", report});
+    EXPECT_EQ(left.ExitCode, 0) << left.Err;
+    EXPECT_THAT(left.Out, HasSubstr("\nNicht aufgenommen: 1 leere Datei, 1 doppelte URL\n"));
+    EXPECT_EQ(test::ReadAll(report), "file,url,reason,detail\r\n"
+                                     "leer.html,https://www.example.org/leer.html,empty,\r\n"
+                                     "x/index.html,https://www.example.org/x/,duplicate-url,x/index.htm\r\n");
+
+    if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 not installed";
+    ::setenv("no_proxy", "*", 1);
+    test::SlowServer server(0);
+    dir.Write("site/seite-fehlt.html", "<title>Fehlt</title>");
+    // A copy of the program in a folder of its own: error.log goes there.
+    fs::copy_file(kCli, dir.Path() / "veldrin-cli");
+    const std::vector<std::string> args = {dir.Folder() + "veldrin-cli", "folder", Site(), server.Url("/"),
+                                           "--check-url", "--yes", "--report", report};
+    Result lenient = RunProgram(args);
+    EXPECT_EQ(lenient.ExitCode, 0) << lenient.Err;
+    std::vector<std::string> strictArgs = args;
+    strictArgs.push_back("--strict");
+    fs::remove(Site() + "sitemap.xml");
+    Result strict = RunProgram(strictArgs);
+    EXPECT_EQ(strict.ExitCode, 3) << strict.Err;
+    EXPECT_THAT(strict.Err, HasSubstr("--strict"));
+    EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), HasSubstr("<loc>" + server.Url("/") + "</loc>"));
+    EXPECT_THAT(test::ReadAll(report), HasSubstr("seite-fehlt.html," + server.Url("/seite-fehlt.html") + ",missing,404\r\n"));
+    // A run that does not finish writes no list and is no strict failure.
+    fs::remove(report);
+    Result failed = RunProgram({kCli, "folder", dir.Folder() + "fehlt", "https://www.example.org/", "--strict",
+                                "--report", report});
+    EXPECT_EQ(failed.ExitCode, 1);
+    EXPECT_FALSE(fs::exists(report));
 }
 
 // While another run holds the site, a run ends at once with exit code 3; the project file stays as it was.
@@ -594,7 +641,7 @@ TEST(CliExample, ExampleSitemapValidatesAndEncodesItsUrls) {
     std::string project = dir.Write("Beispiel.prj.xml", xml).string();
     Result r = RunProgram({kCli, "run", project, "--yes"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
-    EXPECT_EQ(r.Out, "13 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
+    EXPECT_EQ(r.Out, "13 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\nNicht aufgenommen: 1 noindex-Seite\n");
     std::string sitemap = dir.Folder() + "site/sitemap.xml";
     std::string cmd = "xmllint --noout --schema " VELDRIN_FIXTURES "/schemas/sitemap.xsd '" + sitemap + "' 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0);

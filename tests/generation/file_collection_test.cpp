@@ -1,5 +1,6 @@
 #include "base/Error.h"
 #include "base/LongPath.h"
+#include "base/SiteFolder.h"
 #include "support/DeepFolders.h"
 #include "generation/FileCollection.h"
 #include "generation/FileFilter.h"
@@ -98,6 +99,14 @@ TEST(CollectFiles, FollowsLinksInsideSkipsAndCountsLinksLeadingOut) {
     EXPECT_EQ(CollectFiles(root, list, true), 3);
     EXPECT_EQ(list, (Paths{root + "a.htm", root + "alias.htm", root + "chain.htm", root + "chain2.htm",
                            root + "roundtrip.htm", root + "sub/b.htm"}));
+    // The link to a file is named with its place in the walk; links to folders are only counted.
+    Paths again;
+    std::vector<TSkippedLink> skipped;
+    EXPECT_EQ(CollectFiles(TSiteFolder(root), root, again, true, &skipped), 3);
+    EXPECT_EQ(again, list);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].Path, root + "extern.htm");
+    EXPECT_EQ(skipped[0].Position, 4u);   // between chain2.htm and roundtrip.htm
 }
 
 TEST(CollectFiles, EveryRealFolderIsWalkedOnceHoweverManyLinksLeadToIt) {
@@ -244,6 +253,25 @@ TEST(FileFilter, AMissingFileIsNotTakenForEmpty) {
     project.SetLocalPath(dir.Folder());
     project.SetExcludeEmptyFiles(true);
     EXPECT_TRUE(TFileFilter(project).Includes(dir.Folder() + "gone.htm"));
+}
+
+TEST(FileFilter, AnEmptyFileIsToldApartOnlyWhenItPassesTheMasks) {
+    TempDir dir;
+    dir.Write("leer.htm", "");
+    dir.Write("leer.txt", "");
+    dir.Write("voll.htm", "x");
+    TSitemapProject project;
+    project.SetLocalPath(dir.Folder());
+    project.FileExclude() = {"*.txt"};
+    const TFileFilter filter(project);
+    EXPECT_EQ(filter.Verdict(dir.Folder() + "leer.htm"), TFilterVerdict::Empty);
+    EXPECT_EQ(filter.Verdict(dir.Folder() + "leer.txt"), TFilterVerdict::Excluded);
+    EXPECT_EQ(filter.Verdict(dir.Folder() + "voll.htm"), TFilterVerdict::Kept);
+    EXPECT_FALSE(filter.Includes(dir.Folder() + "leer.htm"));
+    // A malformed mask stops no run for an empty file, which the size rule leaves out in any case.
+    project.FileInclude() = {"[abc"};
+    EXPECT_EQ(TFileFilter(project).Verdict(dir.Folder() + "leer.htm"), TFilterVerdict::Excluded);
+    EXPECT_THROW((void)TFileFilter(project).Verdict(dir.Folder() + "voll.htm"), Error);
 }
 
 TEST(FileFilter, AMalformedMaskRaisesTheMaskErrorWhereTheOrderReachesIt) {

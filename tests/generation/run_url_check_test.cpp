@@ -42,13 +42,15 @@ TEST_F(RunUrlCheckTest, OneAnswerIsEnoughForTheRunToWrite) {
          {},
          "Nicht geprüfte URL(s), die Liste wird jetzt geöffnet\r\n"
          "nicht geprüft: Server nicht erreichbar: 2 URL bleiben in den Sitemaps.",
-         "3 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 4 URL."},
+         "3 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 4 URL.\r\n"
+         "Nicht aufgenommen: 2 nicht geprüft (trotzdem aufgenommen)"},
         {"a-fehlt-0ms.html",
          {"b-stumm.html", "c-stumm.html"},
          {"a-fehlt-0ms.html"},
          "Ungültige URL(s), die Liste wird jetzt geöffnet\r\n"
          "nicht geprüft: Server nicht erreichbar: 2 URL bleiben in den Sitemaps.",
-         "2 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 4 URL."},
+         "2 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 4 URL.\r\n"
+         "Nicht aufgenommen: 1 nicht vorhanden, 2 nicht geprüft (trotzdem aufgenommen)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Answered ? c.Answered : "no answer");
@@ -117,7 +119,8 @@ TEST_F(RunUrlCheckTest, ServerThatStallsLeavesTheRestUncheckedAtTheSilenceLimit)
     ASSERT_EQ(f.Ui.Messages.size(), 2u);
     EXPECT_EQ(f.Ui.Messages[0].Text, "Nicht geprüfte URL(s), die Liste wird jetzt geöffnet\r\n"
                                      "nicht geprüft: Server nicht erreichbar: 31 URL bleiben in den Sitemaps.");
-    EXPECT_EQ(f.Ui.Messages[1].Text, "36 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+    EXPECT_EQ(f.Ui.Messages[1].Text, "36 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
+                                     "Nicht aufgenommen: 31 nicht geprüft (trotzdem aufgenommen)");
 }
 
 // Pages the server redirects, on http and https alike, are left out and listed with their targets; on https the

@@ -82,6 +82,10 @@ TEST(SiteSwap, APageThatLeadsOutWhenItIsReadIsSkippedAndCounted) {
                                                       "https://www.example.org/sitemap.html"}));
         EXPECT_EQ(test::ReadAll(f.HtmlFile()).find("GEHEIM"), std::string::npos);
         EXPECT_EQ(f.Project.SkippedLinkCount(), 1) << threads;
+        ASSERT_EQ(f.Project.LeftOutFiles().size(), 1u) << threads;
+        EXPECT_EQ(f.Project.LeftOutFiles()[0].File, f.Site() + "b.htm");
+        EXPECT_EQ(f.Project.LeftOutFiles()[0].Url, "https://www.example.org/b.htm");
+        EXPECT_EQ(f.Project.LeftOutFiles()[0].Reason, TLeftOutReason::SymlinkOutside);
     }
 }
 

@@ -27,6 +27,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace veldrin {
@@ -225,7 +226,8 @@ TEST_F(SitemapRunUrlTest, MissingPagesAreLeftOutAndListed) {
                                       server->HttpUrl("/sitemap.xml")));
     ASSERT_EQ(f.Ui.Messages.size(), 2u);
     EXPECT_EQ(f.Ui.Messages[0].Text, "Ungültige URL(s), die Liste wird jetzt geöffnet");
-    EXPECT_EQ(f.Ui.Messages[1].Text, "3 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+    EXPECT_EQ(f.Ui.Messages[1].Text, "3 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
+                                      "Nicht aufgenommen: 1 nicht vorhanden");
     EXPECT_THAT(f.Progress, ::testing::Contains(ProgressEvent{"prüfe URL : " + server->HttpUrl("/seite.html"), -1, -1}));
     EXPECT_THAT(test::ReadAll(f.HtmlFile()), ::testing::Not(HasSubstr("Fehlt")));
 }
@@ -256,7 +258,20 @@ TEST_F(SitemapRunSlowServerTest, ParallelAnswersAreTakenInWalkOrder) {
     ASSERT_EQ(f.Ui.Messages.size(), 2u);
     EXPECT_EQ(f.Ui.Messages[0].Text, "Ungültige URL(s), die Liste wird jetzt geöffnet\r\n"
                                      "nicht geprüft: Server nicht erreichbar: 1 URL bleiben in den Sitemaps.");
-    EXPECT_EQ(f.Ui.Messages[1].Text, "5 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+    EXPECT_EQ(f.Ui.Messages[1].Text, "5 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
+                                      "Nicht aufgenommen: 2 nicht vorhanden, 1 nicht geprüft (trotzdem aufgenommen)");
+    // The reasons in walk order: the status of a missing page, why a listed one went unchecked.
+    const std::vector<TLeftOutFile>& left = f.Project.LeftOutFiles();
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0].File, f.Site() + "b-fehlt-400ms.html");
+    EXPECT_EQ(left[0].Url, server->Url("/b-fehlt-400ms.html"));
+    EXPECT_EQ(left[0].Reason, TLeftOutReason::Missing);
+    EXPECT_EQ(left[0].Detail, "404");
+    EXPECT_EQ(left[1].Url, server->Url("/d-fehlt-0ms.html"));
+    EXPECT_EQ(left[1].Reason, TLeftOutReason::Missing);
+    EXPECT_EQ(left[2].Url, server->Url("/f-stumm-0ms.html"));
+    EXPECT_EQ(left[2].Reason, TLeftOutReason::Unreachable);
+    EXPECT_FALSE(left[2].Detail.empty());
 
     // Progress as with one check after the other.
     std::vector<ProgressEvent> expected = {{"Erstelle Dateiliste...", -1, -1},
@@ -412,7 +427,8 @@ TEST(SitemapRun, TwoFilesOfOneUrlGiveOneEntryTheFirstInWalkOrder) {
     EXPECT_THAT(PageList(f), ElementsAre("<p>", "<a href=\"./\">Start</a><br />", "</p>", "<h2><br />A</h2>", "<p>",
                                          "<a href=\"a/\">Klein</a><br />", "<a href=\"a/seite.html\">Seite</a><br />",
                                          "</p>"));
-    EXPECT_EQ(f.Ui.Messages.back().Text, "4 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+    EXPECT_EQ(f.Ui.Messages.back().Text, "4 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
+                                           "Nicht aufgenommen: 2 doppelte URL");
 }
 
 TEST(SitemapRun, ABackslashIsPartOfTheFileName) {
@@ -444,7 +460,8 @@ TEST(SitemapRun, LinksLeadingOutOfTheSiteReachNoOutput) {
     EXPECT_THAT(f.Locs(), ElementsAre("https://www.example.org/a.html", "https://www.example.org/sitemap.html"));
     EXPECT_THAT(test::ReadAll(f.HtmlFile()), ::testing::Not(HasSubstr("eheim")));
     EXPECT_EQ(f.Project.SkippedLinkCount(), 2);
-    EXPECT_EQ(f.Ui.Messages.back().Text, "2 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+    EXPECT_EQ(f.Ui.Messages.back().Text, "2 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
+                                           "Nicht aufgenommen: 1 Verknüpfung nach außen");
 }
 
 // Whether a temporary file of the output `name` stands in the site folder: its write is just before the commit.
@@ -724,6 +741,48 @@ TEST_F(SitemapRunUrlTest, CleanUrlsAreTheUrlsThatAreChecked) {
     for (const test::TLoggedRequest& r : server->Requests(before, 2)) asked.push_back(r.Uri);
     std::sort(asked.begin(), asked.end());
     EXPECT_THAT(asked, ElementsAre("/fehlt", "/seite"));
+
+// Every file that passed the masks but is not listed gets its reason, in walk order, whether the walk, the
+// filter or the page decided it; files the masks left out get none.
+TEST(SitemapRun, EveryFileLeftOutKeepsOneReasonInWalkOrder) {
+    test::RunFixture f;
+    test::TempDir outside;
+    outside.Write("draussen.html", HtmlPage("Draußen"));
+    f.Page("a.html", HtmlPage("A"));
+    f.Page("b.txt", "");                                  // empty, but the masks leave it out first
+    f.Page("leer.html", "");
+    f.Page("noindex.html", HtmlPage("N", R"(<meta name="robots" content="noindex">)"));
+    std::filesystem::create_symlink(outside.Path() / "draussen.html", f.Site() + "raus.html");
+    std::filesystem::create_directory_symlink(outside.Path(), f.Site() + "raus-ordner");  // a folder: counted only
+    std::filesystem::create_symlink(outside.Path() / "draussen.html", f.Site() + "raus.txt");  // masked out
+    f.Page("x/index.htm", HtmlPage("Erste"));
+    f.Page("x/index.html", HtmlPage("Zweite"));
+    f.Page("z/leer.html", "");
+    f.Project.FileExclude() = {"*.txt"};
+    f.Run();
+    EXPECT_THAT(f.Locs(), ElementsAre("https://www.example.org/a.html", "https://www.example.org/x/"));
+    std::vector<std::tuple<std::string, std::string, std::string, std::string>> left;
+    for (const TLeftOutFile& file : f.Project.LeftOutFiles())
+        left.emplace_back(file.File.substr(f.Site().size()), file.Url, ReasonKey(file.Reason), file.Detail);
+    const std::string site = "https://www.example.org/";
+    EXPECT_THAT(left, ElementsAre(std::tuple("leer.html", site + "leer.html", "empty", ""),
+                                  std::tuple("noindex.html", site + "noindex.html", "noindex", ""),
+                                  std::tuple("raus.html", site + "raus.html", "symlink-outside", ""),
+                                  std::tuple("x/index.html", site + "x/", "duplicate-url", "x/index.htm"),
+                                  std::tuple("z/leer.html", site + "z/leer.html", "empty", "")));
+    EXPECT_EQ(f.Project.SkippedLinkCount(), 3);
+    EXPECT_EQ(f.Ui.Messages.back().Text, "2 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
+                                         "Nicht aufgenommen: 2 leere Dateien, 1 noindex-Seite, 1 doppelte URL, "
+                                         "1 Verknüpfung nach außen");
+
+    // Noindex pages that the project keeps are listed; a run that fails keeps no list.
+    f.Project.SetExcludeNoIndexFiles(false);
+    f.Project.FileInclude() = {"["};
+    EXPECT_THROW(f.Run(), Error);
+    EXPECT_TRUE(f.Project.LeftOutFiles().empty());
+    f.Project.FileInclude().clear();
+    f.Run();
+    EXPECT_EQ(f.Project.LeftOutFiles().size(), 4u);
 }
 
 } // namespace

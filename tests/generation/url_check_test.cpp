@@ -494,7 +494,7 @@ TEST(UrlCheckSetting, ConnectionCountOfASetting) {
 }
 
 // A redirect's target as a browser follows it.
-TEST(ResolveUrl, ResolvesAgainstTheUrlAsked) {
+TEST(ResolveLocation, ResolvesAgainstTheUrlAsked) {
     const std::pair<const char*, const char*> cases[] = {
         {"seite.html", "http://e.org/a/seite.html"},
         {"../seite.html?x=1#oben", "http://e.org/seite.html?x=1#oben"},
@@ -505,8 +505,9 @@ TEST(ResolveUrl, ResolvesAgainstTheUrlAsked) {
         {"neue seite.html", "http://e.org/a/neue%20seite.html"},
         {"file:///etc/hostname", "file:///etc/hostname"},
     };
-    for (const auto& [reference, resolved] : cases) EXPECT_EQ(ResolveUrl("http://e.org/a/b.html", reference), resolved);
-    EXPECT_EQ(ResolveUrl("keine URL", "seite.html"), "seite.html");
+    for (const auto& [reference, resolved] : cases)
+        EXPECT_EQ(ResolveLocation("http://e.org/a/b.html", reference), resolved);
+    EXPECT_EQ(ResolveLocation("keine URL", "seite.html"), "seite.html");
 }
 
 } // namespace

@@ -204,6 +204,43 @@ private slots:
         VerifyReady(*form);
     }
 
+    // A run that left files out writes their list beside error.log and offers to open it; one that left
+    // nothing out asks nothing more.
+    void filesLeftOutAreListedAndOfferedAfterTheRun() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, true, false);
+        const std::string list = pf.Folder() + "nicht-aufgenommen.csv";
+        QueueOks(1);
+        form->ActExecuteExecute();
+        QCOMPARE(AskedTexts().size(), 1);   // the closing message alone
+        QVERIFY(!std::filesystem::exists(list));
+
+        pf.Write("site/leer.html", "");
+        for (const int answer : {mrNo, mrYes}) {
+            TaskDialogTestHook::Reset();
+            ApiToolsTestHook::Reset();
+            ApiToolsTestHook::SetRecording(true);
+            TaskDialogTestHook::PushAnswer(mrYes);   // overwrite
+            QueueOks(1);                              // the closing message
+            TaskDialogTestHook::PushAnswer(answer);
+            form->ActExecuteExecute();
+            const QStringList asked = AskedTexts();
+            QCOMPARE(asked.size(), 3);
+            QVERIFY(asked[1].endsWith(QStringLiteral("\r\nNicht aufgenommen: 1 leere Datei")));
+            QCOMPARE(asked[2], QString::fromStdString("Nicht aufgenommen: 1 leere Datei\r\nDie Liste der nicht "
+                                                      "aufgenommenen Dateien steht in \"" + list +
+                                                      "\".\r\nJetzt öffnen?"));
+            QCOMPARE(ReadText(list), std::string("file,url,reason,detail\r\n"
+                                                 "leer.html,https://www.beispiel.example/leer.html,empty,\r\n"));
+            QCOMPARE(std::filesystem::status(list).permissions(),
+                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+            const std::vector<std::string> opened =
+                answer == mrYes ? std::vector<std::string>{list} : std::vector<std::string>{};
+            QCOMPARE(ApiToolsTestHook::Launched(), opened);
+            VerifyReady(*form);
+        }
+    }
+
     void failingRunLeavesTheWindowReady() {
         TProgramFolder pf;
         auto form = OpenForm(pf, true, false);
