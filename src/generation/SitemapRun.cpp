@@ -6,6 +6,7 @@
 #include "base/ErrorText.h"
 #include "base/Files.h"
 #include "base/Text.h"
+#include "generation/CanonicalUrl.h"
 #include "generation/FileCollection.h"
 #include "generation/FileFilter.h"
 #include "generation/LeftOutReport.h"
@@ -13,6 +14,7 @@
 #include "generation/PageInspection.h"
 #include "generation/PageInspectionPool.h"
 #include "generation/ParallelFilter.h"
+#include "generation/RedirectPattern.h"
 #include "generation/SitemapParts.h"
 #include "generation/SitemapTargets.h"
 #include "generation/SitemapXml.h"
@@ -256,7 +258,8 @@ TSitemapRun::TPreparedFile TSitemapRun::PrepareFile(size_t AIndex) {
             return file;
         }
         file.LeftOut = PageReason(file.Page);
-        // The checks of a page's URL against its canonical link and the site's robots.txt come here.
+        if (!file.LeftOut) ApplyCanonical(file);
+        if (!file.LeftOut) ApplyRobotsTxt(file);
         if (!file.LeftOut) TakeUrl(file);
         if (FProject.CheckURL() && !file.LeftOut) file.Ticket = FUrlCheck.Enqueue(file.Url);
     } catch (...) {
@@ -282,6 +285,36 @@ std::optional<TLeftOutReason> TSitemapRun::PageReason(const TPageInfo& APage) co
     if (!APage.IsIndex && FProject.ExcludeNoIndexFiles()) return TLeftOutReason::NoIndex;
     if (APage.IsRedirectPage) return TLeftOutReason::RedirectPage;
     return std::nullopt;
+}
+
+// A page whose canonical link names another URL is left out; one that names its own index file, where the
+// project would give its folder URL, is listed under that file's URL.
+void TSitemapRun::ApplyCanonical(TPreparedFile& AFile) {
+    if (AFile.Page.CanonicalHref.empty()) return;
+    const bool asFolder = AFile.UrlPath.size() < AFile.SitePath.size() && AFile.UrlPath == FolderOf(AFile.SitePath);
+    const std::string ownFileUrl = asFolder ? FProject.DomainURL() + EncodeUrlPath(AFile.SitePath) : "";
+    const TCanonicalVerdict verdict =
+        JudgeCanonical(AFile.Url, ownFileUrl, AFile.Page.CanonicalHref, FProject.DomainURL(),
+                       [this](std::string_view AName) { return FIndexMask && FIndexMask->Matches(AName); });
+    if (verdict.Kind == TCanonicalVerdict::EKind::LeaveOut) {
+        AFile.LeftOut = TLeftOutReason::Canonical;
+        AFile.Detail = verdict.Url;
+    } else if (verdict.Kind == TCanonicalVerdict::EKind::ListAs) {
+        AFile.UrlPath = AFile.SitePath;
+        AFile.Url = verdict.Url;
+    }
+}
+
+// A URL the site's robots.txt disallows is left out; the detail names the rule as "robots.txt:LINE: RULE".
+void TSitemapRun::ApplyRobotsTxt(TPreparedFile& AFile) {
+    if (!FRobots) FRobots.emplace(RobotsTxtOfSite(FProject.LocalPath(), FProject.DomainURL(), FProject.RobotsAgent()));
+    const std::string& root = FProject.DomainURL();
+    if (FRobots->Empty() || root.empty() || AFile.Url.compare(0, root.size(), root) != 0) return;
+    // The project URL is the host root here: the URL's path begins with its last '/'.
+    const std::optional<TRobotsRule> rule = FRobots->DisallowedBy(AFile.Url.substr(root.size() - 1));
+    if (!rule) return;
+    AFile.LeftOut = TLeftOutReason::RobotsTxt;
+    AFile.Detail = fmt::format("robots.txt:{}: {}: {}", rule->Line, rule->Allow ? "Allow" : "Disallow", rule->Path);
 }
 
 // Two files of one URL (two index files of a folder): the first in walk order decides, also when the server
@@ -400,6 +433,8 @@ std::string TSitemapRun::ClosingMessage() const {
                                    FProject.LastUrlCount());
     if (const std::string line = FLayout->ClosingLine(); !line.empty()) text += "\r\n" + line;
     if (const std::string line = LeftOutSummary(FResult.LeftOut); !line.empty()) text += "\r\n" + line;
+    if (const std::string hint = RedirectPatternHint(FUrlCheck.CheckedCount(), FUrlCheck.RedirectedUrls); !hint.empty())
+        text += "\r\n" + hint;
     return text;
 }
 

@@ -16,6 +16,7 @@
 #include "generation/LeftOutReason.h"
 #include "generation/PageInspection.h"
 #include "generation/RunContext.h"
+#include "generation/RobotsTxt.h"
 #include "generation/RunUrlCheck.h"
 #include "generation/SiteLayout.h"
 #include "generation/SitemapXml.h"
@@ -65,6 +66,8 @@ private:
     // Where a page's URL is decided; the reasons that judge a page by its URL follow it.
     void DecideUrl(TPreparedFile& AFile);
     std::optional<TLeftOutReason> PageReason(const TPageInfo& APage) const;
+    void ApplyCanonical(TPreparedFile& AFile);
+    void ApplyRobotsTxt(TPreparedFile& AFile);
     void TakeUrl(TPreparedFile& AFile);
     // Keeps the reason of a file of the walk; AKeptBefore: the kept files before it.
     void LeaveOutWalked(size_t AKeptBefore, const std::string& AFullPath, TLeftOutReason AReason);
@@ -103,7 +106,8 @@ private:
     size_t FWalkedFlushed = 0;
     std::string FToday;
     TRunResult FResult;
-    std::optional<TSiteFolder> FSite;  // the local folder, held open while the run reads it
+    std::optional<TSiteFolder> FSite;
+    std::optional<TRobotsTxt> FRobots;  // the site's robots.txt, read when the first URL is known  // the local folder, held open while the run reads it
     std::unique_ptr<TPageInspectionPool> FInspection;  // reads FKeptFiles ahead; declared after it
 };
 

@@ -155,7 +155,8 @@ TEST(RunUrlCheckRedirectTest, RedirectedPagesAreLeftOutAndListedWithTheirTargets
                                  {origin + "/weiter.html", origin + "/seite.html"}}));
         ASSERT_EQ(run.Ui.Messages.size(), 2u);
         EXPECT_EQ(run.Ui.Messages[0].Text, MissingUrlWarning(1, 0, 3));
-        EXPECT_EQ(run.Ui.Messages[1].Text, "1 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+        EXPECT_EQ(run.Ui.Messages[1].Text, "1 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
+                                           "Nicht aufgenommen: 1 nicht vorhanden, 3 vom Server weitergeleitet");
     }
 }
 

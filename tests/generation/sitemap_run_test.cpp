@@ -723,7 +723,8 @@ TEST(SitemapRun, CleanUrlsMakeAPageAndAFileOfItsNameOneUrlTheFirstInWalkOrder) {
     f.Project.SetCleanUrls(true);
     f.Run();
     EXPECT_THAT(f.Locs(), ElementsAre("https://www.example.org/preise"));
-    EXPECT_EQ(f.Ui.Messages.back().Text, "1 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.");
+    EXPECT_EQ(f.Ui.Messages.back().Text,
+              "1 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\nNicht aufgenommen: 1 doppelte URL");
 }
 
 TEST_F(SitemapRunUrlTest, CleanUrlsAreTheUrlsThatAreChecked) {
@@ -741,6 +742,7 @@ TEST_F(SitemapRunUrlTest, CleanUrlsAreTheUrlsThatAreChecked) {
     for (const test::TLoggedRequest& r : server->Requests(before, 2)) asked.push_back(r.Uri);
     std::sort(asked.begin(), asked.end());
     EXPECT_THAT(asked, ElementsAre("/fehlt", "/seite"));
+}
 
 // Every file that passed the masks but is not listed gets its reason, in walk order, whether the walk, the
 // filter or the page decided it; files the masks left out get none.
