@@ -787,5 +787,35 @@ TEST(SitemapRun, EveryFileLeftOutKeepsOneReasonInWalkOrder) {
     EXPECT_EQ(f.Project.LeftOutFiles().size(), 4u);
 }
 
+// Pages that are no pages of their own: feeds under a page's name, redirect pages, pages whose canonical link
+// names another URL, and URLs the site's robots.txt disallows. A page naming its own index file is listed under it.
+TEST(SitemapRun, PagesThatSearchEnginesRejectAreLeftOutWithTheirReason) {
+    test::RunFixture f;
+    const std::string site = "https://www.example.org/";
+    const char* feed = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- Kommentar -->\n<rss version=\"2.0\"><channel>"
+                       "<title>Von: honki</title></channel></rss>";
+    f.Page("a.html", HtmlPage("A"));
+    f.Page("alt.html", HtmlPage("Alt", R"(<META content='0; URL="/neu/"' HTTP-EQUIV=Refresh>)"));
+    f.Page("doku/index.html", HtmlPage("Doku", R"(<link href="index.html" rel="canonical">)"));
+    f.Page("feed/index.html", feed);
+    f.Page("kopie.html", HtmlPage("Kopie", R"(<link rel="alternate canonical" href="/a.html">)"));
+    f.Page("neu-laden.html", HtmlPage("Neu laden", R"(<meta http-equiv="refresh" content="30">)"));
+    f.Page("privat/geheim.html", HtmlPage("Geheim"));
+    f.Page("robots.txt", "User-agent: *\nDisallow: /privat/\n");
+    f.Page("rss.xml", feed);
+    f.Page("selbst.html", HtmlPage("Selbst", R"(<link rel=canonical href="https://WWW.example.org:443/selbst.html">)"));
+    f.Project.FileExclude() = {"robots.txt"};   // as the masks of a new project do
+    f.Run();
+    EXPECT_THAT(f.Locs(), ElementsAre(site + "a.html", site + "neu-laden.html", site + "rss.xml", site + "selbst.html",
+                                      site + "doku/index.html"));
+    std::vector<std::tuple<std::string, std::string, std::string>> left;
+    for (const TLeftOutFile& file : f.Project.LeftOutFiles())
+        left.emplace_back(file.File.substr(f.Site().size()), ReasonKey(file.Reason), file.Detail);
+    EXPECT_THAT(left, ElementsAre(std::tuple("alt.html", "redirect-page", ""),
+                                  std::tuple("kopie.html", "canonical", site + "a.html"),
+                                  std::tuple("feed/index.html", "feed", ""),
+                                  std::tuple("privat/geheim.html", "robots-txt", "robots.txt:2: Disallow: /privat/")));
+}
+
 } // namespace
 } // namespace veldrin
