@@ -37,6 +37,18 @@ protected:
         f.Page("glossar.php", HtmlPage("Glossar"));
         f.Page("daten/glossar/Fachbegriffe.ini", "");
     }
+    // The menu page and its data file da.ini, on disk and on the server; the URL check asks that server.
+    void MenuOnTheServer(test::WebServer& server) {
+        f.Project.SetDomainURL(server.HttpUrl("/"));
+        f.Project.SetCheckURL(true);
+        for (const char* page : {"recherche.php", "daten/recherche/da.ini"}) {
+            auto target = server.SiteRoot() / page;
+            std::filesystem::create_directories(target.parent_path());
+            test::TempDir::WriteFile(target, "[control]\r\nname=x\r\n");
+        }
+        f.Page("recherche.php", HtmlPage("Suche"));
+        f.Page("daten/recherche/da.ini", "[control]\r\nname=da\r\n");
+    }
     std::string Extra(const char* name) const { return test::ReadAll(f.Site() + name + ".xml"); }
 
     test::RunFixture f;
@@ -142,15 +154,7 @@ TEST_F(SpecialSiteTest, ModeOffAddsNothing) {
 TEST_F(SpecialSiteTest, MissingMenuIniOnTheServerDropsItsSubPage) {
     ASSERT_TRUE(test::WebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
     test::WebServer server;
-    f.Project.SetDomainURL(server.HttpUrl("/"));
-    f.Project.SetCheckURL(true);
-    for (const char* page : {"recherche.php", "daten/recherche/da.ini"}) {
-        auto target = server.SiteRoot() / page;
-        std::filesystem::create_directories(target.parent_path());
-        test::TempDir::WriteFile(target, "[control]\r\nname=x\r\n");
-    }
-    f.Page("recherche.php", HtmlPage("Suche"));
-    f.Page("daten/recherche/da.ini", "[control]\r\nname=da\r\n");
+    MenuOnTheServer(server);
     f.Page("daten/recherche/weg.ini", "[control]\r\nname=weg\r\n");
     test::TempDir programFolder;
     SetProgramFolder(programFolder.Folder());
@@ -167,15 +171,7 @@ TEST_F(SpecialSiteTest, MissingMenuIniOnTheServerDropsItsSubPage) {
 TEST_F(SpecialSiteTest, RedirectedMenuIniDropsItsSubPageAndIsListedAsRedirect) {
     ASSERT_TRUE(test::WebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
     test::WebServer server;
-    f.Project.SetDomainURL(server.HttpUrl("/"));
-    f.Project.SetCheckURL(true);
-    for (const char* page : {"recherche.php", "daten/recherche/da.ini"}) {
-        auto target = server.SiteRoot() / page;
-        std::filesystem::create_directories(target.parent_path());
-        test::TempDir::WriteFile(target, "[control]\r\nname=x\r\n");
-    }
-    f.Page("recherche.php", HtmlPage("Suche"));
-    f.Page("daten/recherche/da.ini", "[control]\r\nname=da\r\n");
+    MenuOnTheServer(server);
     f.Page("daten/recherche/umgezogen.ini", "[control]\r\nname=umgezogen\r\n");
     test::TempDir programFolder;
     const std::string saved = ProgramFolder();
