@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,9 +20,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <poll.h>
 #include <pty.h>
 #include <regex>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -545,6 +548,40 @@ TEST_F(CliTest, SaysHowManyLinksLeadingOutWereSkipped) {
 
 // --report lists the files left out after the run (the header alone when there are none); --strict ends with 3
 // after writing the sitemaps when a checked URL was not answered 200, and not for other reasons.
+// A generated site of a few hundred pages mixing every rule that needs no server: the real program leaves out
+// exactly the pages that are no pages of their own, each once and with its reason, and --strict trips on them.
+TEST_F(CliTest, AGeneratedSiteMixingEveryRuleKeepsOnlyIndexablePages) {
+    constexpr int kEach = 50;
+    const std::map<std::string, std::string> kinds = {
+        {"seite", "<html><head><title>Seite</title></head></html>"},
+        {"feed", "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>Feed</title></channel></rss>"},
+        {"weiter", "<html><head><meta http-equiv=refresh content=\"0;url=/seite-0.html\"></head></html>"},
+        {"kopie", "<html><head><link rel=\"canonical\" href=\"/seite-0.html\"></head></html>"},
+        {"noindex", "<html><head><meta name=\"robots\" content=\"noindex\"></head></html>"},
+        {"leer", ""},
+    };
+    for (const auto& [kind, text] : kinds)
+        for (int i = 0; i < kEach; ++i) dir.Write(fmt::format("site/{}/{}-{}.html", kind, kind, i), text);
+    for (int i = 0; i < kEach; ++i) dir.Write(fmt::format("site/privat/p-{}.html", i), "<title>Privat</title>");
+    dir.Write("site/robots.txt", "User-agent: *\nDisallow: /privat/\n");
+    const std::string report = dir.Folder() + "bericht.csv";
+    const std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/"));
+    Result r = RunProgram({kCli, "run", project, "--yes", "--report", report, "--strict"});
+    EXPECT_EQ(r.ExitCode, 3) << r.Err;   // canonical and redirect pages trip the gate
+    // The fixture's two pages and the plain ones; no feed, redirect, copy, noindex, empty or private page.
+    EXPECT_THAT(r.Out, HasSubstr(fmt::format("{} URL in Sitemaps erfasst.", kEach + 2)));
+    std::map<std::string, int> reasons;
+    for (const std::string& line : SplitLines(test::ReadAll(report))) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+        if (fields.size() >= 3 && fields[0] != "file") ++reasons[fields[2]];
+    }
+    EXPECT_EQ(reasons, (std::map<std::string, int>{{"canonical", kEach}, {"empty", kEach}, {"feed", kEach},
+                                                   {"noindex", kEach}, {"redirect-page", kEach},
+                                                   {"robots-txt", kEach}}));
+}
+
 TEST_F(CliTest, ReportListsTheFilesLeftOutAndStrictFailsOnUrlsNotFound) {
     const std::string report = dir.Folder() + "bericht.csv";
     Result clean = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--report", report, "--strict"});
