@@ -162,11 +162,14 @@ TEST_F(UrlCheckTest, HttpsUsesGetAndAcceptsOnly200) {
         {"/unveraendert", false},
     };
     TUrlChecker checker(TrustingSettings());
+    const size_t start = Server->RequestCount();
     for (const auto& c : cases) {
         EXPECT_EQ(checker.UrlExists(Server->HttpsUrl(c.Path)), c.Found) << c.Path;
         // A server without HTTP/2 ends the connection of every stopped transfer: same answers.
         EXPECT_EQ(checker.UrlExists(Server->Https1Url(c.Path)), c.Found) << c.Path << " (HTTP/1.1)";
     }
+    // A stopped transfer is logged when its connection ends: wait for all of them, so none counts below.
+    ASSERT_EQ(Server->Requests(start, 2 * std::size(cases), std::chrono::seconds(30)).size(), 2 * std::size(cases));
     auto log = Logged(2, [&] {
         checker.UrlExists(Server->HttpsUrl("/seite.html"));
         checker.UrlExists(Server->Https1Url("/seite.html"));
