@@ -53,7 +53,6 @@ std::string RandomLetters() {
     return text;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Removes temporary files of the target whose writer is gone. A writer holds an exclusive lock on its
 // temporary file until the rename, so a file that can be locked is one a killed run left behind.

@@ -57,6 +57,20 @@ TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
     return *this;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool FolderLiesWithin(int AFolder, const struct stat& ARoot) {
+    TFileHandle current(::fcntl(AFolder, F_DUPFD_CLOEXEC, 0));
+    struct stat st {}, parent {};
+    if (!current.IsOpen() || ::fstat(current.Get(), &st) != 0) return false;
+    while (!SameFile(st, ARoot)) {
+        current = TFileHandle(::openat(current.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!current.IsOpen() || ::fstat(current.Get(), &parent) != 0 || SameFile(parent, st)) return false;
+        st = parent;   // the file system's root is its own parent: ended above
+    }
+    return true;
+}
+
 TFileHandle OpenRegularFile(const fs::path& path, int& AError, struct stat* AStat) {
     return RegularInput(TFileHandle(::open(path.c_str(), kInputOpenFlags)), AError, AStat);
 }

@@ -128,6 +128,12 @@ std::string FileOpenErrorText(const std::filesystem::path& path, int errnoValue)
 std::string FileReadErrorText(const std::filesystem::path& path, int errnoValue);
 std::string FileCreateErrorText(const std::filesystem::path& path, int errnoValue);
 
+// Whether two status records name the same file (device and inode).
+bool SameFile(const struct stat& a, const struct stat& b);
+// Whether the open folder AFolder is the folder ARoot or lies below it, judged by climbing ".." (which the system
+// resolves physically) up to the file system's root.
+bool FolderLiesWithin(int AFolder, const struct stat& ARoot);
+
 // Path text with a trailing '/' (empty stays empty).
 std::string WithTrailingSlash(std::string path);
 

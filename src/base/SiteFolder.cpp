@@ -60,13 +60,10 @@ TSiteFolder::TSiteFolder(const std::string& APath) : FPath(WithTrailingSlash(APa
     // An empty path names no folder; it never becomes the working folder.
     if (APath.empty()) return;
     FFolder = TFileHandle(OpenLongPath(FPath, O_PATH | O_DIRECTORY));
-    struct stat st {};
-    if (!FFolder.IsOpen() || ::fstat(FFolder.Get(), &st) != 0) {
+    if (!FFolder.IsOpen() || ::fstat(FFolder.Get(), &FRoot) != 0) {
         FFolder = TFileHandle();
         return;
     }
-    FDevice = st.st_dev;
-    FInode = st.st_ino;
     FRealPath = PathOfDescriptor(FFolder.Get());
 }
 
@@ -136,21 +133,7 @@ bool TSiteFolder::LiesInside(int AFd) const {
     }
     // Without a path from the system, a folder is judged by its parents; a file cannot be.
     struct stat st {};
-    return ::fstat(AFd, &st) == 0 && S_ISDIR(st.st_mode) && FolderLiesInside(AFd);
-}
-
-// Climbs ".." (which the system resolves physically) up to the file system's root.
-bool TSiteFolder::FolderLiesInside(int AFd) const {
-    TFileHandle current(::fcntl(AFd, F_DUPFD_CLOEXEC, 0));
-    struct stat st {};
-    if (!current.IsOpen() || ::fstat(current.Get(), &st) != 0) return false;
-    for (;;) {
-        if (st.st_dev == FDevice && st.st_ino == FInode) return true;
-        const struct stat below = st;
-        current = TFileHandle(::openat(current.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!current.IsOpen() || ::fstat(current.Get(), &st) != 0) return false;
-        if (st.st_dev == below.st_dev && st.st_ino == below.st_ino) return false;  // the root is its own parent
-    }
+    return ::fstat(AFd, &st) == 0 && S_ISDIR(st.st_mode) && FolderLiesWithin(AFd, FRoot);
 }
 
 } // namespace veldrin

@@ -35,13 +35,11 @@ public:
 private:
     int OpenStep(int AFolderFd, const char* AName, int AFlags) const;
     bool LiesInside(int AFd) const;
-    bool FolderLiesInside(int AFd) const;
 
     std::string FPath;
     TFileHandle FFolder;
     std::string FRealPath;  // as the system names the open folder; empty when it cannot say
-    dev_t FDevice = 0;
-    ino_t FInode = 0;
+    struct stat FRoot {};   // the open folder's status, for judging folders by their parents
 };
 
 } // namespace veldrin

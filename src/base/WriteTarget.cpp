@@ -18,22 +18,6 @@ TFileHandle OpenFolder(int AAt, const std::string& APath) {
     return TFileHandle(::openat(AAt, APath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Whether AFolder is the folder ARoot or lies below it, judged by climbing ".." (which the system resolves
-// physically) up to the file system's root.
-bool FolderLiesWithin(int AFolder, const struct stat& ARoot) {
-    TFileHandle current(::fcntl(AFolder, F_DUPFD_CLOEXEC, 0));
-    struct stat st {}, parent {};
-    if (!current.IsOpen() || ::fstat(current.Get(), &st) != 0) return false;
-    while (!SameFile(st, ARoot)) {
-        current = OpenFolder(current.Get(), "..");
-        if (!current.IsOpen() || ::fstat(current.Get(), &parent) != 0 || SameFile(parent, st)) return false;
-        st = parent;
-    }
-    return true;
-}
-
 // Follows the link AName in AFolder one step: AFolder and AName become the folder its text names (from the
 // folder the link lies in) and the name in it. False when that folder does not exist.
 bool FollowLink(TFileHandle& AFolder, std::string& AName, const fs::path& APath) {
