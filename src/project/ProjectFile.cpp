@@ -101,6 +101,11 @@ void TSitemapProject::SaveToFile(const std::string& AFileName) {
     AppendTextElement(options, "changefreq", FDefaultChangefreq);
     // Only when set, so that a project without it is written as before.
     if (FCleanUrls) AppendTextElement(options, "cleanurls", BoolToStr(FCleanUrls));
+    if (!FGitDates) AppendTextElement(options, "gitdates", BoolToStr(FGitDates));
+    if (FIndexNow) AppendTextElement(options, "indexnow", BoolToStr(FIndexNow));
+    if (!FIndexNowKey.empty()) AppendTextElement(options, "indexnowkey", FIndexNowKey);
+    if (!FIndexNowEndpoint.empty()) AppendTextElement(options, "indexnowendpoint", FIndexNowEndpoint);
+    if (FRobotsTxtSitemapLine) AppendTextElement(options, "robotstxt", BoolToStr(FRobotsTxtSitemapLine));
 
     pugi::xml_node statistic = root.append_child("statistic");
     AppendTextElement(statistic, "lasturlcount", std::to_string(FLastUrlCount));
@@ -157,6 +162,12 @@ void TSitemapProject::LoadFromFile(const std::string& AFileName) {
     SetDefaultPriority(ChildText(options, "priority"));
     SetDefaultChangefreq(ChildText(options, "changefreq"));
     FCleanUrls = OptionalBool(ChildText(options, "cleanurls"));
+    const std::string gitDates = ChildText(options, "gitdates");
+    FGitDates = gitDates.empty() || StrToBool(gitDates);
+    FIndexNow = OptionalBool(ChildText(options, "indexnow"));
+    FIndexNowKey = ChildText(options, "indexnowkey");
+    FIndexNowEndpoint = ChildText(options, "indexnowendpoint");
+    FRobotsTxtSitemapLine = OptionalBool(ChildText(options, "robotstxt"));
 
     FLastUrlCount = StrToIntDef(ChildText(FirstChildElement(root, "statistic"), "lasturlcount"), 0);
 

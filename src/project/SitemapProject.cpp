@@ -24,6 +24,11 @@ void TSitemapProject::Clear() {
     FCreateXML = true;
     FCreateHTML = false;
     FCleanUrls = false;
+    FGitDates = true;
+    FIndexNow = false;
+    FIndexNowKey.clear();
+    FIndexNowEndpoint.clear();
+    FRobotsTxtSitemapLine = false;
     // The field alone: the history entry stays, but is not consulted while the mode is off.
     FSpecialSite = false;
     FFileInclude.clear();

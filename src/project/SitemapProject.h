@@ -118,6 +118,24 @@ public:
     // "URLs ohne .html": a page's URL drops ".html" (a project option, stored in the project file).
     bool CleanUrls() const { return FCleanUrls; }
     void SetCleanUrls(bool v) { FCleanUrls = v; }
+    // A committed, unmodified file of a git work tree takes its last commit's date (project option, on by default).
+    bool GitDates() const { return FGitDates; }
+    void SetGitDates(bool v) { FGitDates = v; }
+    // After a finished run, the URLs added, changed and removed are sent to IndexNow (project option, off by
+    // default); the key is made when the option is first turned on, the endpoint is empty for the shared address.
+    bool IndexNow() const { return FIndexNow; }
+    void SetIndexNow(bool v) { FIndexNow = v; }
+    const std::string& IndexNowKey() const { return FIndexNowKey; }
+    void SetIndexNowKey(std::string v) { FIndexNowKey = std::move(v); }
+    const std::string& IndexNowEndpoint() const { return FIndexNowEndpoint; }
+    void SetIndexNowEndpoint(std::string v) { FIndexNowEndpoint = std::move(v); }
+    // Keep one "Sitemap:" line for sitemap.xml in the local robots.txt (project option, off by default).
+    bool RobotsTxtSitemapLine() const { return FRobotsTxtSitemapLine; }
+    void SetRobotsTxtSitemapLine(bool v) { FRobotsTxtSitemapLine = v; }
+    // Where the run remembers the files of this site for the next run; empty: it remembers nothing (set by the
+    // front ends for each run, not stored in the project file).
+    const std::string& StatePath() const { return FStatePath; }
+    void SetStatePath(std::string v) { FStatePath = std::move(v); }
 
     // Whether the file passes the size rule and the masks. Full path below LocalPath.
     bool IsFileIncluded(const std::string& AFileName) const;
@@ -158,6 +176,12 @@ private:
     int FInspectionThreads = 0;
     std::string FRobotsAgent = "*";
     bool FCleanUrls = false;
+    bool FGitDates = true;
+    bool FIndexNow = false;
+    std::string FIndexNowKey;
+    std::string FIndexNowEndpoint;
+    bool FRobotsTxtSitemapLine = false;
+    std::string FStatePath;
 };
 
 } // namespace veldrin

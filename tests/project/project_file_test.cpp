@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <filesystem>
 #include <sys/stat.h>
 #include <functional>
@@ -245,6 +246,54 @@ TEST_F(ProjectFile, CleanUrlsAreStoredOnlyWhenSet) {
     q.SetCleanUrls(true);
     q.ResetToDefault();   // a new project's default
     EXPECT_FALSE(q.CleanUrls());
+}
+
+// The change-memory options are written only where they differ from their default; each reads back and is written
+// again to the same bytes, and a project that leaves them all as they are is written as before.
+TEST_F(ProjectFile, ChangeOptionsAreStoredOnlyWhereTheyDifferFromTheDefault) {
+    struct Case {
+        const char* Name;
+        std::function<void(TSitemapProject&)> Set;
+        const char* Element;
+        std::function<bool(const TSitemapProject&)> ReadBack;
+    };
+    const std::vector<Case> cases = {
+        {"git dates off", [](TSitemapProject& p) { p.SetGitDates(false); }, "<gitdates>False</gitdates>",
+         [](const TSitemapProject& p) { return !p.GitDates(); }},
+        {"IndexNow on", [](TSitemapProject& p) { p.SetIndexNow(true); }, "<indexnow>True</indexnow>",
+         [](const TSitemapProject& p) { return p.IndexNow(); }},
+        {"IndexNow key", [](TSitemapProject& p) { p.SetIndexNowKey("0123456789abcdef0123456789abcdef"); },
+         "<indexnowkey>0123456789abcdef0123456789abcdef</indexnowkey>",
+         [](const TSitemapProject& p) { return p.IndexNowKey() == "0123456789abcdef0123456789abcdef"; }},
+        {"IndexNow endpoint", [](TSitemapProject& p) { p.SetIndexNowEndpoint("http://127.0.0.1:8/in?x=1&y=2"); },
+         "<indexnowendpoint>http://127.0.0.1:8/in?x=1&amp;y=2</indexnowendpoint>",
+         [](const TSitemapProject& p) { return p.IndexNowEndpoint() == "http://127.0.0.1:8/in?x=1&y=2"; }},
+        {"robots.txt line", [](TSitemapProject& p) { p.SetRobotsTxtSitemapLine(true); }, "<robotstxt>True</robotstxt>",
+         [](const TSitemapProject& p) { return p.RobotsTxtSitemapLine(); }},
+    };
+    const std::string file = (dir.Path() / "gedaechtnis.prj.xml").string();
+    const std::string copy = (dir.Path() / "kopie.prj.xml").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSitemapProject p;
+        p.ResetToDefault();
+        c.Set(p);
+        p.SaveToFile(file);
+        EXPECT_EQ(ReadAll(file), ReplaceAll(NewProjectText(), "    <changefreq />\n",
+                                            std::string("    <changefreq />\n    ") + c.Element + "\n"));
+        TSitemapProject q;
+        q.LoadFromFile(file);
+        EXPECT_TRUE(c.ReadBack(q));
+        q.SaveToFile(copy);
+        EXPECT_EQ(ReadAll(copy), ReadAll(file));
+    }
+    TSitemapProject fresh;
+    fresh.ResetToDefault();
+    EXPECT_TRUE(fresh.GitDates());
+    EXPECT_FALSE(fresh.IndexNow());
+    EXPECT_FALSE(fresh.RobotsTxtSitemapLine());
+    fresh.SaveToFile(file);
+    EXPECT_EQ(ReadAll(file), NewProjectText());
 }
 
 TEST_F(ProjectFile, EntryWithOnlyAPathHoldsOnlyThePathElement) {
