@@ -33,12 +33,6 @@ constexpr std::array<TReasonWords, kReasonCount> kReasonWords{{
     {"nicht geprüft (trotzdem aufgenommen)", "nicht geprüft (trotzdem aufgenommen)"},
 }};
 
-std::string CsvField(std::string_view AText) {
-    std::string text = SanitizeUtf8(AText);
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    return "\"" + ReplaceAll(std::move(text), "\"", "\"\"") + "\"";
-}
-
 std::string BelowFolder(const std::string& AFile, const std::string& ALocalPath) {
     const std::string root = WithTrailingSlash(ALocalPath);
     if (!root.empty() && AFile.compare(0, root.size(), root) == 0) return AFile.substr(root.size());
@@ -46,6 +40,12 @@ std::string BelowFolder(const std::string& AFile, const std::string& ALocalPath)
 }
 
 } // namespace
+
+std::string CsvField(std::string_view AText) {
+    std::string text = SanitizeUtf8(AText);
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    return "\"" + ReplaceAll(std::move(text), "\"", "\"\"") + "\"";
+}
 
 std::string LeftOutCsv(const std::vector<TLeftOutFile>& AFiles, const std::string& ALocalPath) {
     std::string csv = "file,url,reason,detail\r\n";

@@ -5,6 +5,7 @@
 #include "generation/LeftOutReason.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veldrin {
@@ -15,6 +16,8 @@ inline constexpr const char* LeftOutReportFileName = "nicht-aufgenommen.csv";
 // The CSV text (UTF-8, CR LF, header "file,url,reason,detail"; a field holding a comma, a quote, CR or LF is
 // quoted, quotes doubled). `file` is the path below ALocalPath with '/'; bytes that are not UTF-8 become U+FFFD.
 std::string LeftOutCsv(const std::vector<TLeftOutFile>& AFiles, const std::string& ALocalPath);
+// One field of such a list: as it is, or quoted where it must be.
+std::string CsvField(std::string_view AText);
 
 // The closing message's line "Nicht aufgenommen: 2 leere Dateien, 1 doppelte URL", the counts in the order of
 // the reasons; empty when nothing was left out.

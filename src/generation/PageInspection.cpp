@@ -3,6 +3,7 @@
 #include "base/Dates.h"
 #include "base/Error.h"
 #include "base/Files.h"
+#include "base/Fingerprint.h"
 #include "base/LongPath.h"
 #include "base/SiteFolder.h"
 #include "base/Text.h"
@@ -44,27 +45,66 @@ bool IsUsableDateText(std::string_view text) {
            ReadNumber(text.substr(8, 2), day) && IsValidDate(year, month, day);
 }
 
+// One buffer per thread for all files; read() fills it, so it needs no clearing.
+std::vector<char>& ReadBuffer(size_t chunkSize) {
+    thread_local std::vector<char> buffer;
+    buffer.resize(chunkSize == 0 ? 1 : chunkSize);
+    return buffer;
+}
+
+// Reads the next piece of the file into the buffer; 0 at its end.
+size_t ReadPiece(int fd, std::vector<char>& buffer, const std::string& fileName) {
+    while (true) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n >= 0) return static_cast<size_t>(n);
+        if (errno != EINTR) throw Error(FileReadErrorText(fileName, errno));
+    }
+}
+
 // Feeds the page to the scanner piece by piece and stops reading once the scan is over, so a
-// long page costs only the bytes up to the end of its head.
-THeadInfo ScanPage(int fd, const struct stat& st, const std::string& fileName, size_t chunkSize) {
+// long page costs only the bytes up to the end of its head. With a fingerprint, every piece feeds it too, and
+// the reading goes on to the end of the file.
+THeadInfo ScanPage(int fd, const struct stat& st, const std::string& fileName, size_t chunkSize,
+                   TFingerprint* fingerprint) {
     // A regular file is read to its known size, without one more read to find its end.
     const bool sized = S_ISREG(st.st_mode);
     const auto size = static_cast<unsigned long long>(st.st_size);
     unsigned long long total = 0;
     THeadScanner scanner;
-    // One buffer per thread for all pages; read() fills it, so it needs no clearing.
-    thread_local std::vector<char> buffer;
-    buffer.resize(chunkSize == 0 ? 1 : chunkSize);
-    while (!scanner.Done() && !(sized && total >= size)) {
-        ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw Error(FileReadErrorText(fileName, errno));
+    std::vector<char>& buffer = ReadBuffer(chunkSize);
+    while ((fingerprint || !scanner.Done()) && !(sized && !fingerprint && total >= size)) {
+        const size_t n = ReadPiece(fd, buffer, fileName);
         if (n == 0) break;
-        total += static_cast<unsigned long long>(n);
-        scanner.Feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
+        total += n;
+        const std::string_view piece(buffer.data(), n);
+        if (fingerprint) fingerprint->Feed(piece);
+        if (!scanner.Done()) scanner.Feed(piece);
     }
     scanner.Finish();
     return scanner.Result();
+}
+
+// Fingerprints the whole of a file that is no page.
+void FingerprintFile(int fd, const std::string& fileName, size_t chunkSize, TFingerprint& fingerprint) {
+    std::vector<char>& buffer = ReadBuffer(chunkSize < kPageReadChunkSize ? kPageReadChunkSize : chunkSize);
+    while (const size_t n = ReadPiece(fd, buffer, fileName)) fingerprint.Feed(std::string_view(buffer.data(), n));
+}
+
+TFileStamp StampOf(const struct stat& st) {
+    constexpr std::int64_t kNsPerSecond = 1000000000;
+    return {static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNsPerSecond + st.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNsPerSecond + st.st_ctim.tv_nsec,
+            static_cast<std::uint64_t>(st.st_ino)};
+}
+
+void TakeFacts(TPageInfo& info, const THeadFacts& facts) {
+    info.Title = facts.Title;
+    info.IsIndex = facts.IsIndex;
+    info.IsFeed = facts.IsFeed;
+    info.IsRedirectPage = facts.IsRedirectPage;
+    info.CanonicalHref = facts.CanonicalHref;
+    info.MetaDate = facts.MetaDate;
 }
 
 } // namespace
@@ -86,11 +126,14 @@ THeadInfo ParseHtmlHead(std::string_view AText) {
 
 // --- Page information and dates ---------------------------------------------------------------
 
-TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize) {
+TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize,
+                      const TInspectionMemory& AMemory) {
     TPageInfo info;
     const bool page = IsHtmlFile(AFileName);
-    // Other files are opened only to read their date.
-    TFileHandle file(ASite.OpenFullPath(AFileName, page ? O_RDONLY : O_PATH));
+    // Other files are opened only to read their date, unless their content is fingerprinted; then without
+    // waiting, so that a FIFO put in a file's place cannot hold the run.
+    const int flags = page ? O_RDONLY : AMemory.Fingerprint ? O_RDONLY | O_NONBLOCK : O_PATH;
+    TFileHandle file(ASite.OpenFullPath(AFileName, flags));
     if (!file.IsOpen() && errno == EXDEV) {
         info.LeadsOut = true;
         return info;
@@ -98,19 +141,34 @@ TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bo
     if (!file.IsOpen()) throw Error(page ? FileOpenErrorText(AFileName, errno) : "FileAge:" + AFileName);
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0) throw Error("FileAge:" + AFileName);
-    // Without a title the file name is the link text: plain text, so it is escaped like one.
-    info.Title = XmlEscape(FileNameOf(AFileName));
-    if (page) {
-        THeadInfo head = ScanPage(file.Get(), st, AFileName, AChunkSize);
-        if (!head.Title.empty()) info.Title = DecodeTitle(head.Title, head.Charset);
-        info.IsIndex = head.Robots != 0;
-        info.IsFeed = head.IsFeed;
-        info.IsRedirectPage = head.IsRedirectPage;
-        info.CanonicalHref = std::move(head.CanonicalHref);
-        if (AUseMetaDate && IsUsableDateText(head.DateText)) info.DisplayDate = SanitizeUtf8(head.DateText);
-    }
+    info.Stamp = StampOf(st);
     info.FileDate = FormatDate(st.st_mtim.tv_sec, "yyyy-mm-dd");
-    if (info.DisplayDate.empty()) info.DisplayDate = info.FileDate;
+    if (AMemory.Remembered && AMemory.Remembered->Stamp == info.Stamp) {
+        TakeFacts(info, AMemory.Remembered->Facts);
+        info.Fingerprint = AMemory.Remembered->Fingerprint;
+        info.HasFingerprint = info.Remembered = true;
+    } else {
+        std::optional<TFingerprint> fingerprint;
+        if (AMemory.Fingerprint && S_ISREG(st.st_mode)) fingerprint.emplace();
+        // Without a title the file name is the link text: plain text, so it is escaped like one.
+        info.Title = XmlEscape(FileNameOf(AFileName));
+        if (page) {
+            THeadInfo head = ScanPage(file.Get(), st, AFileName, AChunkSize, fingerprint ? &*fingerprint : nullptr);
+            if (!head.Title.empty()) info.Title = DecodeTitle(head.Title, head.Charset);
+            info.IsIndex = head.Robots != 0;
+            info.IsFeed = head.IsFeed;
+            info.IsRedirectPage = head.IsRedirectPage;
+            info.CanonicalHref = std::move(head.CanonicalHref);
+            if (IsUsableDateText(head.DateText)) info.MetaDate = SanitizeUtf8(head.DateText);
+        } else if (fingerprint) {
+            FingerprintFile(file.Get(), AFileName, AChunkSize, *fingerprint);
+        }
+        if (fingerprint) {
+            info.Fingerprint = fingerprint->Value();
+            info.HasFingerprint = true;
+        }
+    }
+    info.DisplayDate = AUseMetaDate && !info.MetaDate.empty() ? info.MetaDate : info.FileDate;
     return info;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // What a page's head says about it (title, robots flag, date meta tag) and the files' dates.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generation/HeadScanner.h"
+#include "generation/memory/RememberedFile.h"
 
 namespace veldrin {
 
@@ -30,6 +33,28 @@ struct TPageInfo {
     bool IsRedirectPage = false;  // a meta refresh with a target
     std::string CanonicalHref;    // the href of its first canonical link as written (character references decoded,
                                   // white space trimmed); empty: none
+    std::string MetaDate;         // the usable date meta tag, whether or not the project shows it; empty: none
+    // What a run with a memory needs: the file's stamp, and (when asked for) the fingerprint of its content.
+    TFileStamp Stamp;
+    std::uint64_t Fingerprint = 0;
+    bool HasFingerprint = false;
+    bool Remembered = false;      // the stamp was unchanged: the facts above come from the memory, nothing was read
+};
+
+// What a run that remembers its files asks of the inspection of one file.
+struct TInspectionMemory {
+    bool Fingerprint = false;                     // read every file whole and fingerprint it
+    const TRememberedFile* Remembered = nullptr;  // the file as the last run left it; its facts are taken as they
+                                                  // are when its stamp is unchanged
+};
+
+// The same for a run's whole list of files (indexes as in the list).
+struct TListMemory {
+    bool Fingerprint = false;
+    std::vector<const TRememberedFile*> Remembered;  // empty, or one per file (nullptr: not remembered)
+    TInspectionMemory For(size_t AIndex) const {
+        return {Fingerprint, AIndex < Remembered.size() ? Remembered[AIndex] : nullptr};
+    }
 };
 
 // Title, robots flag, dates and head facts of one file (full path below ASite.Path()), opened within the site
@@ -39,7 +64,7 @@ struct TPageInfo {
 // or read, and "FileAge:<path>" when its last-write time cannot be read.
 inline constexpr size_t kPageReadChunkSize = 64 * 1024;
 TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bool AUseMetaDate,
-                      size_t AChunkSize = kPageReadChunkSize);
+                      size_t AChunkSize = kPageReadChunkSize, const TInspectionMemory& AMemory = {});
 // The same with the file's own folder as the site (AChunkSize: tests cross many chunk borders with it).
 TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize = kPageReadChunkSize);
 

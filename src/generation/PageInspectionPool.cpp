@@ -15,8 +15,8 @@ constexpr size_t kWakeEvery = 32;
 } // namespace
 
 TPageInspectionPool::TPageInspectionPool(const TSiteFolder& ASite, const std::vector<std::string>& AFiles,
-                                         bool AUseMetaDate, unsigned AThreads)
-    : FSite(ASite), FFiles(AFiles), FUseMetaDate(AUseMetaDate), FSlots(std::min(kWindow, std::max<size_t>(AFiles.size(), 1))) {
+                                         bool AUseMetaDate, unsigned AThreads, const TListMemory* AMemory)
+    : FSite(ASite), FFiles(AFiles), FUseMetaDate(AUseMetaDate), FMemory(AMemory), FSlots(std::min(kWindow, std::max<size_t>(AFiles.size(), 1))) {
     unsigned threads = static_cast<unsigned>(std::min<size_t>(std::max(AThreads, 1u), FSlots.size()));
     FThreads.reserve(threads);
     try {
@@ -53,7 +53,8 @@ void TPageInspectionPool::Work() {
         lock.unlock();
         TSlot result;
         try {
-            result.Info = GetPageInfo(FSite, FFiles[index], FUseMetaDate);
+            result.Info = GetPageInfo(FSite, FFiles[index], FUseMetaDate, kPageReadChunkSize,
+                                      FMemory ? FMemory->For(index) : TInspectionMemory{});
         } catch (...) {
             result.Failure = std::current_exception();
         }

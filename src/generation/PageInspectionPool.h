@@ -18,8 +18,9 @@ namespace veldrin {
 class TPageInspectionPool {
 public:
     // ASite and AFiles must outlive the pool and stay unchanged. AThreads >= 1.
+    // AMemory: what the run remembers of the files (must outlive the pool too).
     TPageInspectionPool(const TSiteFolder& ASite, const std::vector<std::string>& AFiles, bool AUseMetaDate,
-                        unsigned AThreads);
+                        unsigned AThreads, const TListMemory* AMemory = nullptr);
     // Stops the workers; files not taken yet are dropped.
     ~TPageInspectionPool();
     TPageInspectionPool(const TPageInspectionPool&) = delete;
@@ -43,6 +44,7 @@ private:
     const TSiteFolder& FSite;
     const std::vector<std::string>& FFiles;
     const bool FUseMetaDate;
+    const TListMemory* FMemory;
     std::mutex FMutex;
     std::condition_variable FReady;  // a slot was filled
     std::condition_variable FRoom;   // a slot was taken, or the pool stops

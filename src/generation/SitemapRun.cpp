@@ -21,6 +21,9 @@
 #include "generation/SpecialSite.h"
 #include "generation/UrlCheck.h"
 #include "generation/UrlEncoding.h"
+#include "generation/memory/Lastmod.h"
+#include "generation/memory/UrlChanges.h"
+#include "generation/notice/RunNotices.h"
 #include "project/SitemapProject.h"
 
 #include <fmt/format.h>
@@ -109,6 +112,7 @@ void TSitemapRun::ExecuteSteps() {
         FLayout = std::make_unique<TSiteLayout>();
 
     CollectAndFilter();
+    OpenMemory();
 
     FXmlLines = SitemapXmlHeaderLines();
 
@@ -116,8 +120,10 @@ void TSitemapRun::ExecuteSteps() {
     Progress("", 0, static_cast<int>(FKeptFiles.size()));
     const unsigned threads = TPageInspectionPool::ThreadsFor(FProject.InspectionThreads());
     if (threads > 1 && FKeptFiles.size() > 1)
-        FInspection = std::make_unique<TPageInspectionPool>(*FSite, FKeptFiles, FProject.DateInHtmlUseMeta(), threads);
+        FInspection = std::make_unique<TPageInspectionPool>(*FSite, FKeptFiles, FProject.DateInHtmlUseMeta(), threads,
+                                                            FMemory ? &FMemory->ForInspection() : nullptr);
     ProcessFiles();
+    if (FMemory) FResult.Changes = FMemory->Changes();
     FInspection.reset();
     std::vector<std::string>().swap(FKeptFiles);  // not needed for writing; a large site's paths go now
 
@@ -157,6 +163,20 @@ void TSitemapRun::CollectAndFilter() {
     }
     Progress(fmt::format("{} gefilterte Dateien (von {} gesamt)", FKeptFiles.size(), FAllFiles.size()), -1, -1);
     std::vector<std::string>().swap(FAllFiles);
+}
+
+void TSitemapRun::OpenMemory() {
+    if (!FProject.StatePath().empty()) {
+        Progress("Lese das Änderungsgedächtnis...", -1, -1);
+        FMemory.emplace(FProject.StatePath());
+        if (const std::string notice = FMemory->Notice(); !notice.empty()) FNotes.push_back(notice);
+        FMemory->LookUp(FKeptFiles, FProject.LocalPath().size());
+    }
+    if (FProject.GitDates()) {
+        Progress("Lese den Git-Verlauf...", -1, -1);
+        FGitDates = ReadGitDates(FProject.LocalPath(), [this] { CheckCancel(); });
+        if (!FGitDates.Note.empty()) FNotes.push_back(FGitDates.Note);
+    }
 }
 
 void TSitemapRun::LeaveOutWalked(size_t AKeptBefore, const std::string& AFullPath, TLeftOutReason AReason) {
@@ -338,15 +358,17 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
     const std::string& url = AFile.Url;
     const int position = static_cast<int>(AFile.Index) + 1;
     if (page.LeadsOut) ++FResult.SkippedLinkCount;
+    const std::string lastmod = page.LeadsOut ? "" : LastmodOf(AFile);
     if (AFile.LeftOut) {
+        if (!page.LeadsOut) Remember(AFile, lastmod, "");
         LeaveOut(AFile, *AFile.LeftOut, std::move(AFile.Detail));
         Progress("", position, -1);
         return;
     }
 
     const TFileOption& entry = FProject.FileOptions().Get(rel);
-    std::string xmlDate = page.FileDate;
-    std::string displayDate = page.DisplayDate;
+    std::string xmlDate = lastmod;
+    std::string displayDate = FProject.DateInHtmlUseMeta() && !page.MetaDate.empty() ? page.MetaDate : lastmod;
     if (!entry.Lastmod.empty()) xmlDate = displayDate = entry.Lastmod;
     std::string title = entry.PageTitle.empty() ? page.Title : entry.PageTitle;
     if (FProject.CreateHTML() && SameTextIgnoreCase(full, FHTMLFileName)) xmlDate = displayDate = FToday;
@@ -357,11 +379,13 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
         const bool ownOutput = IsRewrittenByRun(full);
         if (answer.Answer == TUrlAnswer::Missing && !ownOutput) {
             FUrlCheck.MissingUrls.push_back(url);
+            Remember(AFile, lastmod, "");
             LeaveOut(AFile, TLeftOutReason::Missing, answer.Status > 0 ? std::to_string(answer.Status) : "");
             return;
         }
         if (answer.Answer == TUrlAnswer::Redirect && !ownOutput) {
             FUrlCheck.RedirectedUrls.emplace_back(url, answer.Location);
+            Remember(AFile, lastmod, "");
             LeaveOut(AFile, TLeftOutReason::Redirect, answer.Location);
             return;
         }
@@ -372,6 +396,7 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
     }
 
     ++FResult.UrlCount;
+    Remember(AFile, lastmod, url);
     const bool listedInHtml = FProject.CreateHTML() && !SameTextIgnoreCase(rel, SitemapHtmlFileName);
     const std::string dateText = listedInHtml ? HtmlDateText(displayDate, FProject.DateInHTML()) : "";
     if (listedInHtml) FHtml.EnterFolder(FolderOf(sitePath));
@@ -390,7 +415,21 @@ void TSitemapRun::ReserveXmlText() {
 
 TPageInfo TSitemapRun::InspectFile(size_t AIndex) {
     if (FInspection) return FInspection->Take(AIndex);
-    return GetPageInfo(*FSite, FKeptFiles[AIndex], FProject.DateInHtmlUseMeta());
+    return GetPageInfo(*FSite, FKeptFiles[AIndex], FProject.DateInHtmlUseMeta(), kPageReadChunkSize,
+                       FMemory ? FMemory->ForInspection().For(AIndex) : TInspectionMemory{});
+}
+
+std::string TSitemapRun::LastmodOf(const TPreparedFile& AFile) const {
+    std::optional<std::string> gitDate;
+    if (const auto commit = FGitDates.Dates.find(AFile.SitePath); commit != FGitDates.Dates.end())
+        gitDate = FormatDate(static_cast<std::time_t>(commit->second), "yyyy-mm-dd");
+    const TPageInfo& page = AFile.Page;
+    return ChooseLastmod(page.FileDate, gitDate, FMemory ? FMemory->RememberedAt(AFile.Index) : nullptr,
+                         page.HasFingerprint ? std::optional(page.Fingerprint) : std::nullopt, FToday);
+}
+
+void TSitemapRun::Remember(const TPreparedFile& AFile, const std::string& ALastmod, std::string AUrl) {
+    if (FMemory) FMemory->Record(AFile.Index, AFile.SitePath, AFile.Page, ALastmod, std::move(AUrl));
 }
 
 void TSitemapRun::CheckOutputTargets() const {
@@ -424,8 +463,21 @@ void TSitemapRun::WriteOutputs() {
         ReportMissingUrls(ui, FUrlCheck.MissingUrls, FUrlCheck.UncheckedUrls, FUrlCheck.RedirectedUrls);
     }
     FResult.UrlCount += FLayout->ExtraUrlCount();
+    AfterOutputs();
     ui.ShowMessage(ClosingMessage(), TMsgDlgType::mtInformation);
     FResult.Finished = true;
+}
+
+void TSitemapRun::AfterOutputs() {
+    const std::string sitemapUrl = FProject.DomainURL() + EncodeUrlPath(SitePathOf(FXMLFileName));
+    for (std::string& line : SendRunNotices(FProject, sitemapUrl, FResult.Changes, FMemory ? &*FMemory : nullptr))
+        FNotes.push_back(std::move(line));
+    if (!FMemory) return;
+    try {
+        FMemory->Save();
+    } catch (const std::exception& e) {
+        FNotes.push_back("Das Änderungsgedächtnis wurde nicht gespeichert: " + UserErrorText(e));
+    }
 }
 
 std::string TSitemapRun::ClosingMessage() const {
@@ -435,6 +487,8 @@ std::string TSitemapRun::ClosingMessage() const {
     if (const std::string line = LeftOutSummary(FResult.LeftOut); !line.empty()) text += "\r\n" + line;
     if (const std::string hint = RedirectPatternHint(FUrlCheck.CheckedCount(), FUrlCheck.RedirectedUrls); !hint.empty())
         text += "\r\n" + hint;
+    if (const std::string line = UrlChangesSummary(FResult.Changes); !line.empty()) text += "\r\n" + line;
+    for (const std::string& line : FNotes) text += "\r\n" + line;
     return text;
 }
 

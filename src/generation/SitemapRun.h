@@ -20,6 +20,8 @@
 #include "generation/RunUrlCheck.h"
 #include "generation/SiteLayout.h"
 #include "generation/SitemapXml.h"
+#include "generation/memory/GitDates.h"
+#include "generation/memory/RunMemory.h"
 #include "project/SitemapProject.h"
 
 namespace veldrin {
@@ -77,6 +79,14 @@ private:
     bool AnswerReady(const TPreparedFile& AFile);
     void ProcessFile(TPreparedFile& AFile);
     TPageInfo InspectFile(size_t AIndex);
+    // The memory of earlier runs and the dates of the site's git history, where the project uses them.
+    void OpenMemory();
+    // The date below a date set by hand (generation/memory/Lastmod.h).
+    std::string LastmodOf(const TPreparedFile& AFile) const;
+    void Remember(const TPreparedFile& AFile, const std::string& ALastmod, std::string AUrl);
+    // After the outputs: the memory is written and the notices are sent; what went wrong becomes a line of
+    // the closing message, as the outputs are written by then.
+    void AfterOutputs();
     void ReserveXmlText();
     // Raises the error of an output path that a write would refuse.
     void CheckOutputTargets() const;
@@ -106,8 +116,11 @@ private:
     size_t FWalkedFlushed = 0;
     std::string FToday;
     TRunResult FResult;
-    std::optional<TSiteFolder> FSite;
-    std::optional<TRobotsTxt> FRobots;  // the site's robots.txt, read when the first URL is known  // the local folder, held open while the run reads it
+    std::optional<TSiteFolder> FSite;  // the local folder, held open while the run reads it
+    std::optional<TRobotsTxt> FRobots;  // the site's robots.txt, read when the first URL is known
+    std::optional<TRunMemory> FMemory;  // what the last run left; none when the project keeps no memory
+    TGitDates FGitDates;
+    std::vector<std::string> FNotes;    // further lines of the closing message
     std::unique_ptr<TPageInspectionPool> FInspection;  // reads FKeptFiles ahead; declared after it
 };
 

@@ -74,6 +74,7 @@ void TSitemapProject::ApplyRunResult(const TRunResult& AResult) {
     FUrlCount = AResult.UrlCount;
     FSkippedLinkCount = AResult.SkippedLinkCount;
     FLeftOutFiles = AResult.Finished ? AResult.LeftOut : std::vector<TLeftOutFile>();
+    FUrlChanges = AResult.Finished ? AResult.Changes : TUrlChanges();
     if (AResult.Finished) FLastUrlCount = AResult.UrlCount;
 }
 

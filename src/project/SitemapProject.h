@@ -9,6 +9,7 @@
 #include "base/UserInterface.h"
 #include "generation/LeftOutReason.h"
 #include "project/FileOptions.h"
+#include "project/UrlChange.h"
 
 namespace pugi { class xml_document; }
 
@@ -24,6 +25,7 @@ struct TRunResult {
     bool Finished = false;
     int SkippedLinkCount = 0;  // links leading out of the local folder
     std::vector<TLeftOutFile> LeftOut;  // in walk order: the files that passed the masks but are not listed
+    TUrlChanges Changes;                // the listed URLs compared with the last run's
 };
 
 // Sender, AInfo, APos (-1 = unchanged), AMax (-1 = unchanged, 0 = no measurable progress).
@@ -98,6 +100,8 @@ public:
     // The files the last finished run left out (and the URLs it listed unchecked), in walk order, each with
     // its reason; empty after a run that did not finish.
     const std::vector<TLeftOutFile>& LeftOutFiles() const { return FLeftOutFiles; }
+    // The URLs the last finished run added, changed and removed; not Known after a run that did not finish.
+    const TUrlChanges& UrlChanges() const { return FUrlChanges; }
 
     // Who answers the run's questions and sees its notes; not owned. Silent when unset.
     void SetUserInterface(TUserInterface* ui) { FUserInterface = ui; }
@@ -152,6 +156,7 @@ private:
     int FUrlCount = 0;
     int FSkippedLinkCount = 0;
     std::vector<TLeftOutFile> FLeftOutFiles;
+    TUrlChanges FUrlChanges;
     std::string FLocalPath;
     std::string FDomainURL;
     bool FCheckURL = false;

@@ -1,0 +1,61 @@
+#pragma once
+// What one run takes from the change memory and leaves in it: the remembered files for the inspection and the
+// dates, the files as this run saw them, and the URLs that changed in between.
+#include "generation/PageInspection.h"
+#include "generation/memory/ChangeMemory.h"
+#include "generation/memory/RememberedFile.h"
+#include "project/UrlChange.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veldrin {
+
+class TRunMemory {
+public:
+    // Opens (or makes) the state file at AStatePath.
+    explicit TRunMemory(const std::string& AStatePath);
+
+    // False for a memory made by this run: there is nothing to compare with.
+    bool HadMemory() const { return FMemory.HadMemory(); }
+    // The German notice of a state file that was set aside; empty when none was.
+    std::string Notice() const { return FMemory.Notice(); }
+
+    // Finds the kept files (full paths, each beginning with the local folder of ARootLength bytes).
+    void LookUp(const std::vector<std::string>& AKeptFiles, size_t ARootLength);
+    // What the inspection may take from the memory, file by file.
+    const TListMemory& ForInspection() const { return FInspection; }
+    // The file AIndex as the last run left it; nullptr when it was not remembered.
+    const TRememberedFile* RememberedAt(size_t AIndex) const;
+
+    // Keeps file AIndex as this run saw it: ALastmod is the date below a date set by hand, AUrl the URL it is listed
+    // under (empty when it is left out).
+    void Record(size_t AIndex, std::string ASitePath, const TPageInfo& APage, std::string ALastmod, std::string AUrl);
+    // The listed URLs compared with those the memory listed; Known only when there was a memory.
+    TUrlChanges Changes() const;
+    // Writes what changed into the state file, in one transaction; nothing when nothing changed.
+    void Save();
+
+    std::string Value(const std::string& AKey) const { return FMemory.Value(AKey); }
+    void SetValue(const std::string& AKey, const std::string& AValue) {
+        FMemory.SetValue(AKey, AValue);
+        FValuesChanged = true;
+    }
+
+private:
+    static constexpr size_t kNotRemembered = static_cast<size_t>(-1);
+
+    TChangeMemory FMemory;
+    bool FFactsUsable = false;
+    bool FValuesChanged = false;                      // the facts were read by a scanner that reads them as this one
+    std::vector<size_t> FRows;                      // per kept file: its row in the memory, or kNotRemembered
+    TListMemory FInspection;
+    std::vector<bool> FSeen;                        // per memory row: a kept file of this run
+    std::vector<std::pair<std::string, TRememberedFile>> FChanged;
+    std::vector<std::pair<std::string, std::uint64_t>> FListed;  // URL and fingerprint, in walk order
+};
+
+} // namespace veldrin
