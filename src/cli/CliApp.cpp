@@ -78,6 +78,33 @@ void AddPipelineOptions(CLI::App& command, std::string& report, bool& strict) {
                      "wurde oder eine Seite wegen kanonischer URL oder Weiterleitung fehlt");
 }
 
+// What the run remembers for the next one, and whom it tells what changed.
+void AddChangeOptions(CLI::App& command, TChangeOptions& options, const std::string& usualState) {
+    command.add_option("--state", options.State,
+                       "Das Änderungsgedächtnis in DATEI führen (Standard: " + usualState + ")")
+        ->option_text("DATEI");
+    command.add_flag("--no-state", options.NoState,
+                     "Ohne Änderungsgedächtnis: alle Dateien lesen, nichts merken, keine Änderungen melden");
+    command.add_option("--changes", options.Changes,
+                       "Nach dem Durchlauf die seit dem letzten Durchlauf neuen, geänderten und entfernten URL als CSV "
+                       "in DATEI schreiben (url,change; UTF-8)")
+        ->option_text("DATEI");
+    command.add_flag("--no-git-dates", options.NoGitDates,
+                     "lastmod nicht aus dem Git-Verlauf nehmen, auch wenn das Verzeichnis in einem Git-Arbeitsverzeichnis liegt");
+    command.add_flag("--indexnow", options.IndexNow,
+                     "Die neuen, geänderten und entfernten URL nach dem Durchlauf per IndexNow melden");
+    command.add_option("--indexnow-endpoint", options.IndexNowEndpoint,
+                       "Adresse, an die IndexNow-Meldungen gehen (Standard: https://api.indexnow.org/indexnow)")
+        ->option_text("URL");
+    command.add_option("--indexnow-key", options.IndexNowKey,
+                       "IndexNow-Schlüssel (Standard: der des Projekts, sonst einer, den das Änderungsgedächtnis "
+                       "anlegt und behält)")
+        ->option_text("SCHLÜSSEL");
+    command.add_flag("--robots-txt", options.RobotsTxt,
+                     "Die Zeile \"Sitemap: <URL der sitemap.xml>\" in robots.txt des lokalen Verzeichnisses "
+                     "eintragen oder berichtigen");
+}
+
 void AddCommonFlags(CLI::App& command, bool& assumeYes, bool& quiet) {
     command.set_help_flag("-h,--help", "Diese Hilfe anzeigen");
     command.add_flag("-y,--yes", assumeYes,
@@ -113,6 +140,7 @@ int RunCommandLine(int argc, char** argv) {
     AddParallelOptions(*run, options.Connections, options.Threads);
     AddRobotsAgentOption(*run, options.RobotsAgent);
     AddPipelineOptions(*run, options.Report, options.Strict);
+    AddChangeOptions(*run, options.Memory, "NAME.prj.sqlite neben der Projektdatei");
     run->footer("Fortschritt (nur am Terminal), Rückfragen und Hinweise erscheinen auf stderr, die Schlussmeldung "
                 "mit der URL-Anzahl auf stdout.\n"
                 "Das lokale Verzeichnis des Projekts muss vorhanden sein.\n" +
@@ -135,6 +163,7 @@ int RunCommandLine(int argc, char** argv) {
     AddParallelOptions(*site, folder.Connections, folder.Threads);
     AddRobotsAgentOption(*site, folder.RobotsAgent);
     AddPipelineOptions(*site, folder.Report, folder.Strict);
+    AddChangeOptions(*site, folder.Memory, "$XDG_STATE_HOME/veldrin/ je Verzeichnis");
     site->footer(footer);
 
     try {

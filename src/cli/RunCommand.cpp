@@ -15,6 +15,8 @@
 #include "generation/UrlCheck.h"
 #include "generation/RunLock.h"
 #include "generation/RunPreparation.h"
+#include "generation/memory/StateFile.h"
+#include "generation/memory/UrlChanges.h"
 #include "project/ProjectName.h"
 #include "project/SitemapProject.h"
 #include "project/ValueText.h"
@@ -41,7 +43,37 @@ void TidyLikeTheWindow(TSitemapProject& AProject) {
     if (!url.empty() && url.back() != '/') AProject.SetDomainURL(url + "/");
 }
 
-void RunLoaded(TSitemapProject& AProject, bool AQuiet, const std::string& AReport) {
+// The options of this run over the project's own; AStatePath: where the memory lives unless --state says.
+void ApplyChangeOptions(TSitemapProject& AProject, const TChangeOptions& AOptions, const std::string& AStatePath) {
+    AProject.SetStatePath(AOptions.NoState ? "" : AOptions.State.empty() ? AStatePath : AOptions.State);
+    if (AOptions.NoGitDates) AProject.SetGitDates(false);
+    if (AOptions.IndexNow) AProject.SetIndexNow(true);
+    if (!AOptions.IndexNowEndpoint.empty()) AProject.SetIndexNowEndpoint(AOptions.IndexNowEndpoint);
+    if (!AOptions.IndexNowKey.empty()) AProject.SetIndexNowKey(AOptions.IndexNowKey);
+    if (AOptions.RobotsTxt) AProject.SetRobotsTxtSitemapLine(true);
+}
+
+// The project's own settings of the above, put back before its file is written.
+class TKeptChangeSettings {
+public:
+    explicit TKeptChangeSettings(const TSitemapProject& AProject)
+        : FGitDates(AProject.GitDates()), FIndexNow(AProject.IndexNow()), FKey(AProject.IndexNowKey()),
+          FEndpoint(AProject.IndexNowEndpoint()), FRobotsTxt(AProject.RobotsTxtSitemapLine()) {}
+    void PutBack(TSitemapProject& AProject) const {
+        AProject.SetGitDates(FGitDates);
+        AProject.SetIndexNow(FIndexNow);
+        AProject.SetIndexNowKey(FKey);
+        AProject.SetIndexNowEndpoint(FEndpoint);
+        AProject.SetRobotsTxtSitemapLine(FRobotsTxt);
+    }
+
+private:
+    bool FGitDates, FIndexNow;
+    std::string FKey, FEndpoint;
+    bool FRobotsTxt;
+};
+
+void RunLoaded(TSitemapProject& AProject, bool AQuiet, const std::string& AReport, const std::string& AChanges) {
     const TPreparedRun prepared = RunWithPreparation(AProject, [&AProject, AQuiet](const TSitemapTargets& targets) {
         if (CancelRequested()) throw Error(kUserAbortText);   // a signal while a question was open
         TProgressLine progress(AQuiet ? nullptr : stderr);
@@ -59,6 +91,7 @@ void RunLoaded(TSitemapProject& AProject, bool AQuiet, const std::string& ARepor
     });
     if (prepared == TPreparedRun::Declined) throw Error(kUserAbortText);
     if (!AReport.empty()) WriteFileAtomic(AReport, LeftOutCsv(AProject.LeftOutFiles(), AProject.LocalPath()));
+    if (!AChanges.empty()) WriteFileAtomic(AChanges, UrlChangesCsv(AProject.UrlChanges()));
     if (const int skipped = AProject.SkippedLinkCount(); skipped > 0)
         std::fprintf(stderr, "%s\n", SkippedLinksText(skipped).c_str());
 }
@@ -140,7 +173,9 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
         project.SetRobotsAgent(RobotsAgentFor(AOptions.RobotsAgent, settings));
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", folder));
-        RunLoaded(project, AUi.Quiet(), AOptions.Report);
+        ApplyChangeOptions(project, AOptions.Memory,
+                           AOptions.Memory.NoState || !AOptions.Memory.State.empty() ? "" : FolderStatePath(project.LocalPath()));
+        RunLoaded(project, AUi.Quiet(), AOptions.Report, AOptions.Memory.Changes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         return ExitCodeOf(e);
@@ -174,9 +209,11 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
 
     project.SetUserInterface(&AUi);
     TidyLikeTheWindow(project);
+    const TKeptChangeSettings projectSettings(project);
+    ApplyChangeOptions(project, AOptions.Memory, ProjectStatePath(file));
     int exitCode = 0;
     try {
-        RunLoaded(project, AUi.Quiet(), AOptions.Report);
+        RunLoaded(project, AUi.Quiet(), AOptions.Report, AOptions.Memory.Changes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());
         exitCode = ExitCodeOf(e);
@@ -186,6 +223,7 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     // The window saves a project under the name its file gives it, whatever the file said before.
     if (IsProjectFileName(file)) project.SetName(ProjectNameFromFile(file));
     project.SetOnProgress(nullptr);
+    projectSettings.PutBack(project);
     // As the desktop program does after every run: the file keeps this run's count for the next one.
     try {
         project.SaveToFile(file);

@@ -9,6 +9,17 @@ namespace veldrin {
 
 class TTerminalUserInterface;
 
+// What a run remembers and whom it tells, for this run only (a project file keeps its own settings).
+struct TChangeOptions {
+    std::string State;         // --state: the memory's file instead of the usual one
+    bool NoState = false;      // --no-state: no memory at all
+    std::string Changes;       // --changes: where the list of changed URLs goes; empty: nowhere
+    bool NoGitDates = false;   // --no-git-dates
+    bool IndexNow = false;     // --indexnow
+    std::string IndexNowEndpoint, IndexNowKey;
+    bool RobotsTxt = false;    // --robots-txt
+};
+
 struct TRunOptions {
     std::string Project;   // a *.prj.xml path or a project name in the data folder
     bool AssumeYes = false;
@@ -18,6 +29,7 @@ struct TRunOptions {
     bool Quiet = false;
     std::string Report;    // --report: where the list of the files left out goes; empty: nowhere
     bool Strict = false;   // --strict: kExitStrict when the URL check or the pages point elsewhere
+    TChangeOptions Memory;
 };
 
 // The exit code of a run that did not start because another run holds the site's folder: the usual
@@ -47,6 +59,7 @@ struct TFolderOptions {
     bool Quiet = false;
     std::string Report;          // as in TRunOptions
     bool Strict = false;
+    TChangeOptions Memory;
 };
 
 // Runs a new project's default masks over a folder without any project file; exit codes as above.

@@ -102,6 +102,9 @@ public:
     QCheckBox* CBDateInHTML;
     QCheckBox* CBDateInHtmlUseMeta;
     QCheckBox* CBCleanUrls;
+    QCheckBox* CBGitDates;
+    QCheckBox* CBIndexNow;
+    QCheckBox* CBRobotsTxt;
     QPlainTextEdit* MemoNote;
 
     // "Info" page
@@ -242,6 +245,8 @@ private:
     int FUrlCheckConnections = DefaultUrlCheckConnections;
     int FInspectionThreads = 0;
     std::string FRobotsAgent = DefaultRobotsAgent;
+    // The project's IndexNow key and endpoint: no field of their own, kept while the window holds the project.
+    std::string FIndexNowKey, FIndexNowEndpoint;
     bool FProjectModified = false;
     QString FFormCaption;
     QSize FFormMinSize;

@@ -1,4 +1,5 @@
 // The "Optionen" and "Notizen" pages, and the switch that shows or hides the page tabs.
+#include "generation/notice/IndexNow.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
 
@@ -21,15 +22,32 @@ void TFormMain::CreateOptionsPages() {
     CBCleanUrls = new QCheckBox(QStringLiteral("URLs ohne .html"), TabShOptions);
     CBCleanUrls->setToolTip(QStringLiteral("Für Server, die eine Seite a/b.html auch unter a/b ausliefern: "
                                            "Sitemaps und URL-Prüfung verwenden die Adresse ohne .html."));
+    CBGitDates = new QCheckBox(QStringLiteral("Änderungsdatum aus dem Git-Verlauf nehmen"), TabShOptions);
+    CBGitDates->setToolTip(QStringLiteral("Liegt das lokale Verzeichnis in einem Git-Arbeitsverzeichnis, erhält jede "
+                                          "unveränderte, eingecheckte Datei das Datum ihres letzten Commits."));
+    CBIndexNow = new QCheckBox(QStringLiteral("Geänderte URLs nach dem Durchlauf per IndexNow melden"), TabShOptions);
+    CBIndexNow->setToolTip(QStringLiteral("Neue, geänderte und entfernte URLs gehen an IndexNow; die Schlüsseldatei "
+                                          "wird ins lokale Verzeichnis geschrieben und mit der Seite hochgeladen."));
+    CBRobotsTxt = new QCheckBox(QStringLiteral("Zeile \"Sitemap:\" in robots.txt eintragen"), TabShOptions);
+    CBRobotsTxt->setToolTip(QStringLiteral("robots.txt im lokalen Verzeichnis erhält genau eine Zeile mit der URL der "
+                                           "sitemap.xml; alles andere darin bleibt, wie es ist."));
     auto* options = new QVBoxLayout(TabShOptions);
     options->setContentsMargins(12, 12, 12, 12);
     options->addWidget(CBDateInHTML);
     options->addWidget(CBDateInHtmlUseMeta);
     options->addSpacing(8);
     options->addWidget(CBCleanUrls);
+    options->addSpacing(8);
+    options->addWidget(CBGitDates);
+    options->addWidget(CBIndexNow);
+    options->addWidget(CBRobotsTxt);
     options->addStretch();
-    for (QCheckBox* box : {CBDateInHTML, CBDateInHtmlUseMeta, CBCleanUrls})
+    for (QCheckBox* box : {CBDateInHTML, CBDateInHtmlUseMeta, CBCleanUrls, CBGitDates, CBIndexNow, CBRobotsTxt})
         connect(box, &QCheckBox::toggled, this, [this] { ProjectOptionChange(); });
+    // The key belongs to the site from the first notice on: made once, kept when the box is turned off again.
+    connect(CBIndexNow, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && FIndexNowKey.empty()) FIndexNowKey = MakeIndexNowKey();
+    });
 
     MemoNote = new QPlainTextEdit(TabShNote);
     auto* notes = new QVBoxLayout(TabShNote);

@@ -147,6 +147,11 @@ void TFormMain::FillControls() {
     CBDateInHTML->setChecked(p.DateInHTML());
     CBDateInHtmlUseMeta->setChecked(p.DateInHtmlUseMeta());
     CBCleanUrls->setChecked(p.CleanUrls());
+    CBGitDates->setChecked(p.GitDates());
+    FIndexNowKey = p.IndexNowKey();
+    FIndexNowEndpoint = p.IndexNowEndpoint();
+    CBIndexNow->setChecked(p.IndexNow());
+    CBRobotsTxt->setChecked(p.RobotsTxtSitemapLine());
     MemoNote->setPlainText(Text(p.Notes()));
 
     std::vector<TFileTagRecord> records;
@@ -187,6 +192,11 @@ void TFormMain::WindowToProject() {
     p.SetDateInHTML(CBDateInHTML->isChecked());
     p.SetDateInHtmlUseMeta(CBDateInHtmlUseMeta->isChecked());
     p.SetCleanUrls(CBCleanUrls->isChecked());
+    p.SetGitDates(CBGitDates->isChecked());
+    p.SetIndexNow(CBIndexNow->isChecked());
+    p.SetIndexNowKey(FIndexNowKey);
+    p.SetIndexNowEndpoint(FIndexNowEndpoint);
+    p.SetRobotsTxtSitemapLine(CBRobotsTxt->isChecked());
     p.Notes() = Lines(MemoNote);
     // Record order, not the displayed order.
     for (const TFileTagRecord& r : FileTags->Records())

@@ -4,6 +4,7 @@
 #include "base/ErrorText.h"
 #include "generation/LeftOutReport.h"
 #include "generation/RunPreparation.h"
+#include "generation/memory/StateFile.h"
 #include "project/SitemapProject.h"
 #include "shell/TaskMessageDlg.h"
 #include "shell/TaskbarProgress.h"
@@ -70,6 +71,7 @@ void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlF
         // The actions too: their idle updates do not run while the run pumps events.
         ApplicationIdle();
         FProject->SetUrlCheckConnections(FUrlCheckConnections);
+        FProject->SetStatePath(ProjectStatePath(ProjectFileName(S(CoboxProject->currentText()))));
         FProject->CreateSiteMaps(xmlFile, htmlFile);
     } catch (const std::exception& error) {
         runError = UserErrorText(error);
