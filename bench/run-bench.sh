@@ -76,7 +76,8 @@ URL_SITE=$(site small "$URLS")
 RESULTS=$BUILD/results
 mkdir -p "$RESULTS"
 BASE=https://bench.example/
-veldrin() { echo "env LC_ALL=$RUN_LOCALE $CLI folder $1 ${2:-$BASE} --yes ${3:-}"; }
+# --no-state: these rows measure a run that reads every page (bench/memory-bench.sh measures the memory).
+veldrin() { echo "env LC_ALL=$RUN_LOCALE $CLI folder $1 ${2:-$BASE} --yes --no-state ${3:-}"; }
 catall() { echo "bash -c 'find $1 -type f -print0 | xargs -0 cat > /dev/null'"; }
 
 # Times two commands with hyperfine; prints "medianA medianB cpuA cpuB" (seconds; CPU = user + system).

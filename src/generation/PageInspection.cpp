@@ -172,11 +172,12 @@ TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bo
     return info;
 }
 
-TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize) {
+TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize,
+                      const TInspectionMemory& AMemory) {
     const size_t slash = AFileName.rfind('/');
     const TSiteFolder site(slash == std::string::npos ? "." : AFileName.substr(0, slash + 1));
-    if (slash == std::string::npos) return GetPageInfo(site, "./" + AFileName, AUseMetaDate, AChunkSize);
-    return GetPageInfo(site, AFileName, AUseMetaDate, AChunkSize);
+    if (slash == std::string::npos) return GetPageInfo(site, "./" + AFileName, AUseMetaDate, AChunkSize, AMemory);
+    return GetPageInfo(site, AFileName, AUseMetaDate, AChunkSize, AMemory);
 }
 
 std::string GetFileDateText(const std::string& AFileName, const std::string& AFormat) {

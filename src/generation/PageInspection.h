@@ -66,7 +66,8 @@ inline constexpr size_t kPageReadChunkSize = 64 * 1024;
 TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bool AUseMetaDate,
                       size_t AChunkSize = kPageReadChunkSize, const TInspectionMemory& AMemory = {});
 // The same with the file's own folder as the site (AChunkSize: tests cross many chunk borders with it).
-TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize = kPageReadChunkSize);
+TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize = kPageReadChunkSize,
+                      const TInspectionMemory& AMemory = {});
 
 // The file's last-write time in local time, "yyyy", "mm", "dd" replaced in AFormat.
 // Raises Error "FileAge:<path>" when the time cannot be read.

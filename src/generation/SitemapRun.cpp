@@ -173,7 +173,6 @@ void TSitemapRun::OpenMemory() {
         FMemory->LookUp(FKeptFiles, FProject.LocalPath().size());
     }
     if (FProject.GitDates()) {
-        Progress("Lese den Git-Verlauf...", -1, -1);
         FGitDates = ReadGitDates(FProject.LocalPath(), [this] { CheckCancel(); });
         if (!FGitDates.Note.empty()) FNotes.push_back(FGitDates.Note);
     }

@@ -1,0 +1,227 @@
+// What runs remember of a site: which lastmod moves after a copy, a touch or an edit, a warm run that gives the
+// cold run's outputs, the URLs that changed, a damaged memory, and the dates of a git history.
+#include "base/Dates.h"
+#include "generation/PageInspection.h"
+#include "generation/memory/UrlChanges.h"
+#include "support/RunFixture.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fcntl.h>
+#include <map>
+#include <regex>
+#include <sys/stat.h>
+
+namespace veldrin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::HtmlPage;
+using test::ReadAll;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::time_t LocalTime(int year, int month, int day) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = 12;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+void SetDate(const fs::path& path, int year, int month, int day) {
+    const timespec times[2] = {{LocalTime(year, month, day), 0}, {LocalTime(year, month, day), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+void Touch(const fs::path& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }
+
+// URL path below the project URL -> lastmod, from sitemap.xml.
+std::map<std::string, std::string> Lastmods(const std::string& xml) {
+    std::map<std::string, std::string> dates;
+    static const std::regex entry("<loc>https://www\\.example\\.org/([^<]*)</loc>\\r\\n    <lastmod>([^<]*)</lastmod>");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), entry); it != std::sregex_iterator(); ++it)
+        dates[(*it)[1]] = (*it)[2];
+    return dates;
+}
+
+std::vector<std::string> ChangeLines(const TUrlChanges& changes) {
+    std::vector<std::string> lines;
+    const char* words[] = {"added", "removed", "changed"};
+    for (const TUrlChange& c : changes.List)
+        lines.push_back(std::string(words[static_cast<int>(c.Kind)]) + " " + c.Url.substr(24));
+    return lines;
+}
+
+class ChangeMemoryRun : public ::testing::Test {
+protected:
+    ChangeMemoryRun() {
+        f.Project.FileInclude() = {"*.htm*", "*.pdf"};
+        f.Project.SetGitDates(false);
+        f.Project.SetStatePath((state.Path() / "site.prj.sqlite").string());
+    }
+    std::map<std::string, std::string> Run() {
+        f.Run();
+        return Lastmods(f.ReadXml());
+    }
+    std::string Message() const { return f.Ui.Messages.back().Text; }
+
+    test::TempDir state;
+    test::RunFixture f;
+};
+
+// The memory keeps a file's date while its content is the one it remembers, whatever happened to the file date.
+TEST_F(ChangeMemoryRun, OnlyAnEditMovesTheLastmod) {
+    f.Page("a.html", HtmlPage("A"));
+    f.Page("b.html", HtmlPage("B"));
+    f.Page("c.pdf", "%PDF-1.4 c");
+    const std::string today = TodayText();
+    using Dates = std::map<std::string, std::string>;
+    const Dates first{{"a.html", "2016-11-12"}, {"b.html", "2016-11-12"}, {"c.pdf", "2016-11-12"}};
+    EXPECT_EQ(Run(), first);
+    EXPECT_THAT(Message(), Not(HasSubstr("Seit dem letzten Durchlauf")));   // nothing to compare with
+    EXPECT_FALSE(f.Project.UrlChanges().Known);
+
+    // A copy without its dates (cp -r): every file date is today, no content changed.
+    const fs::path copy = state.Path() / "kopie";
+    fs::copy(f.Site(), copy, fs::copy_options::recursive);
+    for (const auto& e : fs::recursive_directory_iterator(copy)) Touch(e.path());
+    f.Project.SetLocalPath(copy.string());
+    f.Project.SetLocalPath(f.Project.LocalPath());
+    f.Run();
+    EXPECT_EQ(Lastmods(ReadAll(copy / "sitemap.xml")), first);
+    EXPECT_THAT(Message(), HasSubstr("\r\nSeit dem letzten Durchlauf: 0 URL neu, 0 geändert, 0 entfernt"));
+
+    // Back in the first folder: a touch keeps the date; an edit takes the new file date; an edit that kept an
+    // older file date than the remembered one (a copy of an old version) takes the run's date.
+    f.Project.SetLocalPath(f.Site());
+    Touch(f.Site() + "a.html");
+    test::TempDir::WriteFile(f.Site() + "b.html", HtmlPage("B, neu"));
+    SetDate(f.Site() + "b.html", 2020, 5, 6);
+    test::TempDir::WriteFile(f.Site() + "c.pdf", "%PDF-1.4 c, alt");
+    SetDate(f.Site() + "c.pdf", 2010, 1, 2);
+    EXPECT_EQ(Run(), (Dates{{"a.html", "2016-11-12"}, {"b.html", "2020-05-06"}, {"c.pdf", today}}));
+    EXPECT_THAT(ChangeLines(f.Project.UrlChanges()), ElementsAre("changed b.html", "changed c.pdf"));
+
+    // A new page, a page gone; the remembered dates of the others stay.
+    fs::remove(f.Site() + "a.html");
+    f.Page("d.html", HtmlPage("D"));
+    EXPECT_EQ(Run(), (Dates{{"b.html", "2020-05-06"}, {"c.pdf", today}, {"d.html", "2016-11-12"}}));
+    EXPECT_THAT(ChangeLines(f.Project.UrlChanges()), ElementsAre("added d.html", "removed a.html"));
+    EXPECT_THAT(Message(), HasSubstr("\r\nSeit dem letzten Durchlauf: 1 URL neu, 0 geändert, 1 entfernt"));
+    EXPECT_EQ(UrlChangesCsv(f.Project.UrlChanges()),
+              "url,change\r\nhttps://www.example.org/d.html,added\r\nhttps://www.example.org/a.html,removed\r\n");
+}
+
+// A page of every kind, with the page list: the run that takes every file from the memory writes what the run
+// that read them all wrote, and both write what a run without a memory writes.
+TEST_F(ChangeMemoryRun, AWarmRunWritesTheOutputsOfAColdRun) {
+    f.Project.SetCreateHTML(true);
+    f.Project.SetDateInHTML(true);
+    f.Project.SetDateInHtmlUseMeta(true);
+    f.Project.FileInclude() = {"*.htm*", "*.pdf", "*.xml"};
+    f.Page("index.html", HtmlPage("Start &amp; Ziel", "<meta name=\"date\" content=\"2019-02-03\">"));
+    f.Page("latin1.html", "<html><head><meta charset=\"iso-8859-1\"><title>M\xfc" "ller</title></head></html>");
+    f.Page("leise.html", HtmlPage("Leise", "<meta name=\"robots\" content=\"noindex\">"));
+    f.Page("weiter.html", HtmlPage("Weiter", "<meta http-equiv=\"refresh\" content=\"0; url=/index.html\">"));
+    f.Page("kopie.html", HtmlPage("Kopie", "<link rel=\"canonical\" href=\"https://www.example.org/\">"));
+    f.Page("feed/index.html", "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel/></rss>");
+    f.Page("ohne-titel.html", "<p>kein Kopf</p>");
+    f.Page("leer.html", "");
+    f.Page("doc.pdf", "%PDF-1.4");
+    f.Page("rss.xml", "<rss/>");
+    f.Page("sitemap.html", "<html><head><title>Liste</title></head>\r\n<!-- www.veldrin.example/sitemap/ begin -->"
+                           "\r\n<!-- www.veldrin.example/sitemap/ end -->\r\n</html>\r\n");
+    const std::string statePath = f.Project.StatePath();
+
+    f.Project.SetStatePath("");
+    f.Run();
+    const std::string plainXml = f.ReadXml();
+    f.Project.SetStatePath(statePath);
+    f.Run();   // cold: a new memory
+    const std::string coldXml = f.ReadXml(), coldHtml = ReadAll(f.HtmlFile());
+    f.Run();   // warm
+    EXPECT_EQ(f.ReadXml(), coldXml);
+    EXPECT_EQ(ReadAll(f.HtmlFile()), coldHtml);
+    EXPECT_EQ(coldXml, plainXml);
+    EXPECT_THAT(Message(), HasSubstr("Seit dem letzten Durchlauf: 0 URL neu, 0 geändert, 0 entfernt"));
+}
+
+// A state file that is no memory of this program is set aside, and the run goes on as a first run.
+TEST_F(ChangeMemoryRun, ADamagedMemoryIsSetAsideAndTheRunGoesOn) {
+    f.Page("a.html", HtmlPage("A"));
+    test::TempDir::WriteFile(f.Project.StatePath(), std::string(4096, '\x5a'));
+    EXPECT_EQ(Run(), (std::map<std::string, std::string>{{"a.html", "2016-11-12"}}));
+    EXPECT_FALSE(f.Project.UrlChanges().Known);
+    EXPECT_THAT(Message(), HasSubstr(f.Project.StatePath()));
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(state.Path())) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_GE(files, 2u);   // the new memory and the one set aside
+    f.Run();
+    EXPECT_TRUE(f.Project.UrlChanges().Known);
+}
+
+// In a git work tree a committed, unmodified file takes the date of its last commit, above the memory; an edited
+// or untracked one does not, and neither does any when the project turns git dates off.
+TEST_F(ChangeMemoryRun, ACommittedFileTakesTheDateOfItsLastCommit) {
+    if (std::system("git --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "git fehlt";
+    f.Page("alt.html", HtmlPage("Alt"));
+    f.Page("neu.html", HtmlPage("Neu"));
+    const std::string git = "cd '" + f.Site() + "' && git -c user.name=T -c user.email=t@example.org ";
+    const std::string at = "GIT_AUTHOR_DATE='2014-03-04T12:00:00' GIT_COMMITTER_DATE='2014-03-04T12:00:00' ";
+    const std::string later = "GIT_AUTHOR_DATE='2015-06-07T12:00:00' GIT_COMMITTER_DATE='2015-06-07T12:00:00' ";
+    ASSERT_EQ(std::system(("cd '" + f.Site() + "' && git init -q && " + at + git + "add alt.html neu.html && " + at + git +
+                           "commit -qm eins && " + later + git + "commit -q --allow-empty -m leer")
+                              .c_str()),
+              0);
+    f.Page("neu.html", HtmlPage("Neu, nicht eingecheckt"));
+    f.Page("frei.html", HtmlPage("Frei"));
+    f.Project.SetGitDates(true);
+    EXPECT_EQ(Run(), (std::map<std::string, std::string>{
+                         {"alt.html", "2014-03-04"}, {"frei.html", "2016-11-12"}, {"neu.html", "2016-11-12"}}));
+    f.Project.SetGitDates(false);
+    EXPECT_EQ(Run()["alt.html"], "2014-03-04");   // the memory keeps what git said while the content stays
+    f.Project.SetStatePath("");
+    EXPECT_EQ(Run()["alt.html"], "2016-11-12");
+}
+
+// The inspection takes a file whose stamp is unchanged from the memory without reading it, and reads one whose
+// stamp differs.
+TEST(ChangeMemoryInspection, AnUnchangedStampIsNotReadAgain) {
+    test::TempDir site;
+    const std::string page = site.Write("a.html", HtmlPage("Gelesen")).string();
+    const TPageInfo read = GetPageInfo(page, false, kPageReadChunkSize);
+    TRememberedFile remembered;
+    remembered.Stamp = read.Stamp;
+    remembered.Fingerprint = 42;
+    remembered.Facts.Title = "Gemerkt";
+    remembered.Facts.IsIndex = false;
+    TPageInfo info = GetPageInfo(page, false, kPageReadChunkSize, {true, &remembered});
+    EXPECT_TRUE(info.Remembered);
+    EXPECT_EQ(info.Title, "Gemerkt");
+    EXPECT_FALSE(info.IsIndex);
+    EXPECT_EQ(info.Fingerprint, 42u);
+    remembered.Stamp.ChangedNs += 1;
+    info = GetPageInfo(page, false, kPageReadChunkSize, {true, &remembered});
+    EXPECT_FALSE(info.Remembered);
+    EXPECT_EQ(info.Title, "Gelesen");
+    EXPECT_TRUE(info.HasFingerprint);
+    EXPECT_NE(info.Fingerprint, 42u);
+    // The fingerprint is of the whole file, also past the head and past the first piece read.
+    const std::string longer = HtmlPage("Gelesen") + std::string(3 * kPageReadChunkSize, 'x');
+    test::TempDir::WriteFile(page, longer);
+    const uint64_t whole = GetPageInfo(page, false, kPageReadChunkSize, {true, nullptr}).Fingerprint;
+    test::TempDir::WriteFile(page, longer + "y");
+    EXPECT_NE(GetPageInfo(page, false, kPageReadChunkSize, {true, nullptr}).Fingerprint, whole);
+}
+
+} // namespace
+} // namespace veldrin
