@@ -28,6 +28,7 @@ struct TEntry {
     std::string Key;  // case-folded name, sorts first
     std::string Name;
     bool LeadsOut = false;  // a link to a file outside the site: named, never listed
+    TFileStamp Stamp;       // of a file, when the walk takes stamps
     bool operator<(const TEntry& other) const { return std::tie(Key, Name) < std::tie(other.Key, other.Name); }
 };
 
@@ -43,8 +44,8 @@ enum class EKind { Skip, File, Folder, FileOutside };
 class TWalker {
 public:
     TWalker(const TSiteFolder& ASite, std::vector<std::string>& AList, bool ARecursive,
-            std::vector<TSkippedLink>* ASkippedFiles)
-        : FSite(ASite), FList(AList), FRecursive(ARecursive), FSkippedFiles(ASkippedFiles) {}
+            std::vector<TSkippedLink>* ASkippedFiles, std::vector<TFileStamp>* AStamps)
+        : FSite(ASite), FList(AList), FRecursive(ARecursive), FSkippedFiles(ASkippedFiles), FStamps(AStamps) {}
 
     int SkippedLinks = 0;
 
@@ -59,9 +60,10 @@ private:
         TListing listing;
         if (!ReadListing(relative, listing)) return;
         for (const TEntry& file : listing.Files) {
-            if (!file.LeadsOut)
+            if (!file.LeadsOut) {
                 FList.push_back(path + file.Name);
-            else if (FSkippedFiles)
+                if (FStamps) FStamps->push_back(file.Stamp);
+            } else if (FSkippedFiles)
                 FSkippedFiles->push_back({path + file.Name, FList.size()});
         }
         for (const TEntry& folder : listing.Folders) Walk(path + folder.Name + "/", relative + folder.Name + "/");
@@ -87,8 +89,10 @@ private:
             if (name == "." || name == "..") continue;
             if (IsOwnTempFileName(name)) continue;  // a write in progress or left by a killed run
             bool hidden = name.front() == '.';
-            switch (KindOf(fd, relative, *entry, FRecursive && !hidden)) {
-            case EKind::File: listing.Files.push_back({FoldCase(name), std::string(name)}); break;
+            struct stat st {};
+            st.st_ino = 0;
+            switch (KindOf(fd, relative, *entry, FRecursive && !hidden, st)) {
+            case EKind::File: listing.Files.push_back({FoldCase(name), std::string(name), false, StampOf(fd, name, st)}); break;
             case EKind::Folder: listing.Folders.push_back({FoldCase(name), std::string(name)}); break;
             case EKind::FileOutside: listing.Files.push_back({FoldCase(name), std::string(name), true}); break;
             case EKind::Skip: break;
@@ -99,26 +103,33 @@ private:
         return true;
     }
 
-    EKind KindOf(int dirFd, const std::string& relative, const dirent& entry, bool wantFolders) {
+    // A file's stamp, from the stat the walk already took (of a link's target) or from one more; a file gone
+    // since it was listed keeps a stamp that matches nothing remembered.
+    TFileStamp StampOf(int dirFd, std::string_view name, struct stat& st) const {
+        if (!FStamps) return {};
+        if (st.st_ino == 0 && ::fstatat(dirFd, std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+        return FileStampOf(st);
+    }
+
+    // `st` gets the entry's stat where one was needed to tell its kind (0 in st_ino: none taken).
+    EKind KindOf(int dirFd, const std::string& relative, const dirent& entry, bool wantFolders, struct stat& st) {
         unsigned char type = entry.d_type;
         if (type == DT_UNKNOWN) {
-            struct stat st {};
             if (::fstatat(dirFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EKind::Skip;
             type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_FIFO;
         }
         switch (type) {
         case DT_REG: return EKind::File;
         case DT_DIR: return wantFolders ? EKind::Folder : EKind::Skip;
-        case DT_LNK: return KindOfLink(dirFd, relative + entry.d_name, entry.d_name, wantFolders);
+        case DT_LNK: return KindOfLink(dirFd, relative + entry.d_name, entry.d_name, wantFolders, st);
         default: return EKind::Skip;  // sockets, FIFOs, devices: the system files of this platform
         }
     }
 
     // A link counts as what it points to, as long as that lies inside the site; judged on the target
     // opened through the link.
-    EKind KindOfLink(int dirFd, const std::string& relative, const char* name, bool wantFolders) {
+    EKind KindOfLink(int dirFd, const std::string& relative, const char* name, bool wantFolders, struct stat& st) {
         TFileHandle target(FSite.Open(relative, O_PATH));
-        struct stat st {};
         if (target.IsOpen()) {
             if (::fstat(target.Get(), &st) != 0) return EKind::Skip;
             return KindOfTarget(st, wantFolders);
@@ -139,6 +150,7 @@ private:
     std::vector<std::string>& FList;
     bool FRecursive;
     std::vector<TSkippedLink>* FSkippedFiles;
+    std::vector<TFileStamp>* FStamps;
     std::set<TFolderId> FWalked;
 };
 
@@ -152,9 +164,9 @@ int CollectFiles(const std::string& APath, std::vector<std::string>& AList, bool
 }
 
 int CollectFiles(const TSiteFolder& ASite, const std::string& APath, std::vector<std::string>& AList,
-                 bool ARecursive, std::vector<TSkippedLink>* ASkippedFiles) {
+                 bool ARecursive, std::vector<TSkippedLink>* ASkippedFiles, std::vector<TFileStamp>* AStamps) {
     if (APath.empty() || !ASite.IsOpen()) return 0;
-    TWalker walker(ASite, AList, ARecursive, ASkippedFiles);
+    TWalker walker(ASite, AList, ARecursive, ASkippedFiles, AStamps);
     walker.Start(WithTrailingSlash(APath));
     return walker.SkippedLinks;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "generation/memory/RememberedFile.h"
+
 namespace veldrin {
 
 class TSiteFolder;
@@ -30,8 +32,10 @@ int CollectFiles(const std::string& APath, std::vector<std::string>& AList, bool
                  const std::string& ASiteRoot = "");
 // The same within a site folder already open; APath begins with ASite.Path(). ASkippedFiles, when given, gets
 // the links to files among the skipped links (links to folders are only counted).
+// AStamps, when given, gets the stamp of each file listed (of a link's target), in the order of AList.
 int CollectFiles(const TSiteFolder& ASite, const std::string& APath, std::vector<std::string>& AList,
-                 bool ARecursive, std::vector<TSkippedLink>* ASkippedFiles = nullptr);
+                 bool ARecursive, std::vector<TSkippedLink>* ASkippedFiles = nullptr,
+                 std::vector<TFileStamp>* AStamps = nullptr);
 
 // Size in bytes of the file (links followed), or -1 when there is no such file.
 long long FileSizeOf(const std::string& AFileName);

@@ -37,8 +37,12 @@ TFileFilter::TFileFilter(const TSitemapProject& AProject)
       FExclude(CompileMasks(AProject.FileExclude())) {}
 
 TFilterVerdict TFileFilter::Verdict(const std::string& AFullPath) const {
+    return Verdict(AFullPath, FExcludeEmptyFiles ? FileSizeOf(AFullPath) : -1);
+}
+
+TFilterVerdict TFileFilter::Verdict(const std::string& AFullPath, long long ASize) const {
     // A size that cannot be read (-1) does not count as empty.
-    if (FExcludeEmptyFiles && FileSizeOf(AFullPath) == 0) {
+    if (FExcludeEmptyFiles && ASize == 0) {
         try {
             return PassesMasks(AFullPath) ? TFilterVerdict::Empty : TFilterVerdict::Excluded;
         } catch (const veldrin::Error&) {

@@ -25,6 +25,8 @@ public:
     // The same, telling an empty file that passed the masks apart. For an empty file the masks are only asked
     // whether it would have passed: a malformed mask counts as "no" there, as the file was never looked at.
     TFilterVerdict Verdict(const std::string& AFullPath) const;
+    // The same with the file's size known (-1: unknown, as for a file that cannot be read).
+    TFilterVerdict Verdict(const std::string& AFullPath, long long ASize) const;
     // The masks alone, without the size rule (for a link leading out, whose target is not the site's).
     bool PassesMasks(const std::string& AFullPath) const;
 

@@ -90,12 +90,9 @@ void FingerprintFile(int fd, const std::string& fileName, size_t chunkSize, TFin
     while (const size_t n = ReadPiece(fd, buffer, fileName)) fingerprint.Feed(std::string_view(buffer.data(), n));
 }
 
-TFileStamp StampOf(const struct stat& st) {
+std::time_t SecondsOf(std::int64_t ns) {
     constexpr std::int64_t kNsPerSecond = 1000000000;
-    return {static_cast<std::int64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNsPerSecond + st.st_mtim.tv_nsec,
-            static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNsPerSecond + st.st_ctim.tv_nsec,
-            static_cast<std::uint64_t>(st.st_ino)};
+    return static_cast<std::time_t>(ns / kNsPerSecond - (ns % kNsPerSecond < 0 ? 1 : 0));
 }
 
 void TakeFacts(TPageInfo& info, const THeadFacts& facts) {
@@ -105,6 +102,18 @@ void TakeFacts(TPageInfo& info, const THeadFacts& facts) {
     info.IsRedirectPage = facts.IsRedirectPage;
     info.CanonicalHref = facts.CanonicalHref;
     info.MetaDate = facts.MetaDate;
+}
+
+// A file the walk found as the last run left it: its facts as remembered, nothing opened.
+TPageInfo RememberedInfo(const TRememberedFile& AFile, bool AUseMetaDate) {
+    TPageInfo info;
+    TakeFacts(info, AFile.Facts);
+    info.Stamp = AFile.Stamp;
+    info.Fingerprint = AFile.Fingerprint;
+    info.HasFingerprint = info.Remembered = true;
+    info.FileDate = FormatDate(SecondsOf(AFile.Stamp.ModifiedNs), "yyyy-mm-dd");
+    info.DisplayDate = AUseMetaDate && !info.MetaDate.empty() ? info.MetaDate : info.FileDate;
+    return info;
 }
 
 } // namespace
@@ -129,6 +138,8 @@ THeadInfo ParseHtmlHead(std::string_view AText) {
 TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize,
                       const TInspectionMemory& AMemory) {
     TPageInfo info;
+    if (AMemory.Remembered && AMemory.Walked && *AMemory.Walked == AMemory.Remembered->Stamp)
+        return RememberedInfo(*AMemory.Remembered, AUseMetaDate);
     const bool page = IsHtmlFile(AFileName);
     // Other files are opened only to read their date, unless their content is fingerprinted; then without
     // waiting, so that a FIFO put in a file's place cannot hold the run.
@@ -141,7 +152,7 @@ TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bo
     if (!file.IsOpen()) throw Error(page ? FileOpenErrorText(AFileName, errno) : "FileAge:" + AFileName);
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0) throw Error("FileAge:" + AFileName);
-    info.Stamp = StampOf(st);
+    info.Stamp = FileStampOf(st);
     info.FileDate = FormatDate(st.st_mtim.tv_sec, "yyyy-mm-dd");
     if (AMemory.Remembered && AMemory.Remembered->Stamp == info.Stamp) {
         TakeFacts(info, AMemory.Remembered->Facts);

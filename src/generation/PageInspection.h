@@ -46,14 +46,18 @@ struct TInspectionMemory {
     bool Fingerprint = false;                     // read every file whole and fingerprint it
     const TRememberedFile* Remembered = nullptr;  // the file as the last run left it; its facts are taken as they
                                                   // are when its stamp is unchanged
+    const TFileStamp* Walked = nullptr;           // the stamp the walk took: when it is the remembered one, the
+                                                  // file is not even opened
 };
 
 // The same for a run's whole list of files (indexes as in the list).
 struct TListMemory {
     bool Fingerprint = false;
     std::vector<const TRememberedFile*> Remembered;  // empty, or one per file (nullptr: not remembered)
+    std::vector<TFileStamp> Walked;                  // empty, or one per file
     TInspectionMemory For(size_t AIndex) const {
-        return {Fingerprint, AIndex < Remembered.size() ? Remembered[AIndex] : nullptr};
+        return {Fingerprint, AIndex < Remembered.size() ? Remembered[AIndex] : nullptr,
+                AIndex < Walked.size() ? &Walked[AIndex] : nullptr};
     }
 };
 

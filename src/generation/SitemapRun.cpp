@@ -138,16 +138,26 @@ void TSitemapRun::CollectAndFilter() {
     Progress("Erstelle Dateiliste...", -1, -1);
     FSite.emplace(FProject.LocalPath());
     std::vector<TSkippedLink> linksOut;
-    FResult.SkippedLinkCount = CollectFiles(*FSite, FProject.LocalPath(), FAllFiles, true, &linksOut);
+    // With a memory the walk takes each file's stamp: the size for the empty-file rule, and an unchanged file
+    // need not be opened again.
+    const bool stamps = !FProject.StatePath().empty();
+    std::vector<TFileStamp> walked;
+    FResult.SkippedLinkCount =
+        CollectFiles(*FSite, FProject.LocalPath(), FAllFiles, true, &linksOut, stamps ? &walked : nullptr);
     Progress(fmt::format("{} Dateien werden gefiltert...", FAllFiles.size()), -1, -1);
     // Masks compiled once; a malformed one fails where it is reached.
     const TFileFilter filter(FProject);
-    const std::vector<char> verdicts =
-        KeepFlags(FAllFiles.size(), TPageInspectionPool::ThreadsFor(FProject.InspectionThreads()),
-                  [&](size_t i) { return static_cast<char>(filter.Verdict(FAllFiles[i])); }, [this] { CheckCancel(); });
+    const std::vector<char> verdicts = KeepFlags(
+        FAllFiles.size(), TPageInspectionPool::ThreadsFor(FProject.InspectionThreads()),
+        [&](size_t i) {
+            return static_cast<char>(stamps ? filter.Verdict(FAllFiles[i], walked[i].Inode ? walked[i].Size : -1)
+                                            : filter.Verdict(FAllFiles[i]));
+        },
+        [this] { CheckCancel(); });
     // The parts of a split sitemap are outputs, not pages; sitemap.xml and sitemap.html stay listed.
     const TOwnPartFiles ownParts(SitemapFiles());
     FKeptFiles.reserve(static_cast<size_t>(std::count(verdicts.begin(), verdicts.end(), 1)));
+    if (stamps) FKeptStamps.reserve(FKeptFiles.capacity());
     auto link = linksOut.begin();
     for (size_t i = 0; i <= FAllFiles.size(); ++i) {
         // The links out that the walk met before this file, where they would have passed the masks.
@@ -158,8 +168,10 @@ void TSitemapRun::CollectAndFilter() {
         const auto verdict = static_cast<TFilterVerdict>(verdicts[i]);
         if (verdict == TFilterVerdict::Empty)
             LeaveOutWalked(FKeptFiles.size(), FAllFiles[i], TLeftOutReason::Empty);
-        else if (verdict == TFilterVerdict::Kept && !ownParts.Contains(FAllFiles[i]))
+        else if (verdict == TFilterVerdict::Kept && !ownParts.Contains(FAllFiles[i])) {
             FKeptFiles.push_back(std::move(FAllFiles[i]));  // moved: each path is held once
+            if (stamps) FKeptStamps.push_back(walked[i]);
+        }
     }
     Progress(fmt::format("{} gefilterte Dateien (von {} gesamt)", FKeptFiles.size(), FAllFiles.size()), -1, -1);
     std::vector<std::string>().swap(FAllFiles);
@@ -170,7 +182,7 @@ void TSitemapRun::OpenMemory() {
         Progress("Lese das Änderungsgedächtnis...", -1, -1);
         FMemory.emplace(FProject.StatePath());
         if (const std::string notice = FMemory->Notice(); !notice.empty()) FNotes.push_back(notice);
-        FMemory->LookUp(FKeptFiles, FProject.LocalPath().size());
+        FMemory->LookUp(FKeptFiles, FProject.LocalPath().size(), std::move(FKeptStamps));
     }
     if (FProject.GitDates()) {
         FGitDates = ReadGitDates(FProject.LocalPath(), [this] { CheckCancel(); });

@@ -104,6 +104,7 @@ private:
     TSitemapLimits FLimits;
     THtmlEncoding FHtmlEncoding = THtmlEncoding::Ascii;
     std::vector<std::string> FAllFiles, FKeptFiles;
+    std::vector<TFileStamp> FKeptStamps;  // with a memory: the stamps the walk took of FKeptFiles
     TLineList FXmlLines;
     THtmlPageList FHtml;
     TRunUrlCheck FUrlCheck;

@@ -3,6 +3,7 @@
 // content, the facts read from its head and the date the run gave it.
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 namespace veldrin {
 
@@ -14,6 +15,14 @@ struct TFileStamp {
     std::uint64_t Inode = 0;
     bool operator==(const TFileStamp&) const = default;
 };
+
+inline TFileStamp FileStampOf(const struct stat& st) {
+    constexpr std::int64_t kNsPerSecond = 1000000000;
+    return {static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNsPerSecond + st.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNsPerSecond + st.st_ctim.tv_nsec,
+            static_cast<std::uint64_t>(st.st_ino)};
+}
 
 // The head facts of a page as the run reads them (no project setting applied yet).
 struct THeadFacts {

@@ -23,8 +23,10 @@ TRunMemory::TRunMemory(const std::string& AStatePath) : FMemory(AStatePath) {
     FInspection.Fingerprint = true;
 }
 
-void TRunMemory::LookUp(const std::vector<std::string>& AKeptFiles, size_t ARootLength) {
+void TRunMemory::LookUp(const std::vector<std::string>& AKeptFiles, size_t ARootLength,
+                        std::vector<TFileStamp> AWalked) {
     FRows.assign(AKeptFiles.size(), kNotRemembered);
+    if (FFactsUsable) FInspection.Walked = std::move(AWalked);
     FSeen.assign(FMemory.Count(), false);
     if (FFactsUsable) FInspection.Remembered.assign(AKeptFiles.size(), nullptr);
     for (size_t i = 0; i < AKeptFiles.size(); ++i) {

@@ -24,8 +24,9 @@ public:
     // The German notice of a state file that was set aside; empty when none was.
     std::string Notice() const { return FMemory.Notice(); }
 
-    // Finds the kept files (full paths, each beginning with the local folder of ARootLength bytes).
-    void LookUp(const std::vector<std::string>& AKeptFiles, size_t ARootLength);
+    // Finds the kept files (full paths, each beginning with the local folder of ARootLength bytes); AWalked: the
+    // stamps the walk took of them (or none).
+    void LookUp(const std::vector<std::string>& AKeptFiles, size_t ARootLength, std::vector<TFileStamp> AWalked);
     // What the inspection may take from the memory, file by file.
     const TListMemory& ForInspection() const { return FInspection; }
     // The file AIndex as the last run left it; nullptr when it was not remembered.
