@@ -5,6 +5,7 @@
 #include "generation/RunLock.h"
 #include "support/ChildProcess.h"
 #include "support/SlowServer.h"
+#include "support/StateHome.h"
 #include "support/TempDir.h"
 #include "support/WebServer.h"
 
@@ -97,6 +98,7 @@ protected:
     std::string WriteProject(const std::string& name, const std::string& xml) const {
         return dir.Write(name, xml).string();
     }
+    test::StateHome state;   // what folder runs remember stays in the test's own folder
     test::TempDir dir;
 };
 

@@ -1,0 +1,105 @@
+// The change memory on the command line: where it lives, --state, --no-state, --changes, and options of one run
+// that a project file does not keep.
+#include "support/ChildProcess.h"
+#include "support/StateHome.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace veldrin {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kCli = VELDRIN_BIN_DIR "/veldrin-cli";
+
+test::ChildResult Run(const std::vector<std::string>& args) {
+    test::ChildOptions options;
+    options.TimeoutSeconds = 300;
+    return test::RunChild(args, options);
+}
+
+std::vector<std::string> StateFiles(const fs::path& folder) {
+    std::vector<std::string> names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+class CliMemory : public ::testing::Test {
+protected:
+    CliMemory() {
+        dir.Write("site/index.html", "<html><head><title>Start</title></head></html>");
+        dir.Write("site/a.html", "<html><head><title>A</title></head></html>");
+    }
+    std::string Site() const { return dir.Folder() + "site/"; }
+    test::StateHome state;
+    test::TempDir dir;
+};
+
+TEST_F(CliMemory, AFolderRemembersInTheStateFolderAndReportsWhatChanged) {
+    const std::vector<std::string> folder{kCli, "folder", Site(), "https://www.example.org/"};
+    test::ChildResult first = Run(folder);
+    ASSERT_EQ(first.ExitCode, 0) << first.Err;
+    EXPECT_EQ(first.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
+    const std::vector<std::string> files = StateFiles(state.Folder());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(std::regex_match(files[0], std::regex("ordner-[0-9a-f]{16}\\.sqlite")));
+    EXPECT_EQ(fs::status(state.Folder() / files[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    dir.Write("site/a.html", "<html><head><title>A, neu</title></head></html>");
+    dir.Write("site/b.html", "<html><head><title>B</title></head></html>");
+    fs::remove(Site() + "index.html");
+    std::vector<std::string> withChanges = folder;
+    withChanges.insert(withChanges.end(), {"--changes", dir.Folder() + "changes.csv"});
+    test::ChildResult second = Run(withChanges);
+    ASSERT_EQ(second.ExitCode, 0) << second.Err;
+    EXPECT_EQ(second.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n"
+                          "Seit dem letzten Durchlauf: 1 URL neu, 1 geändert, 1 entfernt\n");
+    EXPECT_EQ(test::ReadAll(dir.Folder() + "changes.csv"),
+              "url,change\r\nhttps://www.example.org/a.html,changed\r\nhttps://www.example.org/b.html,added\r\n"
+              "https://www.example.org/,removed\r\n");
+
+    // Without a memory: nothing compared, nothing written, the list has its header only.
+    std::vector<std::string> without = withChanges;
+    without.push_back("--no-state");
+    test::ChildResult plain = Run(without);
+    EXPECT_EQ(plain.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
+    EXPECT_EQ(test::ReadAll(dir.Folder() + "changes.csv"), "url,change\r\n");
+    EXPECT_EQ(StateFiles(state.Folder()).size(), 1u);
+
+    // --state: a memory of its own, here a first one.
+    std::vector<std::string> own = folder;
+    own.insert(own.end(), {"--state", dir.Folder() + "eigen.sqlite"});
+    EXPECT_EQ(Run(own).Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
+    EXPECT_TRUE(fs::exists(dir.Folder() + "eigen.sqlite"));
+    EXPECT_THAT(Run(own).Out, HasSubstr("Seit dem letzten Durchlauf: 0 URL neu, 0 geändert, 0 entfernt"));
+}
+
+// A project's memory lies beside its file; the notices of one run leave the project file as it was.
+TEST_F(CliMemory, AProjectRemembersBesideItsFileAndKeepsItsOwnSettings) {
+    const std::string project = dir.Write("p.prj.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project><name>p</name><localpath>" + Site() +
+        "</localpath><url>https://www.example.org/</url><options><indexfile>index.*</indexfile>"
+        "<checkurl>False</checkurl><createxml>True</createxml><createhtml>False</createhtml></options>"
+        "<filter><excludeempty>True</excludeempty><excludenoindex>True</excludenoindex>"
+        "<file><include>*.htm*</include></file></filter></project>\n").string();
+    test::ChildResult first = Run({kCli, "run", project, "--robots-txt", "--no-git-dates"});
+    ASSERT_EQ(first.ExitCode, 0) << first.Err;
+    EXPECT_TRUE(fs::exists(dir.Folder() + "p.prj.sqlite"));
+    EXPECT_TRUE(StateFiles(state.Folder()).empty());
+    EXPECT_EQ(test::ReadAll(Site() + "robots.txt"), "Sitemap: https://www.example.org/sitemap.xml\n");
+    const std::string saved = test::ReadAll(project);
+    EXPECT_THAT(saved, Not(HasSubstr("robotstxt")));
+    EXPECT_THAT(saved, Not(HasSubstr("gitdates")));
+    EXPECT_THAT(Run({kCli, "run", project}).Out, HasSubstr("Seit dem letzten Durchlauf: 0 URL neu, 0 geändert, 0 entfernt"));
+}
+
+} // namespace
+} // namespace veldrin
