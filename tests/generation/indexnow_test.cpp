@@ -93,7 +93,8 @@ private:
         while ((headEnd = data.find("\r\n\r\n")) == std::string::npos)
             if (!Receive(fd, data)) return;
         TRecorded request = Parse(data.substr(0, headEnd));
-        const size_t length = std::stoul(request.Headers.count("content-length") ? request.Headers["content-length"] : "0");
+        const auto lengthHeader = request.Headers.find("content-length");
+        const size_t length = lengthHeader == request.Headers.end() ? 0 : std::stoul(lengthHeader->second);
         while (data.size() < headEnd + 4 + length)
             if (!Receive(fd, data)) return;
         request.Body = data.substr(headEnd + 4, length);
@@ -124,7 +125,8 @@ private:
         while (lineEnd != std::string::npos) {
             const size_t start = lineEnd + 2;
             lineEnd = AHead.find("\r\n", start);
-            const std::string line = AHead.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+            const std::string line =
+                AHead.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
             const size_t colon = line.find(':');
             std::string name = line.substr(0, colon);
             for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -169,8 +171,10 @@ TEST_F(IndexNowTest, EachBatchIsPostedAsJsonWithTheKeyAndItsLocation) {
     const std::vector<TRecorded> requests = server.Requests();
     ASSERT_EQ(requests.size(), 3u);
     const std::string keyLocation = "https://www.example.org/" + std::string(kKey) + ".txt";
-    EXPECT_EQ(requests[0].Body, BodyOf(keyLocation, R"("https://www.example.org/a.html","https://www.example.org/\"quote\"")"));
-    EXPECT_EQ(requests[1].Body, BodyOf(keyLocation, R"("https://www.example.org/back\\slash","https://www.example.org/straße")"));
+    EXPECT_EQ(requests[0].Body,
+              BodyOf(keyLocation, R"("https://www.example.org/a.html","https://www.example.org/\"quote\"")"));
+    EXPECT_EQ(requests[1].Body,
+              BodyOf(keyLocation, R"("https://www.example.org/back\\slash","https://www.example.org/straße")"));
     EXPECT_EQ(requests[2].Body, BodyOf(keyLocation, R"("https://www.example.org/tab\u0009here")"));
     for (const TRecorded& r : requests) {
         EXPECT_EQ(r.Method, "POST");
