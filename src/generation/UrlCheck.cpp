@@ -1,6 +1,7 @@
 #include "generation/UrlCheck.h"
 
 #include "base/Text.h"
+#include "generation/CurlFailure.h"
 #include "generation/CurlHandles.h"
 #include "generation/TrustedCas.h"
 
@@ -78,41 +79,6 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 size_t OnBody(char*, size_t, size_t, void* user) {
     static_cast<TTransfer*>(user)->Stopped = true;
     return 0;
-}
-
-constexpr const char* kNoHttpAnswer = "keine HTTP-Antwort";
-
-// Why a check got no HTTP answer, for the failures where the server gave none of its own; nothing for the others.
-std::optional<std::string> NoAnswerReason(CURLcode rc) {
-    switch (rc) {
-    case CURLE_COULDNT_RESOLVE_HOST: return "Servername nicht auflösbar";
-    case CURLE_COULDNT_RESOLVE_PROXY: return "Proxy-Name nicht auflösbar";
-    case CURLE_COULDNT_CONNECT: return "keine Verbindung möglich";
-    case CURLE_OPERATION_TIMEDOUT: return "Zeitüberschreitung";
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_CRL_BADFILE: return "sichere Verbindung (TLS) gescheitert";
-    case CURLE_SSL_ENGINE_INITFAILED:
-    case CURLE_SSL_ENGINE_NOTFOUND:
-    case CURLE_SSL_ENGINE_SETFAILED:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_HTTP2:
-    case CURLE_HTTP2_STREAM:
-    case CURLE_HTTP3:
-    case CURLE_QUIC_CONNECT_ERROR:
-    case CURLE_PROXY: return kNoHttpAnswer;
-    default: return std::nullopt;
-    }
 }
 
 bool IsRedirectStatus(long status) {

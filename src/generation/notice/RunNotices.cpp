@@ -52,7 +52,7 @@ std::string IndexNowNotice(const TSitemapProject& AProject, const TUrlChanges& A
         const std::string& endpoint = AProject.IndexNowEndpoint();
         const TIndexNowResult result =
             NotifyIndexNow(endpoint.empty() ? kIndexNowEndpoint : endpoint, AProject.DomainURL(), key, urls);
-        return "IndexNow: " + result.Message;
+        return result.Message;
     } catch (const std::exception& e) {
         return "IndexNow: nicht gemeldet: " + UserErrorText(e);
     }
