@@ -1,0 +1,229 @@
+#include "generation/memory/GitDates.h"
+
+#include "base/ProgramOutput.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <climits>
+#include <filesystem>
+#include <set>
+#include <string_view>
+#include <vector>
+
+namespace veldrin {
+
+namespace {
+
+constexpr std::int64_t kNoDate = INT64_MIN;
+// The files of the folder at HEAD that are unmodified, pointing into the text of git's listing.
+using TPathDates = std::unordered_map<std::string_view, std::int64_t>;
+
+// Ends the reading: no dates, for the reason in Note (empty: the folder is no work tree).
+struct TNoDates {
+    std::string Note;
+    bool GitMissing = false;
+};
+
+std::string NoteText(const std::string& AFolder, std::string_view AReason) {
+    return fmt::format("Git-Datum nicht verwendet: git meldet für „{}“: {}", AFolder, AReason);
+}
+
+std::string_view FirstLine(std::string_view AText) {
+    return AText.substr(0, AText.find('\n'));
+}
+
+// Calls AEach with every entry of a NUL-separated listing, empty ones included.
+template <typename TEach> void ForEachEntry(std::string_view AText, TEach&& AEach) {
+    std::size_t pos = 0;
+    while (pos < AText.size()) {
+        std::size_t end = AText.find('\0', pos);
+        if (end == std::string_view::npos) end = AText.size();
+        AEach(AText.substr(pos, end - pos));
+        pos = end + 1;
+    }
+}
+
+// git for one folder, run so that it changes nothing in the repository and starts no program that the
+// repository names (file system monitor, signature check, filters, pager, credential prompt).
+class TGit {
+public:
+    TGit(const std::string& AFolder, const std::function<void()>& ACheckCancel)
+        : FFolder(AFolder), FCheckCancel(ACheckCancel) {}
+
+    // The output of a successful run; a failing one ends the reading with git's first line of errors.
+    std::string Output(std::vector<std::string> AArguments) const {
+        TProgramResult result = Run(std::move(AArguments));
+        if (result.ExitCode != 0) throw TNoDates{FailureNote(result)};
+        return std::move(result.Output);
+    }
+
+    TProgramResult Run(std::vector<std::string> AArguments) const {
+        TProgramCall call;
+        call.Arguments = {"git", "--no-pager", "--no-optional-locks", "-c", "core.fsmonitor=false",
+                          "-c", "log.showSignature=false", "-c", "color.ui=false", "-C", FFolder};
+        call.Arguments.insert(call.Arguments.end(), AArguments.begin(), AArguments.end());
+        call.Environment = FEnvironment;
+        call.DroppedPrefixes = {"GIT_"};   // GIT_DIR and the like would point git at another repository
+        bool cancelled = false;
+        std::function<void()> check;
+        if (FCheckCancel) check = [&] {
+            try {
+                FCheckCancel();
+            } catch (...) {
+                cancelled = true;
+                throw;
+            }
+        };
+        try {
+            return RunProgram(call, check);
+        } catch (const ProgramMissingError&) {
+            if (cancelled) throw;
+            throw TNoDates{fmt::format("Git-Datum nicht verwendet: „{}“ liegt in einem Git-Arbeitsverzeichnis, aber "
+                                       "das Programm git ist nicht installiert.", FFolder), true};
+        } catch (const Error& e) {
+            if (cancelled) throw;
+            throw TNoDates{NoteText(FFolder, e.what())};
+        }
+    }
+
+    std::string FailureNote(const TProgramResult& AResult) const {
+        const std::string_view line = FirstLine(AResult.ErrorOutput);
+        if (line.empty()) return NoteText(FFolder, fmt::format("Exit-Status {}", AResult.ExitCode));
+        return NoteText(FFolder, line);
+    }
+
+    // Filter programs named in the configuration: git would run a clean filter to compare a file whose
+    // stat data changed (as after a copy). Switched off, such a file counts as modified.
+    void DisableFilters() {
+        const TProgramResult result = Run({"config", "-z", "--get-regexp", "^filter\\."});
+        if (result.ExitCode == 1) return;   // no filter configured
+        if (result.ExitCode != 0) throw TNoDates{FailureNote(result)};
+        std::set<std::string_view> names;
+        ForEachEntry(result.Output, [&](std::string_view entry) {
+            const std::string_view key = FirstLine(entry);
+            const std::size_t lastDot = key.rfind('.');
+            if (key.starts_with("filter.") && lastDot > 7) names.insert(key.substr(7, lastDot - 7));
+        });
+        static constexpr std::pair<const char*, const char*> kSwitchedOff[] = {
+            {"clean", ""}, {"process", ""}, {"required", "false"}};
+        int count = 0;
+        for (std::string_view name : names)
+            for (const auto& [variable, value] : kSwitchedOff) {
+                FEnvironment.push_back(fmt::format("GIT_CONFIG_KEY_{}=filter.{}.{}", count, name, variable));
+                FEnvironment.push_back(fmt::format("GIT_CONFIG_VALUE_{}={}", count, value));
+                ++count;
+            }
+        FEnvironment.push_back(fmt::format("GIT_CONFIG_COUNT={}", count));
+    }
+
+private:
+    std::string FFolder;
+    std::function<void()> FCheckCancel;
+    std::vector<std::string> FEnvironment = {"LC_ALL=C", "GIT_TERMINAL_PROMPT=0", "GIT_OPTIONAL_LOCKS=0"};
+};
+
+bool HasGitEntryAbove(const std::string& AFolder) {
+    std::error_code ec;
+    for (std::filesystem::path folder = std::filesystem::path(AFolder).parent_path();; folder = folder.parent_path()) {
+        if (std::filesystem::exists(std::filesystem::symlink_status(folder / ".git", ec))) return true;
+        if (folder == folder.parent_path()) return false;
+    }
+}
+
+// Where the folder lies: returns its path below the work tree's root ("" for the root, "sub/" below it);
+// ends the reading when it is no work tree, a shallow clone or has no commit yet.
+std::string WorkTreePrefix(const TGit& AGit, const std::string& AFolder) {
+    const TProgramResult probe = AGit.Run({"rev-parse", "--is-inside-work-tree", "--is-shallow-repository",
+                                           "--show-prefix", "--verify", "-q", "HEAD"});
+    if (probe.ExitCode == 128 && probe.ErrorOutput.starts_with("fatal: not a git repository")) throw TNoDates{};
+    if (probe.ExitCode != 0 && probe.ExitCode != 1) throw TNoDates{AGit.FailureNote(probe)};
+    std::string_view text = probe.Output;
+    const std::size_t second = text.find('\n', text.find('\n') + 1);
+    if (!text.starts_with("true\n") || second == std::string_view::npos) throw TNoDates{};
+    if (text.substr(5, second - 5) == "true")
+        throw TNoDates{fmt::format("Git-Datum nicht verwendet: „{}“ ist ein flacher Klon (git clone --depth), dessen "
+                                   "Verlauf unvollständig ist.", AFolder)};
+    if (probe.ExitCode == 1) throw TNoDates{};   // no commit yet
+    // What follows is the prefix line and the commit's name; the prefix itself may hold line breaks.
+    text = text.substr(second + 1);
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    const std::size_t lastBreak = text.rfind('\n');
+    return lastBreak == std::string_view::npos ? std::string() : std::string(text.substr(0, lastBreak));
+}
+
+TPathDates FilesAtHead(std::string_view AListing) {
+    TPathDates files;
+    ForEachEntry(AListing, [&](std::string_view path) {
+        if (!path.empty()) files.emplace(path, kNoDate);
+    });
+    return files;
+}
+
+// Removes what `git status --porcelain -z` lists (paths from the root of the work tree).
+void DropChanged(std::string_view AStatus, std::string_view APrefix, TPathDates& AFiles) {
+    ForEachEntry(AStatus, [&](std::string_view entry) {
+        if (entry.size() < 4) return;
+        std::string_view path = entry.substr(3);
+        if (!path.starts_with(APrefix)) return;
+        path.remove_prefix(APrefix.size());
+        AFiles.erase(path);
+    });
+}
+
+// Takes the dates from `git log -z --name-only --format=%x00%ct`: per commit an empty entry, the committer
+// time, then the names, the first one behind a line break.
+void TakeDates(std::string_view ALog, TPathDates& AFiles) {
+    std::int64_t time = kNoDate;
+    enum { Name, Time, FirstName } next = Name;
+    ForEachEntry(ALog, [&](std::string_view entry) {
+        if (entry.empty()) {
+            next = Time;
+            return;
+        }
+        if (next == Time) {
+            const auto [end, ec] = std::from_chars(entry.data(), entry.data() + entry.size(), time);
+            if (ec != std::errc() || end != entry.data() + entry.size()) time = kNoDate;
+            next = FirstName;
+            return;
+        }
+        if (next == FirstName && entry.front() == '\n') entry.remove_prefix(1);
+        next = Name;
+        if (time == kNoDate) return;
+        const auto found = AFiles.find(entry);
+        if (found != AFiles.end() && found->second < time) found->second = time;
+    });
+}
+
+TGitDates ReadDates(const std::string& AFolder, const std::function<void()>& ACheckCancel) {
+    TGit git(AFolder, ACheckCancel);
+    const std::string prefix = WorkTreePrefix(git, AFolder);
+    git.DisableFilters();
+    const std::string atHead = git.Output({"ls-tree", "-r", "-z", "--name-only", "HEAD"});
+    TPathDates files = FilesAtHead(atHead);
+    DropChanged(git.Output({"status", "--porcelain=v1", "-z", "--untracked-files=no", "--no-renames",
+                            "--ignore-submodules=all", "--", "."}),
+                prefix, files);
+    TakeDates(git.Output({"log", "--no-renames", "--root", "--diff-merges=off", "--no-color", "--no-textconv",
+                          "--no-ext-diff", "--relative", "--name-only", "-z", "--format=%x00%ct", "HEAD", "--"}),
+              files);
+    TGitDates result;
+    result.Dates.reserve(files.size());
+    for (const auto& [path, time] : files)
+        if (time != kNoDate) result.Dates.emplace(path, time);
+    return result;
+}
+
+} // namespace
+
+TGitDates ReadGitDates(const std::string& ALocalFolder, const std::function<void()>& ACheckCancel) {
+    try {
+        return ReadDates(ALocalFolder, ACheckCancel);
+    } catch (TNoDates& no) {
+        TGitDates result;
+        if (!no.GitMissing || HasGitEntryAbove(ALocalFolder)) result.Note = std::move(no.Note);
+        return result;
+    }
+}
+
+} // namespace veldrin
