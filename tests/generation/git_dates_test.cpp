@@ -119,6 +119,12 @@ TEST_F(GitDatesTest, CopiedFilesKeepTheirDatesAndTheRepositoryIsNotWritten) {
     FDir.Write("hook.sh", "#!/bin/sh\ntouch '" + marker.string() + "'\ncat\n");
     fs::permissions(FDir.Path() / "hook.sh", fs::perms::owner_all);
     const std::string hook = (FDir.Path() / "hook.sh").string();
+    // A signed commit, so that showing signatures would start the signature program.
+    FDir.Write("sign.sh", "#!/bin/sh\ncat >/dev/null\nprintf '\\n[GNUPG:] SIG_CREATED D 1 8 00 0 0\\n' >&2\n"
+                          "printf -- '-----BEGIN PGP SIGNATURE-----\\n\\nx\\n-----END PGP SIGNATURE-----\\n'\n");
+    fs::permissions(FDir.Path() / "sign.sh", fs::perms::owner_all);
+    Git(FRepo, {"-c", "gpg.program=" + (FDir.Path() / "sign.sh").string(), "commit", "-S", "-q", "--allow-empty", "-m",
+                "signed"}, kThird);
     Git(FRepo, {"config", "core.fsmonitor", hook});
     Git(FRepo, {"config", "filter.mark.clean", hook});
     Git(FRepo, {"config", "filter.mark.process", hook});
