@@ -4,9 +4,12 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <filesystem>
+#include <future>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -16,7 +19,7 @@ namespace veldrin {
 namespace {
 
 constexpr std::int64_t kNoDate = INT64_MIN;
-// The files of the folder at HEAD that are unmodified, pointing into the text of git's listing.
+// The committed, unmodified files of the folder and their dates, pointing into the text of git's listing.
 using TPathDates = std::unordered_map<std::string_view, std::int64_t>;
 
 // Ends the reading: no dates, for the reason in Note (empty: the folder is no work tree).
@@ -50,6 +53,13 @@ class TGit {
 public:
     TGit(const std::string& AFolder, const std::function<void()>& ACheckCancel)
         : FFolder(AFolder), FCheckCancel(ACheckCancel) {}
+
+    // The same git with another cancellation check (for a run on another thread).
+    TGit WithCheck(std::function<void()> ACheckCancel) const {
+        TGit copy = *this;
+        copy.FCheckCancel = std::move(ACheckCancel);
+        return copy;
+    }
 
     // The output of a successful run; a failing one ends the reading with git's first line of errors.
     std::string Output(std::vector<std::string> AArguments) const {
@@ -152,23 +162,21 @@ std::string WorkTreePrefix(const TGit& AGit, const std::string& AFolder) {
     return lastBreak == std::string_view::npos ? std::string() : std::string(text.substr(0, lastBreak));
 }
 
-TPathDates FilesAtHead(std::string_view AListing) {
+// The files of the index that `git status --porcelain -z` does not list (its paths are from the root of
+// the work tree, those of the index listing from the folder): those that are committed and unmodified.
+TPathDates UnchangedFiles(std::string_view AIndex, std::string_view AStatus, std::string_view APrefix) {
     TPathDates files;
-    ForEachEntry(AListing, [&](std::string_view path) {
+    ForEachEntry(AIndex, [&](std::string_view path) {
         if (!path.empty()) files.emplace(path, kNoDate);
     });
-    return files;
-}
-
-// Removes what `git status --porcelain -z` lists (paths from the root of the work tree).
-void DropChanged(std::string_view AStatus, std::string_view APrefix, TPathDates& AFiles) {
     ForEachEntry(AStatus, [&](std::string_view entry) {
         if (entry.size() < 4) return;
         std::string_view path = entry.substr(3);
         if (!path.starts_with(APrefix)) return;
         path.remove_prefix(APrefix.size());
-        AFiles.erase(path);
+        files.erase(path);
     });
+    return files;
 }
 
 // Takes the dates from `git log -z --name-only --format=%x00%ct`: per commit an empty entry, the committer
@@ -195,18 +203,44 @@ void TakeDates(std::string_view ALog, TPathDates& AFiles) {
     });
 }
 
+// Stops the history run when the rest of the reading ends early.
+struct TStopped {};
+
+std::string WaitFor(std::future<std::string>& AOutput, const std::function<void()>& ACheckCancel) {
+    while (AOutput.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+        if (ACheckCancel) ACheckCancel();
+    return AOutput.get();
+}
+
 TGitDates ReadDates(const std::string& AFolder, const std::function<void()>& ACheckCancel) {
     TGit git(AFolder, ACheckCancel);
     const std::string prefix = WorkTreePrefix(git, AFolder);
     git.DisableFilters();
-    const std::string atHead = git.Output({"ls-tree", "-r", "-z", "--name-only", "HEAD"});
-    TPathDates files = FilesAtHead(atHead);
-    DropChanged(git.Output({"status", "--porcelain=v1", "-z", "--untracked-files=no", "--no-renames",
-                            "--ignore-submodules=all", "--", "."}),
-                prefix, files);
-    TakeDates(git.Output({"log", "--no-renames", "--root", "--diff-merges=off", "--no-color", "--no-textconv",
-                          "--no-ext-diff", "--relative", "--name-only", "-z", "--format=%x00%ct", "HEAD", "--"}),
-              files);
+    // The history takes longest: it is read meanwhile the files and their status are.
+    std::atomic<bool> stop = false;
+    std::future<std::string> history =
+        std::async(std::launch::async, [historyGit = git.WithCheck([&stop] {
+                                            if (stop) throw TStopped{};
+                                        })] {
+            return historyGit.Output({"log", "--no-renames", "--root", "--diff-merges=off", "--no-color",
+                                      "--no-textconv", "--no-ext-diff", "--relative", "--name-only", "-z",
+                                      "--format=%x00%ct", "HEAD", "--"});
+        });
+    std::string index, log;
+    TPathDates files;
+    try {
+        index = git.Output({"ls-files", "-z"});
+        files = UnchangedFiles(index,
+                               git.Output({"status", "--porcelain=v1", "-z", "--untracked-files=no", "--no-renames",
+                                           "--ignore-submodules=all", "--", "."}),
+                               prefix);
+        log = WaitFor(history, ACheckCancel);
+    } catch (...) {
+        stop = true;
+        history.wait();
+        throw;
+    }
+    TakeDates(log, files);
     TGitDates result;
     result.Dates.reserve(files.size());
     for (const auto& [path, time] : files)
