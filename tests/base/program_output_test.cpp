@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,28 @@ TEST(RunProgram, PassesWorkingFolderArgumentsAndEnvironment) {
     ::unsetenv("VELDRIN_REPLACED");
     EXPECT_EQ(result.Output, fs::canonical(dir.Path()).string() + "\ntwo words 'q' \"\n|VELDRIN_ADDED=a=b\n"
                                                                   "VELDRIN_REPLACED=new\n");
+}
+
+TEST(RunProgram, StartsTheChildWithNoSignalBlockedOrIgnored) {
+    // The caller's thread may block SIGTERM (the run's signal handling) or ignore SIGPIPE: the child must
+    // not inherit either, or it could not be stopped or would not end at a closed pipe.
+    sigset_t term, previousMask;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &term, &previousMask), 0);
+    struct sigaction ignore {}, previousPipe{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previousPipe);
+    TProgramCall call;
+    call.Arguments = {"grep", "-E", "^Sig(Blk|Ign):", "/proc/self/status"};
+    const TProgramResult result = RunProgram(call);
+    ::sigaction(SIGPIPE, &previousPipe, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    // Bits of the signals 1 to 31; the C library keeps its own real-time signals above them ignored.
+    const std::size_t ignored = result.Output.find("SigIgn:\t");
+    ASSERT_NE(ignored, std::string::npos) << result.Output;
+    EXPECT_EQ(std::stoull(result.Output.substr(7), nullptr, 16) & 0x7fffffffu, 0u) << result.Output;
+    EXPECT_EQ(std::stoull(result.Output.substr(ignored + 8), nullptr, 16) & 0x7fffffffu, 0u) << result.Output;
 }
 
 TEST(RunProgram, ReadsBigOutputWhileDrainingAFullErrorStream) {
