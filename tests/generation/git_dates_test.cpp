@@ -149,6 +149,17 @@ TEST_F(GitDatesTest, CopiedFilesKeepTheirDatesAndTheRepositoryIsNotWritten) {
     EXPECT_FALSE(fs::exists(FRepo / ".git/index.lock"));
 }
 
+TEST_F(GitDatesTest, AFilterThatCannotBeSwitchedOffGivesANote) {
+    const fs::path marker = FDir.Path() / "marker";
+    Git(FRepo, {"config", "filter.a=b.clean", "touch '" + marker.string() + "'; cat"});
+    FDir.Write("site/.git/info/attributes", "* filter=a=b\n");
+    fs::last_write_time(FRepo / "clean.html", fs::last_write_time(FRepo / "clean.html") + std::chrono::hours(1));
+    const TGitDates dates = ReadGitDates(Folder(FRepo));
+    EXPECT_THAT(dates.Note, HasSubstr("„a=b“"));
+    EXPECT_TRUE(dates.Dates.empty());
+    EXPECT_FALSE(fs::exists(marker));
+}
+
 TEST_F(GitDatesTest, MergesGiveTheDatesOfTheCommitsThatChangedFiles) {
     Git(FRepo, {"stash", "-q", "--include-untracked"});
     Git(FRepo, {"checkout", "-q", "-b", "side"});

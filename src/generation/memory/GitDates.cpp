@@ -72,6 +72,7 @@ public:
         TProgramCall call;
         call.Arguments = {"git", "--no-pager", "--no-optional-locks", "-c", "core.fsmonitor=false",
                           "-c", "log.showSignature=false", "-c", "color.ui=false", "-C", FFolder};
+        call.Arguments.insert(call.Arguments.end(), FOptions.begin(), FOptions.end());
         call.Arguments.insert(call.Arguments.end(), AArguments.begin(), AArguments.end());
         call.Environment = FEnvironment;
         call.DroppedPrefixes = {"GIT_"};   // GIT_DIR and the like would point git at another repository
@@ -115,21 +116,20 @@ public:
             const std::size_t lastDot = key.rfind('.');
             if (key.starts_with("filter.") && lastDot > 7) names.insert(key.substr(7, lastDot - 7));
         });
-        static constexpr std::pair<const char*, const char*> kSwitchedOff[] = {
-            {"clean", ""}, {"process", ""}, {"required", "false"}};
-        int count = 0;
+        // As options, which every git version knows; an option cannot name a filter whose name holds "=".
         for (std::string_view name : names)
-            for (const auto& [variable, value] : kSwitchedOff) {
-                FEnvironment.push_back(fmt::format("GIT_CONFIG_KEY_{}=filter.{}.{}", count, name, variable));
-                FEnvironment.push_back(fmt::format("GIT_CONFIG_VALUE_{}={}", count, value));
-                ++count;
-            }
-        FEnvironment.push_back(fmt::format("GIT_CONFIG_COUNT={}", count));
+            if (name.find('=') != std::string_view::npos)
+                throw TNoDates{fmt::format("Git-Datum nicht verwendet: Die Git-Einstellungen für „{}“ nennen einen "
+                                           "Filter „{}“, der sich nicht abschalten lässt.", FFolder, name)};
+        for (std::string_view name : names)
+            for (const char* setting : {"clean=", "process=", "required=false"})
+                FOptions.insert(FOptions.end(), {"-c", fmt::format("filter.{}.{}", name, setting)});
     }
 
 private:
     std::string FFolder;
     std::function<void()> FCheckCancel;
+    std::vector<std::string> FOptions;
     std::vector<std::string> FEnvironment = {"LC_ALL=C", "GIT_TERMINAL_PROMPT=0", "GIT_OPTIONAL_LOCKS=0"};
 };
 
@@ -222,7 +222,7 @@ TGitDates ReadDates(const std::string& AFolder, const std::function<void()>& ACh
         std::async(std::launch::async, [historyGit = git.WithCheck([&stop] {
                                             if (stop) throw TStopped{};
                                         })] {
-            return historyGit.Output({"log", "--no-renames", "--root", "--diff-merges=off", "--no-color",
+            return historyGit.Output({"log", "--no-renames", "--root", "--no-color",
                                       "--no-textconv", "--no-ext-diff", "--relative", "--name-only", "-z",
                                       "--format=%x00%ct", "HEAD", "--"});
         });
