@@ -7,17 +7,20 @@
 #   bench/git-dates-bench.sh              build in BUILD_DIR (default build-bench), repository kept there
 #   bench/git-dates-bench.sh --runs 20    timed runs per command (default 10, after 2 warm-up runs)
 #   bench/git-dates-bench.sh --no-build   use the program already built in BUILD_DIR
+#   bench/git-dates-bench.sh --medians    print only "MEDIAN_READGITDATES MEDIAN_GITLOG" in seconds (memory-bench.sh)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${BUILD_DIR:-$ROOT/build-bench}
 RUNS=10
 BUILD_IT=1
+MEDIANS=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) RUNS=$2; shift 2 ;;
     --no-build) BUILD_IT=0; shift ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    --medians) MEDIANS=1; shift ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
     *) echo "git-dates-bench.sh: unbekannte Option $1" >&2; exit 2 ;;
   esac
 done
@@ -69,15 +72,18 @@ dated=$("$PROGRAM" "$REPO")
 echo "== $dated Dateien mit Git-Datum" >&2
 JSON=$(mktemp)
 trap 'rm -f "$JSON"' EXIT
-hyperfine --warmup 2 --runs "$RUNS" --export-json "$JSON" \
+hyperfine --warmup 2 --runs "$RUNS" --export-json "$JSON" --style basic \
   -n "git log" "git -C '$REPO' log --name-only --format=%ct > /dev/null" \
-  -n "ReadGitDates" "'$PROGRAM' '$REPO' > /dev/null"
-python3 - "$JSON" <<'PY'
+  -n "ReadGitDates" "'$PROGRAM' '$REPO' > /dev/null" >&2
+python3 - "$JSON" "$MEDIANS" <<'PY'
 import json
 import sys
 
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 log, dates = results["git log"], results["ReadGitDates"]
+if sys.argv[2] == "1":
+    print(f"{dates['median']:.3f} {log['median']:.3f}")
+    sys.exit(0)
 print(f"git log:      {log['mean'] * 1000:8.1f} ms ± {log['stddev'] * 1000:.1f} (Median {log['median'] * 1000:.1f} ms)")
 print(f"ReadGitDates: {dates['mean'] * 1000:8.1f} ms ± {dates['stddev'] * 1000:.1f} (Median {dates['median'] * 1000:.1f} ms)")
 print(f"Verhältnis (Median): {dates['median'] / log['median']:.2f}")

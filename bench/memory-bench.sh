@@ -82,7 +82,7 @@ row "Kalter Lauf mit Gedächtnis / mit --no-state, $DOCS Seiten" "$c s / $n s" "
 
 # 4: git dates (their own script makes the work tree).
 if [ -x "$ROOT/bench/git-dates-bench.sh" ]; then
-  read -r g l <<<"$(BUILD_DIR=$BUILD RUNS=$RUNS "$ROOT/bench/git-dates-bench.sh" --medians)"
+  read -r g l <<<"$(BUILD_DIR=$BUILD "$ROOT/bench/git-dates-bench.sh" --runs "$RUNS" --medians)"
   row "Git-Daten, 10.000 Dateien, 1.000 Commits / git log --name-only --format=%ct" "$g s / $l s" "$(ratio "$g" "$l")×" "≤ 2×" ""
 fi
 
