@@ -21,12 +21,23 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace veldrin {
+
+// Failures show the record's values, not its bytes.
+void PrintTo(const TRememberedFile& AFile, std::ostream* AOut) {
+    *AOut << "{" << AFile.Stamp.Size << " " << AFile.Stamp.ModifiedNs << " " << AFile.Stamp.ChangedNs << " "
+          << AFile.Stamp.Inode << " #" << AFile.Fingerprint << " \"" << AFile.Facts.Title << "\" "
+          << AFile.Facts.IsIndex << AFile.Facts.IsFeed << AFile.Facts.IsRedirectPage << " "
+          << AFile.Facts.CanonicalHref << " " << AFile.Facts.MetaDate << " " << AFile.Lastmod << " " << AFile.Url
+          << "}";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -383,6 +394,100 @@ TEST(ChangeMemory, AMemoryThatCannotBeWrittenRaisesAnErrorNamingIt) {
     EXPECT_TRUE(AsideFiles(dir.Path()).empty());
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Contents(TChangeMemory(readOnly.string())), rows);
+}
+
+// The child that is killed while it saves: it stops where the case says and tells the parent over a pipe.
+struct TKillPoint {
+    const char* Name;
+    char Point;  // 'S': pages of the transaction were written into the file; 'C': the commit has begun
+};
+int gSignalFd = -1;
+char gPoint = 0;
+std::string gFile;
+std::uintmax_t gFileSize = 0;
+
+[[noreturn]] void SignalAndWait(char APoint) {
+    (void)!::write(gSignalFd, &APoint, 1);
+    for (;;) ::pause();
+}
+
+int OnProgress(void* ADb) {
+    std::error_code ec;
+    if (!sqlite3_get_autocommit(static_cast<sqlite3*>(ADb)) && fs::file_size(gFile, ec) > gFileSize)
+        SignalAndWait('S');
+    return 0;
+}
+
+int OnCommit(void*) { SignalAndWait('C'); }
+
+// Set on every connection that the child opens: on the memory's file only, not on SQLite's in-memory ones.
+int InstallKillPoint(sqlite3* ADb, const char**, const sqlite3_api_routines*) {
+    if (*sqlite3_db_filename(ADb, "main") == '\0') return SQLITE_OK;
+    if (gPoint == 'S') sqlite3_progress_handler(ADb, 1000, OnProgress, ADb);
+    if (gPoint == 'C') sqlite3_commit_hook(ADb, OnCommit, nullptr);
+    return SQLITE_OK;
+}
+
+[[noreturn]] void SaveUntilKilled(const std::string& APath, int AFd, char APoint) {
+    gSignalFd = AFd;
+    gPoint = APoint;
+    gFile = APath;
+    gFileSize = fs::file_size(APath);
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(InstallKillPoint));
+    try {
+        TChangeMemory memory(APath);
+        memory.SetValue("facts-version", "neu");
+        TRows rows = NumberedPages(60000, std::string(600, 'n'));  // well beyond the page cache of a save
+        std::vector<std::string> removed;
+        for (int i = 0; i < 1000; i += 2) removed.push_back(rows[std::size_t(i)].first);
+        memory.Save(rows, removed);
+    } catch (...) {
+    }
+    ::_exit(0);  // the parent sees the pipe closed without a signal
+}
+
+TEST(ChangeMemory, AWriterKilledWhileSavingLeavesThePreviousMemoryWhole) {
+    const TKillPoint cases[] = {{"pages of the transaction written into the file", 'S'},
+                                {"commit begun", 'C'}};
+    for (const TKillPoint& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        const std::string path = (dir.Path() / "m.sqlite").string();
+        TRows previous = NumberedPages(1000, std::string(200, 'a'));
+        {
+            TChangeMemory memory(path);
+            memory.SetValue("facts-version", "alt");
+            memory.Save(previous, {});
+        }
+        previous = Sorted(previous);
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            SaveUntilKilled(path, fds[1], c.Point);
+        }
+        ::close(fds[1]);
+        pollfd wait{fds[0], POLLIN, 0};
+        const int ready = ::poll(&wait, 1, 600'000);  // bounds a broken test only
+        char point = 0;
+        const bool signalled = ready == 1 && ::read(fds[0], &point, 1) == 1;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(fds[0]);
+        ASSERT_TRUE(signalled) << "the child ended without reaching the point";
+        EXPECT_EQ(point, c.Point);
+        if (c.Point == 'S') {
+            EXPECT_TRUE(fs::is_regular_file(path + "-journal")) << "killed inside the transaction";
+        }
+
+        const TChangeMemory memory(path);
+        EXPECT_EQ(memory.Notice(), "");
+        EXPECT_TRUE(memory.HadMemory());
+        EXPECT_EQ(memory.Value("facts-version"), "alt");
+        EXPECT_EQ(Contents(memory), previous);
+    }
 }
 
 TEST(StateFile, AProjectsMemoryLiesBesideItsFile) {

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 constexpr int kBusyTimeoutMs = 10000;
 // A run writes up to a million rows in one transaction: a larger page cache for it means fewer spills, each of
 // which costs a sync of the journal.
-constexpr const char* kSaveCacheSql = "PRAGMA cache_size = -65536";
+constexpr const char* kSaveCacheSql = "PRAGMA cache_size = -16384";
 constexpr const char* kIdleCacheSql = "PRAGMA cache_size = -2000";
 
 std::string FolderOf(const std::string& APath) {
