@@ -511,6 +511,7 @@ TEST(StateFile, AFoldersMemoryIsNamedAfterItsPathInTheStateFolder) {
         EXPECT_EQ(FolderStatePath(same), path) << same;
     EXPECT_NE(FolderStatePath("/srv/www/site2"), path);
     EXPECT_EQ(FolderStatePath(fs::current_path().string() + "/ort"), FolderStatePath("ort"));
+    EXPECT_THROW(FolderStatePath(""), Error);
     struct stat st {};
     ASSERT_EQ(::stat(home.Folder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

@@ -121,7 +121,8 @@ TChangeMemory::TChangeMemory(std::string APath) : FPath(std::move(APath)) {
     if (reason == TChangeMemoryUnusable::None) return;
     Forget();
     const std::string aside = SetAside(FPath);
-    FNotice = fmt::format("{} {}. Sie wurde in \"{}\" umbenannt; dieser Durchlauf arbeitet wie ein erster.",
+    FNotice = fmt::format("{} {}. Sie wurde in \"{}\" umbenannt, und der Durchlauf geht wie ein erster Durchlauf "
+                          "weiter.",
                           MemoryFileText(FPath), UnusableText(reason), aside);
     if (Open() != TChangeMemoryUnusable::None)
         throw Error(fmt::format("{} kann nicht neu angelegt werden.", MemoryFileText(FPath)));

@@ -1,5 +1,6 @@
 #include "generation/memory/StateFile.h"
 
+#include "base/Error.h"
 #include "base/Files.h"
 #include "base/Fingerprint.h"
 #include "base/Text.h"
@@ -24,6 +25,8 @@ std::string ProjectStatePath(const std::string& AProjectFile) {
 }
 
 std::string FolderStatePath(const std::string& AFolder) {
+    // An empty name would otherwise stand for the current folder.
+    if (AFolder.empty()) throw Error("Für einen Durchlauf ohne Ordner wird kein Stand gespeichert.");
     const std::string folder =
         WithTrailingSlash(std::filesystem::absolute(AFolder).lexically_normal().string());
     return MadeUserFolder(StateFolderPath()) + fmt::format("ordner-{:016x}.sqlite", FingerprintOf(folder));

@@ -9,7 +9,7 @@ std::string ProjectStatePath(const std::string& AProjectFile);
 
 // For a run on a folder without a project: "ordner-<16 hex digits>.sqlite" in the user's state folder (made
 // when missing), the digits the XXH3 fingerprint of the folder's absolute, normalised path with a trailing '/'.
-// Raises Error when the state folder cannot be made or is not the user's.
+// Raises Error for an empty AFolder and when the state folder cannot be made or is not the user's.
 std::string FolderStatePath(const std::string& AFolder);
 
 } // namespace veldrin
