@@ -268,6 +268,10 @@ TEST(ChangeMemory, AFileOfNoUseIsSetAsideAndTheRunGoesOnAsAFirstRun) {
         {"another program's database with a write-ahead log", [](const fs::path& f) {
              OtherProgramsDatabase(f, "WAL");
          }, "gehört nicht zu diesem Programm", HoldsTheOtherProgramsRow},
+        {"a memory with a path stored as a blob", [](const fs::path& f) {
+             Saved(f.string(), NumberedPages(3));
+             RunSql(f, "UPDATE files SET path = x'0041' WHERE path = 'ordner/seite-2.html'");
+         }, "ist beschädigt"},
         {"a memory with a table added", [](const fs::path& f) {
              Saved(f.string(), NumberedPages(3));
              RunSql(f, "CREATE TABLE extra (x INTEGER)");

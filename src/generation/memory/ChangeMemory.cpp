@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace veldrin {
 namespace {
@@ -115,7 +116,8 @@ int PragmaValue(sqlite3* ADb, const char* APragma) {
 TChangeMemory::TChangeMemory(std::string APath) : FPath(std::move(APath)) {
     const std::string folder = FolderOf(FPath);
     if (!FolderWritable(folder))
-        throw Error(fmt::format("{} kann nicht geschrieben werden: Der Ordner \"{}\" erlaubt es nicht. {}",
+        throw Error(fmt::format("{} kann nicht geschrieben werden, weil in den Ordner \"{}\" nicht geschrieben "
+                                "werden kann. {}",
                                 MemoryFileText(FPath), folder, SysErrorText(errno)));
     const TChangeMemoryUnusable reason = Open();
     if (reason == TChangeMemoryUnusable::None) return;
@@ -186,17 +188,17 @@ TChangeMemoryUnusable TChangeMemory::Load() {
         CreateMemorySchema(FDb.get());
         return TChangeMemoryUnusable::None;
     }
-    LoadRows();
+    if (!LoadRows()) return TChangeMemoryUnusable::Damaged;
     FHadMemory = true;
     return TChangeMemoryUnusable::None;
 }
 
-void TChangeMemory::LoadRows() {
+bool TChangeMemory::LoadRows() {
     TStatement count(FDb.get(), kCountFilesSql);
     const std::size_t rows = count.Step() ? std::size_t(std::max<std::int64_t>(count.Int(0), 0)) : 0;
     FPaths.reserve(rows);
     FFiles.reserve(rows);
-    // The table's order is SQLite's BINARY collation, bytewise as std::string compares: no sort is needed.
+    // The table's order is SQLite's BINARY collation, bytewise as std::string compares.
     TStatement select(FDb.get(), kSelectFilesSql);
     while (select.Step()) {
         std::pair<std::string, TRememberedFile> row = ReadFileRow(select);
@@ -205,6 +207,8 @@ void TChangeMemory::LoadRows() {
     }
     TStatement values(FDb.get(), kSelectValuesSql);
     while (values.Step()) FValues[values.Text(0)] = values.Text(1);
+    // A path stored as a blob (by hand) sorts after every text; IndexOf needs one order of distinct paths.
+    return std::adjacent_find(FPaths.begin(), FPaths.end(), std::greater_equal<>()) == FPaths.end();
 }
 
 void TChangeMemory::Forget() {

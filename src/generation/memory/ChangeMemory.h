@@ -58,7 +58,7 @@ private:
     TChangeMemoryUnusable Open();
     void Connect(const struct stat& AFile);
     TChangeMemoryUnusable Load();
-    void LoadRows();
+    bool LoadRows();  // false: rows out of order
     void Forget();
 
     std::string FPath;
