@@ -109,9 +109,12 @@ TEST(ChangeMemory, AFirstRunMakesAPrivateFileAndNoMemory) {
     ASSERT_EQ(::lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    // A memory that was saved once, even empty, is the memory of a run.
+    // A run that ends before it saves leaves no memory of a run; a save, even of nothing, does.
+    EXPECT_FALSE(TChangeMemory(path.string()).HadMemory());
     memory.Save({}, {});
-    EXPECT_TRUE(TChangeMemory(path.string()).HadMemory());
+    const TChangeMemory saved(path.string());
+    EXPECT_TRUE(saved.HadMemory());
+    EXPECT_THAT(saved.Value(kSavedAtKey), ::testing::MatchesRegex("20[0-9][0-9]-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z"));
 }
 
 TEST(ChangeMemory, EveryFieldComesBackAsSaved) {
@@ -209,7 +212,8 @@ TEST(ChangeMemory, TheFileIsPlainToTheSqliteProgram) {
                         "FROM files; SELECT key, value FROM run_values;"});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;  // sqlite3 is a build dependency (scripts/install-deps)
     EXPECT_EQ(result.Out, "text|ä.html|-1|integer|1700000000000000001|Grüße|1|https://www.example.org/seite-1.html\n"
-                          "facts-version|3\n");
+                          "facts-version|3\n"
+                          "saved-at|" + TChangeMemory(path).Value(kSavedAtKey) + "\n");
 }
 
 // A file at the memory's place that is of no use. Make writes it; a case without Check compares the file set

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 
@@ -106,6 +107,15 @@ std::string SqliteName(const std::string& APath) {
     return WithTrailingSlash(real) + fs::path(APath).filename().string();
 }
 
+// Now in UTC, "yyyy-mm-ddThh:mm:ssZ".
+std::string SavedAtText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    ::gmtime_r(&now, &utc);
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                       utc.tm_hour, utc.tm_min, utc.tm_sec);
+}
+
 int PragmaValue(sqlite3* ADb, const char* APragma) {
     TStatement pragma(ADb, fmt::format("PRAGMA {}", APragma));
     return pragma.Step() ? int(pragma.Int(0)) : 0;
@@ -189,7 +199,7 @@ TChangeMemoryUnusable TChangeMemory::Load() {
         return TChangeMemoryUnusable::None;
     }
     if (!LoadRows()) return TChangeMemoryUnusable::Damaged;
-    FHadMemory = true;
+    FHadMemory = FValues.contains(kSavedAtKey);
     return TChangeMemoryUnusable::None;
 }
 
@@ -241,6 +251,7 @@ void TChangeMemory::Save(const std::vector<std::pair<std::string, TRememberedFil
     ordered.reserve(AChanged.size());
     for (const auto& row : AChanged) ordered.push_back(&row);
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    SetValue(kSavedAtKey, SavedAtText());
     sqlite3* db = FDb.get();
     try {
         Execute(db, kSaveCacheSql);

@@ -17,6 +17,9 @@
 
 namespace veldrin {
 
+// The value that each Save sets to its time (UTC, "yyyy-mm-ddThh:mm:ssZ").
+inline constexpr const char* kSavedAtKey = "saved-at";
+
 // Why a memory file is renamed aside instead of used.
 enum class TChangeMemoryUnusable { None, Damaged, Foreign, Newer };
 
@@ -30,7 +33,8 @@ public:
     explicit TChangeMemory(std::string APath);
 
     const std::string& Path() const { return FPath; }
-    // False for a new memory: this is the first run, or the old memory was set aside.
+    // Whether a run saved into this memory before. False for a first run, after a run that ended before it saved,
+    // and when the old memory was set aside.
     bool HadMemory() const { return FHadMemory; }
     // The German sentence about a memory set aside, naming both files; empty when none was.
     const std::string& Notice() const { return FNotice; }
@@ -48,7 +52,8 @@ public:
     void SetValue(const std::string& AKey, std::string AValue);
 
     // Writes the changes of a run in one transaction: the removed paths are deleted, then the changed files are
-    // written over what the memory held of them (the last of a path given twice wins), then the values set.
+    // written over what the memory held of them (the last of a path given twice wins), then the values set and
+    // kSavedAtKey with the time of this save.
     // Whenever the process ends, the file holds either the old or the new memory whole. Raises Error naming the
     // file on failure; the file then holds the old memory.
     void Save(const std::vector<std::pair<std::string, TRememberedFile>>& AChanged,
