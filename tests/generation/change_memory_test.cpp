@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -74,9 +75,9 @@ TRows Saved(const std::string& APath, const TRows& ARows) {
     return Sorted(ARows);
 }
 
-TRows NumberedPages(int ACount, const std::string& APadding = {}) {
+TRows NumberedPages(int ACount, const std::string& ATitle = "Seite") {
     TRows rows;
-    for (int i = 0; i < ACount; ++i) rows.emplace_back("ordner/seite-" + std::to_string(i) + ".html", Page(i, APadding));
+    for (int i = 0; i < ACount; ++i) rows.emplace_back("ordner/seite-" + std::to_string(i) + ".html", Page(i, ATitle));
     return rows;
 }
 
