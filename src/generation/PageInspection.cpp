@@ -107,6 +107,7 @@ TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bo
         info.IsFeed = head.IsFeed;
         info.IsRedirectPage = head.IsRedirectPage;
         info.CanonicalHref = std::move(head.CanonicalHref);
+        info.Alternates = std::move(head.Alternates);
         if (AUseMetaDate && IsUsableDateText(head.DateText)) info.DisplayDate = SanitizeUtf8(head.DateText);
     }
     info.FileDate = FormatDate(st.st_mtim.tv_sec, "yyyy-mm-dd");

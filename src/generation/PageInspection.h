@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "generation/HeadScanner.h"
 
@@ -30,6 +31,7 @@ struct TPageInfo {
     bool IsRedirectPage = false;  // a meta refresh with a target
     std::string CanonicalHref;    // the href of its first canonical link as written (character references decoded,
                                   // white space trimmed); empty: none
+    std::vector<THreflangLink> Alternates;  // the language versions its head names, as written
 };
 
 // Title, robots flag, dates and head facts of one file (full path below ASite.Path()), opened within the site
