@@ -12,6 +12,7 @@
 #include "base/LineList.h"
 #include "base/Mask.h"
 #include "base/SiteFolder.h"
+#include "generation/HreflangSitemap.h"
 #include "generation/HtmlSitemap.h"
 #include "generation/LeftOutReason.h"
 #include "generation/PageInspection.h"
@@ -52,7 +53,8 @@ private:
         std::exception_ptr Failure;   // raised when the file's turn comes, so errors keep the walk order
         size_t Bytes() const {
             return sizeof(*this) + Rel.size() + Page.Title.size() + Page.FileDate.size() + Page.DisplayDate.size() +
-                   SitePath.size() + UrlPath.size() + Url.size() + Detail.size();
+                   SitePath.size() + UrlPath.size() + Url.size() + Detail.size() +
+                   Page.Alternates.size() * (sizeof(THreflangLink) + 32);
         }
     };
 
@@ -76,6 +78,10 @@ private:
     void FlushWalkedBefore(size_t AIndex);
     bool AnswerReady(const TPreparedFile& AFile);
     void ProcessFile(TPreparedFile& AFile);
+    // Notes a listed page's language versions; AXmlBefore: the size of the main sitemap text before its entry.
+    void NoteAlternates(const TPreparedFile& AFile, size_t AXmlBefore);
+    // Puts the language versions into the entries once every listed URL is known, and reports what is wrong.
+    void WriteAlternates();
     TPageInfo InspectFile(size_t AIndex);
     void ReserveXmlText();
     // Raises the error of an output path that a write would refuse.
@@ -100,6 +106,7 @@ private:
     TRunContext FContext;
     std::unique_ptr<TSiteLayout> FLayout;  // how each file goes into the outputs
     std::optional<TMask> FIndexMask;
+    THreflangSitemap FHreflang{[this](std::string_view AName) { return FIndexMask && FIndexMask->Matches(AName); }};
     std::unordered_map<std::string, size_t> FTakenUrls;  // URL paths that have an entry, and their kept file
     // Left out by the filter or the walk (empty files, links out), with the number of kept files before each.
     std::vector<std::pair<size_t, TLeftOutFile>> FWalkedLeftOut;
