@@ -52,9 +52,11 @@ private:
         std::optional<size_t> Ticket;
         std::exception_ptr Failure;   // raised when the file's turn comes, so errors keep the walk order
         size_t Bytes() const {
-            return sizeof(*this) + Rel.size() + Page.Title.size() + Page.FileDate.size() + Page.DisplayDate.size() +
-                   SitePath.size() + UrlPath.size() + Url.size() + Detail.size() +
-                   Page.Alternates.size() * (sizeof(THreflangLink) + 32);
+            size_t bytes = sizeof(*this) + Rel.size() + Page.Title.size() + Page.FileDate.size() +
+                           Page.DisplayDate.size() + SitePath.size() + UrlPath.size() + Url.size() + Detail.size();
+            for (const THreflangLink& link : Page.Alternates)
+                bytes += sizeof(link) + link.Hreflang.size() + link.Href.size();
+            return bytes;
         }
     };
 

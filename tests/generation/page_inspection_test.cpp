@@ -460,6 +460,16 @@ TEST(HeadScanner, LongTitlesAreCutAndLongMetaTagsIgnored) {
     }
 }
 
+// A page naming more versions than any site has languages costs bounded memory: the first ones are kept.
+TEST(HeadScanner, LanguageVersionsAreBounded) {
+    std::string head;
+    for (size_t i = 0; i < kMaxAlternates + 10; ++i)
+        head += "<link rel=alternate hreflang=de href=/" + std::to_string(i) + ">";
+    const THeadInfo info = ParseHtmlHead(head);
+    ASSERT_EQ(info.Alternates.size(), kMaxAlternates);
+    EXPECT_EQ(info.Alternates.back().Href, "/" + std::to_string(kMaxAlternates - 1));
+}
+
 TEST(HeadScanner, DoneOnceTheHeadEnds) {
     THeadScanner scanner;
     scanner.Feed("<title>T</title></he");
