@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::string kSchemas = VELDRIN_FIXTURES "/schemas/";
 
@@ -113,6 +114,28 @@ TEST(HreflangRun, VersionsCountTowardsTheSizeLimit) {
         EXPECT_TRUE(ValidAlternates(f.Site() + part)) << text;
     }
     EXPECT_TRUE(run.Result().LeftOut.empty());
+}
+
+// In the special-site mode a page's versions go into its own entry, before the sub-page entries behind it, and the
+// handbook's pages, listed in a sitemap of their own, count as listed without getting versions there.
+TEST(HreflangRun, SpecialSiteVersionsGoIntoThePagesOwnEntry) {
+    test::RunFixture f;
+    f.Project.SetSpecialSite(true);
+    f.Project.FileInclude() = {"*.htm*", "*.php"};
+    const std::string versions = "<link rel=alternate hreflang=de href=/glossar.php>"
+                                 "<link rel=alternate hreflang=en href=/handbuch/en.html>";
+    f.Page("glossar.php", test::HtmlPage("Glossar", versions));
+    f.Page("daten/glossar/Fachbegriffe.ini", "");
+    f.Page("handbuch/en.html", test::HtmlPage("Glossary", versions));
+    f.Run();
+    EXPECT_THAT(f.ReadXml(), HasSubstr("<loc>https://www.example.org/glossar.php</loc>\r\n"
+                                       "    <lastmod>2016-11-12</lastmod>\r\n" +
+                                       Link("de", "glossar.php") + "\r\n" + Link("en", "handbuch/en.html") +
+                                       "\r\n  </url>\r\n  <url>\r\n"
+                                       "    <loc>https://www.example.org/glossar.php?bereich=fachbegriffe</loc>"));
+    EXPECT_TRUE(ValidAlternates(f.XmlFile())) << f.ReadXml();
+    EXPECT_THAT(test::ReadAll(f.Site() + "sitemap-handbuch.xml"), Not(HasSubstr("xhtml")));
+    EXPECT_TRUE(f.Project.LeftOutFiles().empty());
 }
 
 // Versions are a matter of sitemap.xml: a run that writes only the page list checks none, and pages of one
