@@ -92,6 +92,20 @@ TEST(HreflangRun, VersionsThatAreNotWrittenLeaveTheSitemapAsItWas) {
     EXPECT_EQ(unlisted.Project.LeftOutFiles().size(), 2u);
 }
 
+// A version is found under its listed URL however the page writes it: references decoded, letters outside ASCII
+// and spaces as the sitemap encodes them; the listed URL is written back escaped for XML.
+TEST(HreflangRun, VersionsNamedWithReferencesAndUmlautsFindTheirListedUrl) {
+    test::RunFixture f;
+    const std::string versions = "<link rel=alternate hreflang=de href='/\xC3\xBC" "ber &amp; mehr.html'>"
+                                 "<link rel=alternate hreflang=en href='about%20&amp; more.html'>";
+    f.Page("\xC3\xBC" "ber & mehr.html", test::HtmlPage("De", versions));
+    f.Page("about & more.html", test::HtmlPage("En", versions));
+    f.Run();
+    EXPECT_THAT(f.ReadXml(), HasSubstr(Link("de", "%C3%BCber%20&amp;%20mehr.html") + "\r\n" +
+                                       Link("en", "about%20&amp;%20more.html") + "\r\n  </url>"));
+    EXPECT_EQ(LeftOutCsv(f.Project.LeftOutFiles(), f.Site()), "file,url,reason,detail\r\n");
+}
+
 // The versions count towards a sitemap file's size: entries that fit one file without them are split with them,
 // and every part declares the namespace and stays valid.
 TEST(HreflangRun, VersionsCountTowardsTheSizeLimit) {
