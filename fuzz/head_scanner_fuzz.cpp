@@ -1,4 +1,4 @@
-// The head scanner gives the same result, feed, redirect and canonical facts included, whether a page
+// The head scanner gives the same result, feed, redirect, canonical facts and language versions included, whether a page
 // comes in one piece or in chunks of any size.
 #include "generation/PageInspection.h"
 
@@ -24,11 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pieces.Title != whole.Title || pieces.DateText != whole.DateText || pieces.Robots != whole.Robots ||
         pieces.Charset != whole.Charset || pieces.IsFeed != whole.IsFeed ||
         pieces.IsRedirectPage != whole.IsRedirectPage || pieces.CanonicalHref != whole.CanonicalHref ||
+        pieces.Alternates != whole.Alternates || whole.Alternates.size() > veldrin::kMaxAlternates ||
         whole.Title.size() > veldrin::kMaxTitleBytes || whole.CanonicalHref.size() > veldrin::kMaxTitleBytes)
         std::abort();
     // A feed has no head values.
     if (whole.IsFeed &&
-        (!whole.Title.empty() || whole.Robots != -1 || whole.IsRedirectPage || !whole.CanonicalHref.empty()))
+        (!whole.Title.empty() || whole.Robots != -1 || whole.IsRedirectPage || !whole.CanonicalHref.empty() ||
+         !whole.Alternates.empty()))
         std::abort();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace veldrin {
@@ -21,6 +22,10 @@ public:
     void emplace_back(std::string_view ALine) { push_back(ALine); }
     // Room for ABytes of text in all, so that a large list does not grow (and copy itself) step by step.
     void reserve(size_t ABytes) { FText.reserve(ABytes); }
+    // Puts each text before the byte at its offset (offsets in ascending order, into the text as it is now), in
+    // place: the text moves once, from the back, so that a large list needs no second copy of itself. A text is
+    // whole lines (each with its CR LF) put at a line's start, or a piece without line breaks put inside a line.
+    void Insert(const std::vector<std::pair<size_t, std::string>>& AInserts);
     size_t size() const { return FCount; }
     bool empty() const { return FCount == 0; }
 

@@ -278,6 +278,11 @@ std::string NormalizeUrl(const std::string& AUrl) {
     return JoinUrl(parts);
 }
 
+std::string SamePageUrl(const std::string& ABase, std::string_view AHref,
+                        const std::function<bool(std::string_view AFileName)>& AIsIndexName) {
+    return FolderForm(NormalizeUrl(ResolveUrl(ABase, CleanHref(AHref))), AIsIndexName);
+}
+
 TCanonicalVerdict JudgeCanonical(const std::string& APageUrl, const std::string& AOwnFileUrl, const std::string& AHref,
                                  const std::string& AProjectUrl,
                                  const std::function<bool(std::string_view AFileName)>& AIsIndexName) {

@@ -16,6 +16,12 @@ std::string ResolveUrl(const std::string& ABase, const std::string& AHref);
 // removed, empty path = "/", fragment dropped.
 std::string NormalizeUrl(const std::string& AUrl);
 
+// The page AHref names from a page at ABase, in a form two hrefs of the same page share: resolved, normalised, and
+// with a last path segment that AIsIndexName calls an index file name dropped (`…/a/index.html` is `…/a/`). The
+// href is cleaned as browsers clean it. An empty href names ABase itself.
+std::string SamePageUrl(const std::string& ABase, std::string_view AHref,
+                        const std::function<bool(std::string_view AFileName)>& AIsIndexName);
+
 struct TCanonicalVerdict {
     enum class EKind { Keep, ListAs, LeaveOut };
     EKind Kind = EKind::Keep;

@@ -92,9 +92,11 @@ private:
             struct stat st {};
             st.st_ino = 0;
             switch (KindOf(fd, relative, *entry, FRecursive && !hidden, st)) {
-            case EKind::File: listing.Files.push_back({FoldCase(name), std::string(name), false, StampOf(fd, name, st)}); break;
-            case EKind::Folder: listing.Folders.push_back({FoldCase(name), std::string(name)}); break;
-            case EKind::FileOutside: listing.Files.push_back({FoldCase(name), std::string(name), true}); break;
+            case EKind::File:
+                listing.Files.push_back({FoldCase(name), std::string(name), false, StampOf(fd, name, st)});
+                break;
+            case EKind::Folder: listing.Folders.push_back({FoldCase(name), std::string(name), false, {}}); break;
+            case EKind::FileOutside: listing.Files.push_back({FoldCase(name), std::string(name), true, {}}); break;
             case EKind::Skip: break;
             }
         }

@@ -49,13 +49,18 @@ bool PrefixesMeet(std::string_view text, std::string_view lowerWord) {
 
 bool IsNameEnd(char c) { return IsHtmlSpace(c) || c == '/' || c == '>'; }
 
-// True when the word "canonical" stands anywhere in the tag: most links (style sheets, icons) are
-// passed over without reading their attributes.
-bool MentionsCanonical(std::string_view tag) {
+// True when the lower-case word (whose first letter is Lower, Upper) stands anywhere in the tag.
+template <char Lower, char Upper>
+bool Mentions(std::string_view tag, std::string_view lowerWord) {
     const char* end = tag.data() + tag.size();
-    for (const char* p = tag.data(); (p = FindAny<'c', 'C'>(p, end)) != end; ++p)
-        if (StartsWithLower(std::string_view(p, static_cast<size_t>(end - p)), "canonical")) return true;
+    for (const char* p = tag.data(); (p = FindAny<Lower, Upper>(p, end)) != end; ++p)
+        if (StartsWithLower(std::string_view(p, static_cast<size_t>(end - p)), lowerWord)) return true;
     return false;
+}
+
+// Most links (style sheets, icons) are passed over without reading their attributes.
+bool MayMatter(std::string_view linkTag) {
+    return Mentions<'c', 'C'>(linkTag, "canonical") || Mentions<'h', 'H'>(linkTag, "hreflang");
 }
 
 // Drops a UTF-8 sequence that a cut left incomplete at the end.
@@ -122,15 +127,10 @@ THeadScanner::EKind THeadScanner::QuickKind(const char* ATag) const {
     switch (LowerAsciiChar(t[1])) {
     case 't': return StartsWithLower(t, "<title") && IsNameEnd(t[6]) ? EKind::Title : EKind::Other;
     case 'm': return StartsWithLower(t, "<meta") && IsNameEnd(t[5]) && t[5] != '>' ? EKind::Meta : EKind::Other;
-    case 'l': return StartsWithLower(t, "<link") && IsNameEnd(t[5]) && t[5] != '>' ? LinkKind() : EKind::Other;
+    case 'l': return StartsWithLower(t, "<link") && IsNameEnd(t[5]) && t[5] != '>' ? EKind::Link : EKind::Other;
     case '/': return StartsWithLower(t, "</head>") ? EKind::Open : EKind::Other;
     default: return EKind::Other;
     }
-}
-
-// Link tags matter only until the first canonical link is known.
-THeadScanner::EKind THeadScanner::LinkKind() const {
-    return FResult.CanonicalHref.empty() ? EKind::Link : EKind::Other;
 }
 
 const char* THeadScanner::ScanTag(const char* p, const char* end) {
@@ -183,7 +183,7 @@ void THeadScanner::Classify() {
     } else if (t.size() > 5 && StartsWithLower(t, "<meta") && IsNameEnd(t[5]) && t[5] != '>') {
         FKind = EKind::Meta;
     } else if (t.size() > 5 && StartsWithLower(t, "<link") && IsNameEnd(t[5]) && t[5] != '>') {
-        FKind = LinkKind();
+        FKind = EKind::Link;
     } else if (t.size() >= kTagHeadBytes || !(PrefixesMeet(t, "<title") || PrefixesMeet(t, "<meta") ||
                                              PrefixesMeet(t, "<link") || PrefixesMeet(t, "</head>"))) {
         FKind = EKind::Other;
@@ -207,7 +207,7 @@ void THeadScanner::EndTextRun() {
 void THeadScanner::CloseTag() {
     bool headEnd = FKind == EKind::Open && FTag.size() == 7 && StartsWithLower(FTag, "</head>");
     if (FKind == EKind::Meta) ApplyMetaTag(FTag, FResult, FValuesKnown);
-    else if (FKind == EKind::Link && MentionsCanonical(FTag)) ApplyLinkTag(FTag, FResult);
+    else if (FKind == EKind::Link && MayMatter(FTag)) ApplyLinkTag(FTag, FResult);
     FAfterTitleTag = FKind == EKind::Title && !FValuesKnown;
     if (!FValuesKnown) FValuesKnown = !FResult.Title.empty() && !FResult.DateText.empty() && FResult.Robots >= 0;
     bool allKnown = FValuesKnown && FResult.IsRedirectPage && !FResult.CanonicalHref.empty();

@@ -6,12 +6,24 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veldrin {
 
 // Longest title kept, in bytes; a longer title is cut there (at a character border where the
 // bytes are UTF-8). Tags that matter (meta tags) are read only up to the same length.
 inline constexpr size_t kMaxTitleBytes = 64 * 1024;
+
+// Most language versions one page names; a longer list is cut there (no site has that many languages).
+inline constexpr size_t kMaxAlternates = 512;
+
+// A language version a page names in its head (a link with rel "alternate" and hreflang), as written:
+// character references decoded, white space trimmed.
+struct THreflangLink {
+    std::string Hreflang;
+    std::string Href;
+    bool operator==(const THreflangLink&) const = default;
+};
 
 // Raw results of the head scan. Robots: -1 no robots tag seen, 0 NOINDEX, 1 INDEX.
 struct THeadInfo {
@@ -23,12 +35,13 @@ struct THeadInfo {
     bool IsFeed = false;          // the first element is an RSS, Atom or RSS 1.0 feed's
     bool IsRedirectPage = false;  // a meta refresh with a target
     std::string CanonicalHref;    // the first canonical link's href, references decoded and trimmed; empty: none
+    std::vector<THreflangLink> Alternates;  // the language versions, in the order of the head
 };
 
 // Fed in pieces of any size: feeding a text in one piece or in many gives the same result. It
 // knows tags and quoted attribute values, nothing else, and stops at "</head>". Once title, date
 // text and robots state are all known these stay as they are, and only meta and link tags are
-// still read, for a redirect or a canonical link. A feed is told from the text's start
+// still read, for a redirect, a canonical link or language versions. A feed is told from the text's start
 // (TFeedStart) and ends the scan. Text runs and tags that cannot matter are skipped with a few
 // cycles per byte; only a title and the meta and link tags are copied, each bounded.
 class THeadScanner {
@@ -50,7 +63,6 @@ private:
     void KeepTagBytes(const char* p, size_t n);
     void Classify();
     EKind QuickKind(const char* ATag) const;
-    EKind LinkKind() const;
     static bool Kept(EKind AKind) { return AKind == EKind::Meta || AKind == EKind::Link; }
     void EndTextRun();
     void CloseTag();

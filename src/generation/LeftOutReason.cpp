@@ -15,6 +15,10 @@ std::string_view ReasonKey(TLeftOutReason AReason) {
     case TLeftOutReason::Missing: return "missing";
     case TLeftOutReason::Redirect: return "redirect";
     case TLeftOutReason::Unreachable: return "unreachable";
+    case TLeftOutReason::HreflangOneWay: return "hreflang-one-way";
+    case TLeftOutReason::HreflangUnlisted: return "hreflang-unlisted";
+    case TLeftOutReason::HreflangConflict: return "hreflang-conflict";
+    case TLeftOutReason::HreflangInvalid: return "hreflang-invalid";
     }
     return "";
 }

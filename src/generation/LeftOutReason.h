@@ -18,10 +18,16 @@ enum class TLeftOutReason {
     Missing,         // the server answered, neither 200 nor a redirect
     Redirect,        // the server answered with a redirect
     Unreachable,     // no HTTP answer: listed, but unchecked
+    // Listed pages whose language versions (hreflang) are faulty; the detail is the code and the other URL.
+    HreflangOneWay,    // the other version does not name the page back
+    HreflangUnlisted,  // the other version is not listed: not written
+    HreflangConflict,  // one language on two URLs or two languages on one URL: the later is not written
+    HreflangInvalid,   // the code has no language code's shape: not written
 };
 
 // The key of the report ("empty", "feed", "noindex", "redirect-page", "canonical", "robots-txt", "duplicate-url",
-// "symlink-outside", "missing", "redirect", "unreachable").
+// "symlink-outside", "missing", "redirect", "unreachable", "hreflang-one-way", "hreflang-unlisted",
+// "hreflang-conflict", "hreflang-invalid").
 std::string_view ReasonKey(TLeftOutReason AReason);
 
 // One file left out: its full path, its URL where it has one, the reason and the reason's detail (the canonical

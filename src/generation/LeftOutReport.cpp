@@ -11,7 +11,8 @@
 namespace veldrin {
 namespace {
 
-constexpr size_t kReasonCount = static_cast<size_t>(TLeftOutReason::Unreachable) + 1;
+constexpr size_t kReasonCount = static_cast<size_t>(TLeftOutReason::HreflangInvalid) + 1;
+constexpr size_t kFirstHreflang = static_cast<size_t>(TLeftOutReason::HreflangOneWay);
 
 struct TReasonWords {
     const char* One;
@@ -31,7 +32,26 @@ constexpr std::array<TReasonWords, kReasonCount> kReasonWords{{
     {"nicht vorhanden", "nicht vorhanden"},
     {"vom Server weitergeleitet", "vom Server weitergeleitet"},
     {"nicht geprüft (trotzdem aufgenommen)", "nicht geprüft (trotzdem aufgenommen)"},
+    {"Verweis ohne Rückverweis", "Verweise ohne Rückverweis"},
+    {"Verweis auf eine nicht aufgenommene URL", "Verweise auf nicht aufgenommene URLs"},
+    {"Widerspruch", "Widersprüche"},
+    {"ungültiger Sprachcode", "ungültige Sprachcodes"},
 }};
+
+// "PREFIX 2 leere Dateien, 1 Feed" over the reasons [AFirst, ALast); empty when none of them occurs.
+std::string CountLine(const std::vector<TLeftOutFile>& AFiles, std::string_view APrefix, size_t AFirst,
+                      size_t ALast) {
+    std::array<size_t, kReasonCount> counts{};
+    for (const TLeftOutFile& file : AFiles) ++counts[static_cast<size_t>(file.Reason)];
+    std::string line;
+    for (size_t reason = AFirst; reason < ALast; ++reason) {
+        if (counts[reason] == 0) continue;
+        const TReasonWords& words = kReasonWords[reason];
+        line += fmt::format("{}{} {}", line.empty() ? APrefix : ", ", GermanCount(counts[reason]),
+                            counts[reason] == 1 ? words.One : words.Many);
+    }
+    return line;
+}
 
 std::string BelowFolder(const std::string& AFile, const std::string& ALocalPath) {
     const std::string root = WithTrailingSlash(ALocalPath);
@@ -62,16 +82,11 @@ std::string GermanCount(size_t ACount) {
 }
 
 std::string LeftOutSummary(const std::vector<TLeftOutFile>& AFiles) {
-    std::array<size_t, kReasonCount> counts{};
-    for (const TLeftOutFile& file : AFiles) ++counts[static_cast<size_t>(file.Reason)];
-    std::string line;
-    for (size_t reason = 0; reason < kReasonCount; ++reason) {
-        if (counts[reason] == 0) continue;
-        const TReasonWords& words = kReasonWords[reason];
-        line += fmt::format("{}{} {}", line.empty() ? "Nicht aufgenommen: " : ", ", GermanCount(counts[reason]),
-                            counts[reason] == 1 ? words.One : words.Many);
-    }
-    return line;
+    return CountLine(AFiles, "Nicht aufgenommen: ", 0, kFirstHreflang);
+}
+
+std::string HreflangSummary(const std::vector<TLeftOutFile>& AFiles) {
+    return CountLine(AFiles, "Sprachversionen (hreflang): ", kFirstHreflang, kReasonCount);
 }
 
 bool FailsStrictGate(const std::vector<TLeftOutFile>& AFiles) {
@@ -90,9 +105,12 @@ std::string OfferLeftOutReport(TUserInterface& ui, const std::vector<TLeftOutFil
                                const std::string& ALocalPath) {
     const std::string path = DataFolder() + LeftOutReportFileName;
     WritePrivateFileAtomic(path, LeftOutCsv(AFiles, ALocalPath));
+    std::string summary = LeftOutSummary(AFiles);
+    if (const std::string versions = HreflangSummary(AFiles); !versions.empty())
+        summary += (summary.empty() ? "" : "\r\n") + versions;
     const std::string question =
-        fmt::format("{}\r\nDie Liste der nicht aufgenommenen Dateien steht in \"{}\".\r\nJetzt öffnen?",
-                    LeftOutSummary(AFiles), path);
+        fmt::format("{}\r\nDie Liste der nicht aufgenommenen Dateien steht in \"{}\".\r\nJetzt öffnen?", summary,
+                    path);
     if (TaskMessageDlgPlain(ui, question, TMsgDlgType::mtConfirmation, mbYes | mbNo, mbYes) == mrYes)
         ui.ExecuteFile("open", path, "", SW_SHOW, true);
     return path;

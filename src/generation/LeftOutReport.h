@@ -23,6 +23,10 @@ std::string CsvField(std::string_view AText);
 // the reasons; empty when nothing was left out.
 std::string LeftOutSummary(const std::vector<TLeftOutFile>& AFiles);
 
+// The closing message's line "Sprachversionen (hreflang): 1 Verweis ohne Rückverweis, 1 ungültiger Sprachcode"
+// for the listed pages whose language versions are faulty; empty when there are none.
+std::string HreflangSummary(const std::vector<TLeftOutFile>& AFiles);
+
 // A whole number with German thousands separators: 10019 -> "10.019".
 std::string GermanCount(size_t ACount);
 

@@ -12,7 +12,7 @@ namespace {
 
 struct TTagAttributes {
     // The first value of each attribute, as HTML keeps it; absent when not given.
-    std::optional<std::string_view> Name, Content, Charset, HttpEquiv, Rel, Href;
+    std::optional<std::string_view> Name, Content, Charset, HttpEquiv, Rel, Href, Hreflang, Type;
 };
 
 std::string_view TrimSpace(std::string_view s) {
@@ -64,6 +64,8 @@ TTagAttributes ReadAttributes(std::string_view s) {
         else if (name == "http-equiv") keepFirst(found.HttpEquiv);
         else if (name == "rel") keepFirst(found.Rel);
         else if (name == "href") keepFirst(found.Href);
+        else if (name == "hreflang") keepFirst(found.Hreflang);
+        else if (name == "type") keepFirst(found.Type);
     }
     return found;
 }
@@ -152,10 +154,15 @@ bool RefreshHasTarget(std::string_view AContent) {
 }
 
 void ApplyLinkTag(std::string_view ATag, THeadInfo& AInfo) {
-    if (!AInfo.CanonicalHref.empty()) return;
     TTagAttributes link = ReadAttributes(ATag.substr(5, ATag.size() - 6));
-    if (!link.Rel || !link.Href || !HasToken(*link.Rel, "canonical")) return;
-    AInfo.CanonicalHref = TrimSpace(DecodeCharacterReferences(*link.Href));
+    if (!link.Rel || !link.Href) return;
+    if (AInfo.CanonicalHref.empty() && HasToken(*link.Rel, "canonical"))
+        AInfo.CanonicalHref = TrimSpace(DecodeCharacterReferences(*link.Href));
+    // A typed alternate (a feed, "application/rss+xml") is another format, not a language version.
+    const bool otherFormat = link.Type && !IsValue(link.Type, "text/html");
+    if (link.Hreflang && HasToken(*link.Rel, "alternate") && !otherFormat && AInfo.Alternates.size() < kMaxAlternates)
+        AInfo.Alternates.push_back({std::string(TrimSpace(DecodeCharacterReferences(*link.Hreflang))),
+                                    std::string(TrimSpace(DecodeCharacterReferences(*link.Href)))});
 }
 
 void ApplyMetaTag(std::string_view ATag, THeadInfo& AInfo, bool AOnlyFacts) {

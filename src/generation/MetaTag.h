@@ -19,7 +19,8 @@ bool IsHtmlSpace(char c);
 void ApplyMetaTag(std::string_view ATag, THeadInfo& AInfo, bool AOnlyFacts = false);
 
 // Applies one whole link tag: the first canonical link ("canonical" among the rel tokens) with a
-// non-empty href sets the canonical href.
+// non-empty href sets the canonical href; a link with "alternate" among its rel tokens, an hreflang and
+// an href (and no type other than text/html) adds a language version, up to kMaxAlternates.
 void ApplyLinkTag(std::string_view ATag, THeadInfo& AInfo);
 
 // True when a refresh's content ("0; url=/neu/") names a target after its delay, read as browsers

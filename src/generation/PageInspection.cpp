@@ -102,6 +102,7 @@ void TakeFacts(TPageInfo& info, const THeadFacts& facts) {
     info.IsRedirectPage = facts.IsRedirectPage;
     info.CanonicalHref = facts.CanonicalHref;
     info.MetaDate = facts.MetaDate;
+    info.Alternates = facts.Alternates;
 }
 
 // A file the walk found as the last run left it: its facts as remembered, nothing opened.
@@ -170,6 +171,7 @@ TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bo
             info.IsFeed = head.IsFeed;
             info.IsRedirectPage = head.IsRedirectPage;
             info.CanonicalHref = std::move(head.CanonicalHref);
+            info.Alternates = std::move(head.Alternates);
             if (IsUsableDateText(head.DateText)) info.MetaDate = SanitizeUtf8(head.DateText);
         } else if (fingerprint) {
             FingerprintFile(file.Get(), AFileName, AChunkSize, *fingerprint);

@@ -34,6 +34,7 @@ struct TPageInfo {
     std::string CanonicalHref;    // the href of its first canonical link as written (character references decoded,
                                   // white space trimmed); empty: none
     std::string MetaDate;         // the usable date meta tag, whether or not the project shows it; empty: none
+    std::vector<THreflangLink> Alternates;  // the language versions its head names, as written
     // What a run with a memory needs: the file's stamp, and (when asked for) the fingerprint of its content.
     TFileStamp Stamp;
     std::uint64_t Fingerprint = 0;

@@ -123,6 +123,7 @@ void TSitemapRun::ExecuteSteps() {
         FInspection = std::make_unique<TPageInspectionPool>(*FSite, FKeptFiles, FProject.DateInHtmlUseMeta(), threads,
                                                             FMemory ? &FMemory->ForInspection() : nullptr);
     ProcessFiles();
+    WriteAlternates();
     if (FMemory) FResult.Changes = FMemory->Changes();
     FInspection.reset();
     std::vector<std::string>().swap(FKeptFiles);  // not needed for writing; a large site's paths go now
@@ -411,9 +412,26 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
     const bool listedInHtml = FProject.CreateHTML() && !SameTextIgnoreCase(rel, SitemapHtmlFileName);
     const std::string dateText = listedInHtml ? HtmlDateText(displayDate, FProject.DateInHTML()) : "";
     if (listedInHtml) FHtml.EnterFolder(FolderOf(sitePath));
+    const size_t xmlBefore = FXmlLines.Text().size();
     FLayout->AddFile({rel, urlPath, url, xmlDate, entry.Changefreq, entry.Priority, title, dateText},
                      {FProject.CreateXML() ? &FXmlLines : nullptr, listedInHtml ? &FHtml : nullptr});
+    NoteAlternates(AFile, xmlBefore);
     Progress("", position, -1);
+}
+
+void TSitemapRun::NoteAlternates(const TPreparedFile& AFile, size_t AXmlBefore) {
+    // Versions are named in sitemap.xml only: without it there is nothing to write or check.
+    if (!FProject.CreateXML()) return;
+    // The page's own entry is the first after AXmlBefore (the special-site layout may add more behind it).
+    const size_t closing = FXmlLines.Text().find("\n  </url>\r\n", AXmlBefore);
+    const std::optional<size_t> entryEnd = closing != std::string::npos ? std::optional(closing + 1) : std::nullopt;
+    FHreflang.NoteListed(AFile.Index, AFile.Url, AFile.Page.Alternates, entryEnd);
+}
+
+void TSitemapRun::WriteAlternates() {
+    std::vector<TLeftOutFile> rows = FHreflang.Finish(FXmlLines, [this](size_t AKept) { return FKeptFiles[AKept]; });
+    FResult.LeftOut.insert(FResult.LeftOut.end(), std::make_move_iterator(rows.begin()),
+                           std::make_move_iterator(rows.end()));
 }
 
 void TSitemapRun::ReserveXmlText() {
@@ -496,6 +514,7 @@ std::string TSitemapRun::ClosingMessage() const {
                                    FProject.LastUrlCount());
     if (const std::string line = FLayout->ClosingLine(); !line.empty()) text += "\r\n" + line;
     if (const std::string line = LeftOutSummary(FResult.LeftOut); !line.empty()) text += "\r\n" + line;
+    if (const std::string line = HreflangSummary(FResult.LeftOut); !line.empty()) text += "\r\n" + line;
     if (const std::string hint = RedirectPatternHint(FUrlCheck.CheckedCount(), FUrlCheck.RedirectedUrls); !hint.empty())
         text += "\r\n" + hint;
     if (const std::string line = UrlChangesSummary(FResult.Changes); !line.empty()) text += "\r\n" + line;

@@ -12,6 +12,7 @@
 #include "base/LineList.h"
 #include "base/Mask.h"
 #include "base/SiteFolder.h"
+#include "generation/HreflangSitemap.h"
 #include "generation/HtmlSitemap.h"
 #include "generation/LeftOutReason.h"
 #include "generation/PageInspection.h"
@@ -53,8 +54,11 @@ private:
         std::optional<size_t> Ticket;
         std::exception_ptr Failure;   // raised when the file's turn comes, so errors keep the walk order
         size_t Bytes() const {
-            return sizeof(*this) + Rel.size() + Page.Title.size() + Page.FileDate.size() + Page.DisplayDate.size() +
-                   SitePath.size() + UrlPath.size() + Url.size() + Detail.size();
+            size_t bytes = sizeof(*this) + Rel.size() + Page.Title.size() + Page.FileDate.size() +
+                           Page.DisplayDate.size() + SitePath.size() + UrlPath.size() + Url.size() + Detail.size();
+            for (const THreflangLink& link : Page.Alternates)
+                bytes += sizeof(link) + link.Hreflang.size() + link.Href.size();
+            return bytes;
         }
     };
 
@@ -78,6 +82,10 @@ private:
     void FlushWalkedBefore(size_t AIndex);
     bool AnswerReady(const TPreparedFile& AFile);
     void ProcessFile(TPreparedFile& AFile);
+    // Notes a listed page's language versions; AXmlBefore: the size of the main sitemap text before its entry.
+    void NoteAlternates(const TPreparedFile& AFile, size_t AXmlBefore);
+    // Puts the language versions into the entries once every listed URL is known, and reports what is wrong.
+    void WriteAlternates();
     TPageInfo InspectFile(size_t AIndex);
     // The memory of earlier runs and the dates of the site's git history, where the project uses them.
     void OpenMemory();
@@ -111,6 +119,7 @@ private:
     TRunContext FContext;
     std::unique_ptr<TSiteLayout> FLayout;  // how each file goes into the outputs
     std::optional<TMask> FIndexMask;
+    THreflangSitemap FHreflang{[this](std::string_view AName) { return FIndexMask && FIndexMask->Matches(AName); }};
     std::unordered_map<std::string, size_t> FTakenUrls;  // URL paths that have an entry, and their kept file
     // Left out by the filter or the walk (empty files, links out), with the number of kept files before each.
     std::vector<std::pair<size_t, TLeftOutFile>> FWalkedLeftOut;

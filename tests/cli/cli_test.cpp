@@ -3,6 +3,7 @@
 #include "cli/RunCommand.h"
 #include "cli/TerminalUserInterface.h"
 #include "generation/RunLock.h"
+#include "generation/SitemapXml.h"
 #include "support/ChildProcess.h"
 #include "support/SlowServer.h"
 #include "support/StateHome.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstring>
 #include <cstdio>
 #include <fcntl.h>
@@ -26,6 +28,7 @@
 #include <pty.h>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -626,6 +629,61 @@ TEST_F(CliTest, ReportListsTheFilesLeftOutAndStrictFailsOnUrlsNotFound) {
                                 "--report", report});
     EXPECT_EQ(failed.ExitCode, 1);
     EXPECT_FALSE(fs::exists(report));
+}
+
+// The bilingual fixture site: every listed page names its listed language versions in sitemap.xml, which the
+// alternates schema accepts, and the faulty versions are counted in the closing message and listed in the report.
+TEST_F(CliTest, BilingualSiteGetsItsLanguageVersionsAndTheirFaultsReported) {
+    const fs::path site = dir.Path() / "zweisprachig";
+    fs::copy(VELDRIN_FIXTURES "/hreflang-site", site, fs::copy_options::recursive);
+    std::tm noon{};
+    noon.tm_year = 116;
+    noon.tm_mon = 10;
+    noon.tm_mday = 12;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const timespec times[2] = {{std::mktime(&noon), 0}, {std::mktime(&noon), 0}};
+    for (const auto& entry : fs::recursive_directory_iterator(site))
+        ASSERT_EQ(::utimensat(AT_FDCWD, entry.path().c_str(), times, 0), 0);
+    const std::string lastmod = "2016-11-12";
+    const std::string report = dir.Folder() + "bericht.csv";
+    Result r = RunProgram({kCli, "folder", site.string() + "/", "https://www.example.org/", "--report", report});
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Out, "6 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n"
+                     "Sprachversionen (hreflang): 1 Verweis ohne Rückverweis, 1 Verweis auf eine nicht aufgenommene "
+                     "URL, 1 Widerspruch, 1 ungültiger Sprachcode\n");
+    auto entry = [&](const std::string& path, const std::vector<std::string>& versions) {
+        std::string text = "  <url>\r\n    <loc>https://www.example.org/" + path + "</loc>\r\n    <lastmod>" + lastmod +
+                           "</lastmod>\r\n";
+        for (const std::string& version : versions) {
+            const size_t space = version.find(' ');
+            text += "    <xhtml:link rel=\"alternate\" hreflang=\"" + version.substr(0, space) +
+                    "\" href=\"https://www.example.org/" + version.substr(space + 1) + "\"/>\r\n";
+        }
+        return text + "  </url>\r\n";
+    };
+    const std::vector<std::string> cluster = {"de de/", "en en/", "x-default "};
+    const std::vector<std::string> header = SitemapXmlHeaderLines().ToVector();
+    const std::string sitemap = site.string() + "/sitemap.xml";
+    EXPECT_EQ(test::ReadAll(sitemap),
+              header[0] + "\r\n<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\" "
+                          "xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">\r\n" +
+                  header[2] + "\r\n" + entry("", cluster) + entry("de/impressum.html", {}) + entry("de/", cluster) +
+                  entry("de/kontakt.html", {"de de/kontakt.html", "en en/contact.html"}) +
+                  entry("en/contact.html", {"en en/contact.html"}) + entry("en/", cluster) + "</urlset>\r\n");
+    const std::string cmd =
+        "xmllint --noout --schema " VELDRIN_FIXTURES "/schemas/sitemap-alternates.xsd '" + sitemap + "' 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(test::ReadAll(report),
+              "file,url,reason,detail\r\n"
+              "de/kontakt.html,https://www.example.org/de/kontakt.html,hreflang-one-way,"
+              "en https://www.example.org/en/contact.html\r\n"
+              "de/kontakt.html,https://www.example.org/de/kontakt.html,hreflang-unlisted,"
+              "pl https://www.example.org/pl/kontakt.html\r\n"
+              "de/kontakt.html,https://www.example.org/de/kontakt.html,hreflang-invalid,"
+              "de_CH https://www.example.org/ch/kontakt.html\r\n"
+              "en/contact.html,https://www.example.org/en/contact.html,hreflang-conflict,"
+              "en https://www.example.org/en/\r\n");
 }
 
 // While another run holds the site, a run ends at once with exit code 3; the project file stays as it was.

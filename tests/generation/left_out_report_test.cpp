@@ -66,6 +66,21 @@ TEST(LeftOutSummary, CountsPerReasonInTheirOrderWithGermanWords) {
                                      "2 Verknüpfungen nach außen, 3 nicht vorhanden, 1 vom Server weitergeleitet");
 }
 
+// Faulty language versions are pages that are listed: a line of their own, not among the files left out.
+TEST(HreflangSummary, CountsTheFaultyVersionsApartFromTheFilesLeftOut) {
+    std::vector<TLeftOutFile> files = {{"/s/a", "", R::HreflangConflict, ""}, {"/s/b", "", R::Empty, ""},
+                                       {"/s/c", "", R::HreflangOneWay, ""},   {"/s/c", "", R::HreflangOneWay, ""},
+                                       {"/s/c", "", R::HreflangInvalid, ""},  {"/s/d", "", R::HreflangUnlisted, ""},
+                                       {"/s/d", "", R::HreflangUnlisted, ""}, {"/s/d", "", R::HreflangInvalid, ""}};
+    EXPECT_EQ(LeftOutSummary(files), "Nicht aufgenommen: 1 leere Datei");
+    EXPECT_EQ(HreflangSummary(files), "Sprachversionen (hreflang): 2 Verweise ohne Rückverweis, "
+                                      "2 Verweise auf nicht aufgenommene URLs, 1 Widerspruch, 2 ungültige Sprachcodes");
+    EXPECT_EQ(HreflangSummary({{"/s/b", "", R::Empty, ""}}), "");
+    EXPECT_EQ(LeftOutSummary({{"/s/a", "", R::HreflangConflict, ""}}), "");
+    for (R reason : {R::HreflangOneWay, R::HreflangUnlisted, R::HreflangConflict, R::HreflangInvalid})
+        EXPECT_FALSE(FailsStrictGate({{"/s/a", "", reason, ""}})) << ReasonKey(reason);
+}
+
 TEST(GermanCount, GroupsThousandsWithDots) {
     const std::pair<size_t, const char*> cases[] = {
         {0, "0"}, {999, "999"}, {1000, "1.000"}, {10019, "10.019"}, {123456, "123.456"}, {1234567, "1.234.567"}};

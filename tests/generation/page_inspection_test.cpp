@@ -41,6 +41,7 @@ struct TScanCase {
     bool feed = false;
     bool redirect = false;
     std::string canonical = "";
+    std::vector<THreflangLink> alternates = {};
 };
 
 // Test output names the case, not its bytes.
@@ -187,6 +188,33 @@ std::vector<TScanCase> CanonicalCases() {
     };
 }
 
+// Every alternate link with an hreflang is a language version, in the order of the head.
+std::vector<TScanCase> HreflangCases() {
+    return {
+        {.name = "LanguageVersionsInHeadOrder",
+         .text = R"(<link rel="alternate" hreflang="de" href="/de/"><LINK HREFLANG='en' REL='Alternate' HREF='/en/'>)"
+                 "<link rel=alternate hreflang=x-default href=/>",
+         .alternates = {{"de", "/de/"}, {"en", "/en/"}, {"x-default", "/"}}},
+        {.name = "HreflangAsWrittenReferencesDecoded",
+         .text = R"(<link rel="alternate" hreflang=" de_DE " href=" /s?a=1&amp;b=2 ">)",
+         .alternates = {{"de_DE", "/s?a=1&b=2"}}},
+        {.name = "CanonicalAndVersionsSideBySide",
+         .text = "<link rel=canonical href=/de/><link rel=alternate hreflang=de href=/de/>"
+                 "<link rel='canonical alternate' hreflang=fr href=/fr/>",
+         .canonical = "/de/", .alternates = {{"de", "/de/"}, {"fr", "/fr/"}}},
+        {.name = "HtmlTypeIsAVersionFeedIsNot",
+         .text = "<link rel=alternate type=application/rss+xml hreflang=de href=/feed.xml>"
+                 "<link rel=alternate type=' TEXT/HTML ' hreflang=pl href=/pl/>",
+         .alternates = {{"pl", "/pl/"}}},
+        {.name = "NoVersionWithoutAlternateHreflangOrHref",
+         .text = "<link rel=stylesheet hreflang=de href=/s.css><link rel=alternate href=/x/>"
+                 "<link rel=alternate hreflang=de><link rel=alternates hreflang=en href=/en/>"},
+        {.name = "VersionsAfterAllValuesKnown", .text = kAllValues + "<link rel=alternate hreflang=de href=/de/>",
+         .title = "T", .date = "2016-01-01", .robots = 0, .alternates = {{"de", "/de/"}}},
+        {.name = "VersionAfterHeadEndUnseen", .text = "</head><link rel=alternate hreflang=de href=/de/>"},
+    };
+}
+
 // The first element decides whether a text is a feed; a feed has no head values.
 std::vector<TScanCase> FeedCases() {
     const std::string channel = "<channel><title>Kommentar</title>" + kRobotsNoindex;
@@ -213,7 +241,7 @@ std::vector<TScanCase> FeedCases() {
 
 std::vector<TScanCase> AllScanCases() {
     std::vector<TScanCase> all = ScanCases();
-    for (auto more : {RefreshCases(), CanonicalCases(), FeedCases()}) all.insert(all.end(), more.begin(), more.end());
+    for (auto more : {RefreshCases(), CanonicalCases(), HreflangCases(), FeedCases()}) all.insert(all.end(), more.begin(), more.end());
     return all;
 }
 
@@ -239,6 +267,7 @@ void ExpectResult(const THeadInfo& info, const TScanCase& c, const std::string& 
     EXPECT_EQ(info.IsFeed, c.feed) << how;
     EXPECT_EQ(info.IsRedirectPage, c.redirect) << how;
     EXPECT_EQ(info.CanonicalHref, c.canonical) << how;
+    EXPECT_EQ(info.Alternates, c.alternates) << how;
 }
 
 TEST_P(HeadScan, WholeText) {
@@ -275,6 +304,7 @@ TEST(HeadScanner, RandomPiecesOfAllCasesTogether) {
         EXPECT_EQ(got.Robots, whole.Robots);
         EXPECT_EQ(got.IsRedirectPage, whole.IsRedirectPage);
         EXPECT_EQ(got.CanonicalHref, whole.CanonicalHref);
+        EXPECT_EQ(got.Alternates, whole.Alternates);
     }
 }
 
@@ -387,7 +417,7 @@ TEST(HeadScanner, AgreesWithThePlainScanOnRandomMarkup) {
         "name=\"date\"", "name='robots'", "name=date", " content=", " CONTENT =", "content=noindex", "charset=",
         "http-equiv=content-type", "\"", "'", ">", "<", "\0"s, "noindex", "INDEX", "\"2016-11-12\"", "2016-02-30",
         "Titel", "\xC3\xA4", "x", " ", "\n", "<!--", "-->", "<link ", "<LINK\n", "<linkx ", "rel=canonical",
-        "rel='Icon canonical'", " href=", "\"/a&amp;b\"", "/c", "http-equiv=refresh", "content=\"0;url=/neu\"",
+        "rel='Icon canonical'", "rel=alternate", " hreflang=de", " HREFLANG='x-default'", " href=", "\"/a&amp;b\"", "/c", "http-equiv=refresh", "content=\"0;url=/neu\"",
         "content=5", "\xEF\xBB\xBF", "<?xml version='1.0'?>", "<?", "?>", "<!DOCTYPE feed [", "]", "<rss", "<feed ",
         "<rdf:RDF>"};
     std::mt19937 random(7);
@@ -399,7 +429,8 @@ TEST(HeadScanner, AgreesWithThePlainScanOnRandomMarkup) {
         THeadInfo got = ScanInPieces(text, [&] { return std::uniform_int_distribution<size_t>(1, 9)(random); });
         ASSERT_TRUE(got.Title == expected.Title && got.DateText == expected.DateText && got.Robots == expected.Robots &&
                     got.Charset == expected.Charset && got.IsFeed == expected.IsFeed &&
-                    got.IsRedirectPage == expected.IsRedirectPage && got.CanonicalHref == expected.CanonicalHref)
+                    got.IsRedirectPage == expected.IsRedirectPage && got.CanonicalHref == expected.CanonicalHref &&
+                    got.Alternates == expected.Alternates)
             << "input: " << ::testing::PrintToString(text) << "\ntitle " << ::testing::PrintToString(got.Title)
             << " / " << ::testing::PrintToString(expected.Title) << ", date " << got.DateText << " / "
             << expected.DateText << ", robots " << got.Robots << " / " << expected.Robots << ", charset "
@@ -427,6 +458,16 @@ TEST(HeadScanner, LongTitlesAreCutAndLongMetaTagsIgnored) {
         EXPECT_EQ(got.Title, expected.Title);
         EXPECT_EQ(got.Robots, expected.Robots);
     }
+}
+
+// A page naming more versions than any site has languages costs bounded memory: the first ones are kept.
+TEST(HeadScanner, LanguageVersionsAreBounded) {
+    std::string head;
+    for (size_t i = 0; i < kMaxAlternates + 10; ++i)
+        head += "<link rel=alternate hreflang=de href=/" + std::to_string(i) + ">";
+    const THeadInfo info = ParseHtmlHead(head);
+    ASSERT_EQ(info.Alternates.size(), kMaxAlternates);
+    EXPECT_EQ(info.Alternates.back().Href, "/" + std::to_string(kMaxAlternates - 1));
 }
 
 TEST(HeadScanner, DoneOnceTheHeadEnds) {

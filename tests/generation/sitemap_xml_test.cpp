@@ -63,6 +63,17 @@ TEST(AddUrlEntry, EscapesEveryValueForXml) {
     EXPECT_EQ(lines[3], "    <priority>&apos;y&apos;</priority>");
 }
 
+// Lines and pieces of lines go in at their offsets, at the start, inside and at the end, and are counted as lines.
+TEST(LineList, InsertPutsEachTextBeforeItsOffset) {
+    TLineList list{"<a>", "b", "c"};
+    list.reserve(list.Text().size());  // no room to spare: the text must grow
+    list.Insert({{0, "0\r\n"}, {2, " x=1"}, {5, "b1\r\nb2\r\n"}, {5, ""}, {list.Text().size(), "d\r\n"}});
+    EXPECT_EQ(list.Text(), "0\r\n<a x=1>\r\nb1\r\nb2\r\nb\r\nc\r\nd\r\n");
+    EXPECT_EQ(list.size(), 7u);
+    list.Insert({});
+    EXPECT_EQ(list.size(), 7u);
+}
+
 TEST(SitemapXml, EmptySitemapIsFourCrlfLinesWithoutBom) {
     test::TempDir dir;
     auto lines = SitemapXmlHeaderLines();

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+#include <string_view>
+#include <vector>
+
 namespace veldrin {
 namespace {
 
@@ -12,12 +16,39 @@ constexpr const char* kCreateSql =
     "fingerprint INTEGER NOT NULL, "
     "title TEXT NOT NULL, is_index INTEGER NOT NULL, is_feed INTEGER NOT NULL, is_redirect_page INTEGER NOT NULL, "
     "canonical_href TEXT NOT NULL, meta_date TEXT NOT NULL, "
-    "lastmod TEXT NOT NULL, url TEXT NOT NULL"
+    "lastmod TEXT NOT NULL, url TEXT NOT NULL, alternates TEXT NOT NULL"
     ") WITHOUT ROWID;"
     "CREATE TABLE run_values (key TEXT NOT NULL PRIMARY KEY, value TEXT NOT NULL) WITHOUT ROWID;";
 
 std::int64_t Stored(std::uint64_t AValue) { return static_cast<std::int64_t>(AValue); }
 std::uint64_t Unsigned(std::int64_t AValue) { return static_cast<std::uint64_t>(AValue); }
+
+// The language versions as one text: each value as its length in bytes, ':' and the value, so that any byte may
+// stand in them ("2:de21:https://example.org/de/").
+std::string AlternatesText(const std::vector<THreflangLink>& ALinks) {
+    std::string text;
+    for (const THreflangLink& link : ALinks)
+        for (const std::string* value : {&link.Hreflang, &link.Href}) text += fmt::format("{}:{}", value->size(), *value);
+    return text;
+}
+
+// The versions of such a text; a text that is not of that form gives none.
+std::vector<THreflangLink> AlternatesOf(std::string_view AText) {
+    std::vector<std::string> values;
+    while (!AText.empty()) {
+        const size_t colon = AText.find(':');
+        if (colon == std::string_view::npos) return {};
+        size_t length = 0;
+        const auto [end, error] = std::from_chars(AText.data(), AText.data() + colon, length);
+        if (error != std::errc() || end != AText.data() + colon || length > AText.size() - colon - 1) return {};
+        values.emplace_back(AText.substr(colon + 1, length));
+        AText.remove_prefix(colon + 1 + length);
+    }
+    if (values.size() % 2 != 0) return {};
+    std::vector<THreflangLink> links;
+    for (size_t i = 0; i < values.size(); i += 2) links.push_back({std::move(values[i]), std::move(values[i + 1])});
+    return links;
+}
 
 } // namespace
 
@@ -66,6 +97,7 @@ void BindFileRow(TStatement& AUpsert, const std::string& APath, const TRemembere
     AUpsert.Bind(12, AFile.Facts.MetaDate);
     AUpsert.Bind(13, AFile.Lastmod);
     AUpsert.Bind(14, AFile.Url);
+    AUpsert.BindCopy(15, AlternatesText(AFile.Facts.Alternates));
 }
 
 std::pair<std::string, TRememberedFile> ReadFileRow(const TStatement& ASelect) {
@@ -85,6 +117,7 @@ std::pair<std::string, TRememberedFile> ReadFileRow(const TStatement& ASelect) {
     file.Facts.MetaDate = ASelect.Text(11);
     file.Lastmod = ASelect.Text(12);
     file.Url = ASelect.Text(13);
+    file.Facts.Alternates = AlternatesOf(ASelect.Text(14));
     return row;
 }
 

@@ -26,11 +26,11 @@ std::string MemorySchemaOf(sqlite3* ADb);
 inline constexpr const char* kCountFilesSql = "SELECT count(*) FROM files";
 inline constexpr const char* kSelectFilesSql =
     "SELECT path, size, modified_ns, changed_ns, inode, fingerprint, title, is_index, is_feed, is_redirect_page, "
-    "canonical_href, meta_date, lastmod, url FROM files ORDER BY path";
+    "canonical_href, meta_date, lastmod, url, alternates FROM files ORDER BY path";
 inline constexpr const char* kUpsertFileSql =
     "INSERT OR REPLACE INTO files (path, size, modified_ns, changed_ns, inode, fingerprint, title, is_index, "
-    "is_feed, is_redirect_page, canonical_href, meta_date, lastmod, url) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
+    "is_feed, is_redirect_page, canonical_href, meta_date, lastmod, url, alternates) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)";
 inline constexpr const char* kDeleteFileSql = "DELETE FROM files WHERE path = ?1";
 inline constexpr const char* kSelectValuesSql = "SELECT key, value FROM run_values";
 inline constexpr const char* kUpsertValueSql = "INSERT OR REPLACE INTO run_values (key, value) VALUES (?1, ?2)";

@@ -3,7 +3,10 @@
 // content, the facts read from its head and the date the run gave it.
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
+
+#include "generation/HeadScanner.h"
 
 namespace veldrin {
 
@@ -32,6 +35,7 @@ struct THeadFacts {
     bool IsRedirectPage = false;
     std::string CanonicalHref;  // as in TPageInfo
     std::string MetaDate;       // the page's usable date meta tag ("yyyy-mm-dd"), empty when it has none
+    std::vector<THreflangLink> Alternates;  // the language versions its head names, as written
     bool operator==(const THeadFacts&) const = default;
 };
 

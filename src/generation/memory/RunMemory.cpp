@@ -13,7 +13,8 @@ constexpr const char* kFactsVersion = "1";
 constexpr const char* kFactsVersionKey = "facts-version";
 
 THeadFacts FactsOf(const TPageInfo& APage) {
-    return {APage.Title, APage.IsIndex, APage.IsFeed, APage.IsRedirectPage, APage.CanonicalHref, APage.MetaDate};
+    return {APage.Title,        APage.IsIndex,  APage.IsFeed,    APage.IsRedirectPage,
+            APage.CanonicalHref, APage.MetaDate, APage.Alternates};
 }
 
 } // namespace

@@ -37,6 +37,11 @@ void TStatement::Bind(int AIndex, std::string_view AValue) {
     Checked(FDb, ::sqlite3_bind_text64(FStatement, AIndex, text, AValue.size(), SQLITE_STATIC, SQLITE_UTF8));
 }
 
+void TStatement::BindCopy(int AIndex, std::string_view AValue) {
+    const char* text = AValue.data() ? AValue.data() : "";
+    Checked(FDb, ::sqlite3_bind_text64(FStatement, AIndex, text, AValue.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
 std::int64_t TStatement::Int(int AColumn) const { return ::sqlite3_column_int64(FStatement, AColumn); }
 
 std::string TStatement::Text(int AColumn) const {

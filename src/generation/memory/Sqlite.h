@@ -48,6 +48,7 @@ public:
     void Reset();
     void Bind(int AIndex, std::int64_t AValue);
     void Bind(int AIndex, std::string_view AValue);  // the text must live until the statement is reset
+    void BindCopy(int AIndex, std::string_view AValue);  // SQLite keeps a copy of the text
     std::int64_t Int(int AColumn) const;
     std::string Text(int AColumn) const;
 
