@@ -71,7 +71,7 @@ TSitemapRun::TSitemapRun(TSitemapProject& AProject, std::string AXMLFileName, st
                [this](const std::string& info, int pos, int max) { Progress(info, pos, max); },
                [this] { CheckCancel(); },
                FAllFiles},
-      FResult{AProject.UrlCount(), false, 0, {}} {}
+      FResult{AProject.UrlCount(), false, 0, {}, {}} {}
 
 TSitemapRun::~TSitemapRun() = default;
 
@@ -408,7 +408,8 @@ void TSitemapRun::ProcessFile(TPreparedFile& AFile) {
     }
 
     ++FResult.UrlCount;
-    Remember(AFile, lastmod, url);
+    // An output of this run is read before the run rewrites it: what it held then is no change to report.
+    Remember(AFile, lastmod, IsRewrittenByRun(full) ? "" : url);
     const bool listedInHtml = FProject.CreateHTML() && !SameTextIgnoreCase(rel, SitemapHtmlFileName);
     const std::string dateText = listedInHtml ? HtmlDateText(displayDate, FProject.DateInHTML()) : "";
     if (listedInHtml) FHtml.EnterFolder(FolderOf(sitePath));

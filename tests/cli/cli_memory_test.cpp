@@ -19,7 +19,7 @@ using ::testing::Not;
 
 const std::string kCli = VELDRIN_BIN_DIR "/veldrin-cli";
 
-test::ChildResult Run(const std::vector<std::string>& args) {
+test::ChildResult RunCli(const std::vector<std::string>& args) {
     test::ChildOptions options;
     options.TimeoutSeconds = 300;
     return test::RunChild(args, options);
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(CliMemory, AFolderRemembersInTheStateFolderAndReportsWhatChanged) {
     const std::vector<std::string> folder{kCli, "folder", Site(), "https://www.example.org/"};
-    test::ChildResult first = Run(folder);
+    test::ChildResult first = RunCli(folder);
     ASSERT_EQ(first.ExitCode, 0) << first.Err;
     EXPECT_EQ(first.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
     const std::vector<std::string> files = StateFiles(state.Folder());
@@ -58,7 +58,7 @@ TEST_F(CliMemory, AFolderRemembersInTheStateFolderAndReportsWhatChanged) {
     fs::remove(Site() + "index.html");
     std::vector<std::string> withChanges = folder;
     withChanges.insert(withChanges.end(), {"--changes", dir.Folder() + "changes.csv"});
-    test::ChildResult second = Run(withChanges);
+    test::ChildResult second = RunCli(withChanges);
     ASSERT_EQ(second.ExitCode, 0) << second.Err;
     EXPECT_EQ(second.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n"
                           "Seit dem letzten Durchlauf: 1 URL neu, 1 geändert, 1 entfernt\n");
@@ -69,7 +69,7 @@ TEST_F(CliMemory, AFolderRemembersInTheStateFolderAndReportsWhatChanged) {
     // Without a memory: nothing compared, nothing written, the list has its header only.
     std::vector<std::string> without = withChanges;
     without.push_back("--no-state");
-    test::ChildResult plain = Run(without);
+    test::ChildResult plain = RunCli(without);
     EXPECT_EQ(plain.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
     EXPECT_EQ(test::ReadAll(dir.Folder() + "changes.csv"), "url,change\r\n");
     EXPECT_EQ(StateFiles(state.Folder()).size(), 1u);
@@ -77,9 +77,9 @@ TEST_F(CliMemory, AFolderRemembersInTheStateFolderAndReportsWhatChanged) {
     // --state: a memory of its own, here a first one.
     std::vector<std::string> own = folder;
     own.insert(own.end(), {"--state", dir.Folder() + "eigen.sqlite"});
-    EXPECT_EQ(Run(own).Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
+    EXPECT_EQ(RunCli(own).Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
     EXPECT_TRUE(fs::exists(dir.Folder() + "eigen.sqlite"));
-    EXPECT_THAT(Run(own).Out, HasSubstr("Seit dem letzten Durchlauf: 0 URL neu, 0 geändert, 0 entfernt"));
+    EXPECT_THAT(RunCli(own).Out, HasSubstr("Seit dem letzten Durchlauf: 0 URL neu, 0 geändert, 0 entfernt"));
 }
 
 // A project's memory lies beside its file; the notices of one run leave the project file as it was.
@@ -90,7 +90,7 @@ TEST_F(CliMemory, AProjectRemembersBesideItsFileAndKeepsItsOwnSettings) {
         "<checkurl>False</checkurl><createxml>True</createxml><createhtml>False</createhtml></options>"
         "<filter><excludeempty>True</excludeempty><excludenoindex>True</excludenoindex>"
         "<file><include>*.htm*</include></file></filter></project>\n").string();
-    test::ChildResult first = Run({kCli, "run", project, "--robots-txt", "--no-git-dates"});
+    test::ChildResult first = RunCli({kCli, "run", project, "--robots-txt", "--no-git-dates"});
     ASSERT_EQ(first.ExitCode, 0) << first.Err;
     EXPECT_TRUE(fs::exists(dir.Folder() + "p.prj.sqlite"));
     EXPECT_TRUE(StateFiles(state.Folder()).empty());
@@ -98,7 +98,7 @@ TEST_F(CliMemory, AProjectRemembersBesideItsFileAndKeepsItsOwnSettings) {
     const std::string saved = test::ReadAll(project);
     EXPECT_THAT(saved, Not(HasSubstr("robotstxt")));
     EXPECT_THAT(saved, Not(HasSubstr("gitdates")));
-    EXPECT_THAT(Run({kCli, "run", project}).Out, HasSubstr("Seit dem letzten Durchlauf: 0 URL neu, 0 geändert, 0 entfernt"));
+    EXPECT_THAT(RunCli({kCli, "run", project}).Out, HasSubstr("Seit dem letzten Durchlauf: 0 URL neu, 0 geändert, 0 entfernt"));
 }
 
 } // namespace

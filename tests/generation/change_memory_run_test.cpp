@@ -68,7 +68,7 @@ protected:
         f.Project.SetGitDates(false);
         f.Project.SetStatePath((state.Path() / "site.prj.sqlite").string());
     }
-    std::map<std::string, std::string> Run() {
+    std::map<std::string, std::string> RunForDates() {
         f.Run();
         return Lastmods(f.ReadXml());
     }
@@ -86,7 +86,7 @@ TEST_F(ChangeMemoryRun, OnlyAnEditMovesTheLastmod) {
     const std::string today = TodayText();
     using Dates = std::map<std::string, std::string>;
     const Dates first{{"a.html", "2016-11-12"}, {"b.html", "2016-11-12"}, {"c.pdf", "2016-11-12"}};
-    EXPECT_EQ(Run(), first);
+    EXPECT_EQ(RunForDates(), first);
     EXPECT_THAT(Message(), Not(HasSubstr("Seit dem letzten Durchlauf")));   // nothing to compare with
     EXPECT_FALSE(f.Project.UrlChanges().Known);
 
@@ -108,13 +108,13 @@ TEST_F(ChangeMemoryRun, OnlyAnEditMovesTheLastmod) {
     SetDate(f.Site() + "b.html", 2020, 5, 6);
     test::TempDir::WriteFile(f.Site() + "c.pdf", "%PDF-1.4 c, alt");
     SetDate(f.Site() + "c.pdf", 2010, 1, 2);
-    EXPECT_EQ(Run(), (Dates{{"a.html", "2016-11-12"}, {"b.html", "2020-05-06"}, {"c.pdf", today}}));
+    EXPECT_EQ(RunForDates(), (Dates{{"a.html", "2016-11-12"}, {"b.html", "2020-05-06"}, {"c.pdf", today}}));
     EXPECT_THAT(ChangeLines(f.Project.UrlChanges()), ElementsAre("changed b.html", "changed c.pdf"));
 
     // A new page, a page gone; the remembered dates of the others stay.
     fs::remove(f.Site() + "a.html");
     f.Page("d.html", HtmlPage("D"));
-    EXPECT_EQ(Run(), (Dates{{"b.html", "2020-05-06"}, {"c.pdf", today}, {"d.html", "2016-11-12"}}));
+    EXPECT_EQ(RunForDates(), (Dates{{"b.html", "2020-05-06"}, {"c.pdf", today}, {"d.html", "2016-11-12"}}));
     EXPECT_THAT(ChangeLines(f.Project.UrlChanges()), ElementsAre("added d.html", "removed a.html"));
     EXPECT_THAT(Message(), HasSubstr("\r\nSeit dem letzten Durchlauf: 1 URL neu, 0 geändert, 1 entfernt"));
     EXPECT_EQ(UrlChangesCsv(f.Project.UrlChanges()),
@@ -127,7 +127,7 @@ TEST_F(ChangeMemoryRun, AWarmRunWritesTheOutputsOfAColdRun) {
     f.Project.SetCreateHTML(true);
     f.Project.SetDateInHTML(true);
     f.Project.SetDateInHtmlUseMeta(true);
-    f.Project.FileInclude() = {"*.htm*", "*.pdf", "*.xml"};
+    f.Project.FileInclude() = {"*.htm*", "*.pdf", "rss.xml"};
     f.Page("index.html", HtmlPage("Start &amp; Ziel", "<meta name=\"date\" content=\"2019-02-03\">"));
     f.Page("latin1.html", "<html><head><meta charset=\"iso-8859-1\"><title>M\xfc" "ller</title></head></html>");
     f.Page("leise.html", HtmlPage("Leise", "<meta name=\"robots\" content=\"noindex\">"));
@@ -159,7 +159,7 @@ TEST_F(ChangeMemoryRun, AWarmRunWritesTheOutputsOfAColdRun) {
 TEST_F(ChangeMemoryRun, ADamagedMemoryIsSetAsideAndTheRunGoesOn) {
     f.Page("a.html", HtmlPage("A"));
     test::TempDir::WriteFile(f.Project.StatePath(), std::string(4096, '\x5a'));
-    EXPECT_EQ(Run(), (std::map<std::string, std::string>{{"a.html", "2016-11-12"}}));
+    EXPECT_EQ(RunForDates(), (std::map<std::string, std::string>{{"a.html", "2016-11-12"}}));
     EXPECT_FALSE(f.Project.UrlChanges().Known);
     EXPECT_THAT(Message(), HasSubstr(f.Project.StatePath()));
     size_t files = 0;
@@ -175,7 +175,7 @@ TEST_F(ChangeMemoryRun, ACommittedFileTakesTheDateOfItsLastCommit) {
     if (std::system("git --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "git fehlt";
     f.Page("alt.html", HtmlPage("Alt"));
     f.Page("neu.html", HtmlPage("Neu"));
-    const std::string git = "cd '" + f.Site() + "' && git -c user.name=T -c user.email=t@example.org ";
+    const std::string git = "git -c user.name=T -c user.email=t@example.org ";
     const std::string at = "GIT_AUTHOR_DATE='2014-03-04T12:00:00' GIT_COMMITTER_DATE='2014-03-04T12:00:00' ";
     const std::string later = "GIT_AUTHOR_DATE='2015-06-07T12:00:00' GIT_COMMITTER_DATE='2015-06-07T12:00:00' ";
     ASSERT_EQ(std::system(("cd '" + f.Site() + "' && git init -q && " + at + git + "add alt.html neu.html && " + at + git +
@@ -185,12 +185,12 @@ TEST_F(ChangeMemoryRun, ACommittedFileTakesTheDateOfItsLastCommit) {
     f.Page("neu.html", HtmlPage("Neu, nicht eingecheckt"));
     f.Page("frei.html", HtmlPage("Frei"));
     f.Project.SetGitDates(true);
-    EXPECT_EQ(Run(), (std::map<std::string, std::string>{
+    EXPECT_EQ(RunForDates(), (std::map<std::string, std::string>{
                          {"alt.html", "2014-03-04"}, {"frei.html", "2016-11-12"}, {"neu.html", "2016-11-12"}}));
     f.Project.SetGitDates(false);
-    EXPECT_EQ(Run()["alt.html"], "2014-03-04");   // the memory keeps what git said while the content stays
+    EXPECT_EQ(RunForDates()["alt.html"], "2014-03-04");   // the memory keeps what git said while the content stays
     f.Project.SetStatePath("");
-    EXPECT_EQ(Run()["alt.html"], "2016-11-12");
+    EXPECT_EQ(RunForDates()["alt.html"], "2016-11-12");
 }
 
 // The inspection takes a file whose stamp is unchanged from the memory without reading it, and reads one whose

@@ -33,7 +33,7 @@ public:
     const TRememberedFile* RememberedAt(size_t AIndex) const;
 
     // Keeps file AIndex as this run saw it: ALastmod is the date below a date set by hand, AUrl the URL it is listed
-    // under (empty when it is left out).
+    // under (empty when it is left out or is an output of the run, which it rewrites after reading it).
     void Record(size_t AIndex, std::string ASitePath, const TPageInfo& APage, std::string ALastmod, std::string AUrl);
     // The listed URLs compared with those the memory listed; Known only when there was a memory.
     TUrlChanges Changes() const;
