@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <csignal>
+#include <fmt/format.h>
+#include <sys/wait.h>
 #include <regex>
 
 namespace veldrin {
@@ -99,6 +102,34 @@ TEST_F(CliMemory, AProjectRemembersBesideItsFileAndKeepsItsOwnSettings) {
     EXPECT_THAT(saved, Not(HasSubstr("robotstxt")));
     EXPECT_THAT(saved, Not(HasSubstr("gitdates")));
     EXPECT_THAT(RunCli({kCli, "run", project}).Out, HasSubstr("Seit dem letzten Durchlauf: 0 URL neu, 0 geändert, 0 entfernt"));
+}
+
+// A run killed while it writes its memory leaves the memory of the run before whole: the next run compares with
+// that one and gives each file the date it would have had without the killed run.
+TEST_F(CliMemory, ARunKilledWhileWritingTheMemoryLeavesThePreviousOne) {
+    for (int i = 0; i < 3000; ++i) dir.Write(fmt::format("site/teil-{}/seite-{}.html", i / 100, i), "<title>alt</title>");
+    const std::string statePath = dir.Folder() + "gedaechtnis.sqlite";
+    const std::vector<std::string> folder{kCli, "folder", Site(), "https://www.example.org/", "--state", statePath};
+    ASSERT_EQ(RunCli(folder).ExitCode, 0);
+    for (int i = 0; i < 3000; i += 2) dir.Write(fmt::format("site/teil-{}/seite-{}.html", i / 100, i), "<title>neu</title>");
+
+    ::setenv("VELDRIN_TEST_STOP_BEFORE_MEMORY_COMMIT", "1", 1);
+    test::ChildOptions options;
+    options.TimeoutSeconds = 300;
+    options.OnStarted = [](pid_t pid) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WNOWAIT) == 0 && info.si_code == CLD_STOPPED)
+            ::kill(pid, SIGKILL);
+    };
+    const test::ChildResult killed = test::RunChild(folder, options);
+    ::unsetenv("VELDRIN_TEST_STOP_BEFORE_MEMORY_COMMIT");
+    ASSERT_EQ(killed.Signal, SIGKILL) << killed.Err;
+    EXPECT_TRUE(fs::exists(statePath + "-journal"));   // the transaction was under way
+
+    test::ChildResult after = RunCli(folder);
+    ASSERT_EQ(after.ExitCode, 0) << after.Err;
+    EXPECT_THAT(after.Out, HasSubstr("Seit dem letzten Durchlauf: 0 URL neu, 1.500 geändert, 0 entfernt"));
+    EXPECT_THAT(after.Out, Not(HasSubstr("beiseite")));
 }
 
 } // namespace

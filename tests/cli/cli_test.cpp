@@ -130,7 +130,10 @@ TEST_F(CliTest, RunsAProjectAndWritesItsCountBack) {
     EXPECT_THAT(test::ReadAll(project), HasSubstr("<lasturlcount>2</lasturlcount>"));
     EXPECT_TRUE(fs::exists(dir.Folder() + "t.prj.bak"));
     Result second = RunProgram({kCli, "run", project, "--yes"});
-    EXPECT_EQ(second.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 2 URL.\n");
+    // The first run left its memory beside the project file: the second says what changed since.
+    EXPECT_EQ(second.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 2 URL.\n"
+                          "Seit dem letzten Durchlauf: 0 URL neu, 0 geändert, 0 entfernt\n");
+    EXPECT_TRUE(fs::exists(dir.Folder() + "t.prj.sqlite"));
 }
 
 TEST_F(CliTest, TidiesFolderAndUrlAsTheWindowDoes) {

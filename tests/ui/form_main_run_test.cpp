@@ -226,7 +226,9 @@ private slots:
             form->ActExecuteExecute();
             const QStringList asked = AskedTexts();
             QCOMPARE(asked.size(), 3);
-            QVERIFY(asked[1].endsWith(QStringLiteral("\r\nNicht aufgenommen: 1 leere Datei")));
+            // The project's memory lies beside its file, so the closing message also says what changed.
+            QVERIFY(asked[1].contains(QStringLiteral("\r\nNicht aufgenommen: 1 leere Datei\r\n")));
+            QVERIFY(asked[1].contains(QStringLiteral("\r\nSeit dem letzten Durchlauf: ")));
             QCOMPARE(asked[2], QString::fromStdString("Nicht aufgenommen: 1 leere Datei\r\nDie Liste der nicht "
                                                       "aufgenommenen Dateien steht in \"" + list +
                                                       "\".\r\nJetzt öffnen?"));

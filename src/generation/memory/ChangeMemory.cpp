@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -277,6 +278,10 @@ void TChangeMemory::Save(const std::vector<std::pair<std::string, TRememberedFil
                 value.Reset();
             }
         }
+#ifdef VELDRIN_TEST_HOOKS
+        // Test builds: a run told so stops here, its rows written and not committed, for a test to kill it.
+        if (std::getenv("VELDRIN_TEST_STOP_BEFORE_MEMORY_COMMIT")) ::raise(SIGSTOP);
+#endif
         transaction.Commit();
         Execute(db, kIdleCacheSql);
     } catch (const TSqliteFailure& failure) {
