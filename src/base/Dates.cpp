@@ -1,5 +1,7 @@
 #include "base/Dates.h"
 
+#include <cstdlib>
+
 #include <fmt/format.h>
 
 namespace veldrin {
@@ -28,6 +30,31 @@ std::string FormatDate(std::time_t t, std::string_view format) {
     std::tm local{};
     localtime_r(&t, &local);
     return FormatDate(local, format);
+}
+
+std::string DayText(std::time_t t) {
+    struct TDay {
+        std::time_t From = 1, To = 0;  // [From, To): the seconds of the day
+        std::string Text;
+    };
+    thread_local TDay day;
+    thread_local std::string zone;
+    const char* tz = std::getenv("TZ");
+    if (t >= day.From && t < day.To && zone == (tz ? tz : "")) return day.Text;
+    zone = tz ? tz : "";
+    std::tm local{};
+    localtime_r(&t, &local);
+    day.Text = FormatDate(local, "yyyy-mm-dd");
+    std::tm start = local;
+    start.tm_hour = start.tm_min = start.tm_sec = 0;
+    start.tm_isdst = -1;
+    std::tm next = start;
+    ++next.tm_mday;
+    day.From = std::mktime(&start);
+    day.To = std::mktime(&next);
+    // A day mktime cannot place (a time zone without midnight that day) is not cached.
+    if (day.From == -1 || day.To == -1 || t < day.From || t >= day.To) day.From = 1, day.To = 0;
+    return day.Text;
 }
 
 std::string TodayText() { return FormatDate(std::time(nullptr), "yyyy-mm-dd"); }

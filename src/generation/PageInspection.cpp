@@ -112,7 +112,7 @@ TPageInfo RememberedInfo(const TRememberedFile& AFile, bool AUseMetaDate) {
     info.Stamp = AFile.Stamp;
     info.Fingerprint = AFile.Fingerprint;
     info.HasFingerprint = info.Remembered = true;
-    info.FileDate = FormatDate(SecondsOf(AFile.Stamp.ModifiedNs), "yyyy-mm-dd");
+    info.FileDate = DayText(SecondsOf(AFile.Stamp.ModifiedNs));
     info.DisplayDate = AUseMetaDate && !info.MetaDate.empty() ? info.MetaDate : info.FileDate;
     return info;
 }
@@ -154,7 +154,7 @@ TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bo
     struct stat st {};
     if (::fstat(file.Get(), &st) != 0) throw Error("FileAge:" + AFileName);
     info.Stamp = FileStampOf(st);
-    info.FileDate = FormatDate(st.st_mtim.tv_sec, "yyyy-mm-dd");
+    info.FileDate = DayText(st.st_mtim.tv_sec);
     if (AMemory.Remembered && AMemory.Remembered->Stamp == info.Stamp) {
         TakeFacts(info, AMemory.Remembered->Facts);
         info.Fingerprint = AMemory.Remembered->Fingerprint;

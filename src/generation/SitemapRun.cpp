@@ -452,7 +452,7 @@ TPageInfo TSitemapRun::InspectFile(size_t AIndex) {
 std::string TSitemapRun::LastmodOf(const TPreparedFile& AFile) const {
     std::optional<std::string> gitDate;
     if (const auto commit = FGitDates.Dates.find(AFile.SitePath); commit != FGitDates.Dates.end())
-        gitDate = FormatDate(static_cast<std::time_t>(commit->second), "yyyy-mm-dd");
+        gitDate = DayText(static_cast<std::time_t>(commit->second));
     const TPageInfo& page = AFile.Page;
     return ChooseLastmod(page.FileDate, gitDate, FMemory ? FMemory->RememberedAt(AFile.Index) : nullptr,
                          page.HasFingerprint ? std::optional(page.Fingerprint) : std::nullopt, FToday);

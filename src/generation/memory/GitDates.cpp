@@ -251,6 +251,8 @@ TGitDates ReadDates(const std::string& AFolder, const std::function<void()>& ACh
 } // namespace
 
 TGitDates ReadGitDates(const std::string& ALocalFolder, const std::function<void()>& ACheckCancel) {
+    // Without a .git on the way up there is no work tree: no need to start git for every run of a plain folder.
+    if (!HasGitEntryAbove(ALocalFolder)) return {};
     try {
         return ReadDates(ALocalFolder, ACheckCancel);
     } catch (TNoDates& no) {
