@@ -159,7 +159,9 @@ bool TMask::MatchesSegments(std::string_view text) const {
     }
     for (size_t i = first; i < last; ++i) {
         const std::string& run = FSegments[i];
-        while (begin + run.size() <= end && !RunAt(text, begin, run)) ++begin;
+        // Runs are stored folded: the first character rules out most places before the whole run is compared.
+        const char head = run.front();
+        while (begin + run.size() <= end && (LowerAsciiChar(text[begin]) != head || !RunAt(text, begin, run))) ++begin;
         if (begin + run.size() > end) return false;
         begin += run.size();
     }
