@@ -121,6 +121,20 @@ TEST_F(ChangeMemoryRun, OnlyAnEditMovesTheLastmod) {
               "url,change\r\nhttps://www.example.org/d.html,added\r\nhttps://www.example.org/a.html,removed\r\n");
 }
 
+// A URL that another file gives now is neither new nor removed; it changed when its content did.
+TEST_F(ChangeMemoryRun, AUrlThatAnotherFileGivesNowIsNoNewUrl) {
+    f.Page("a/index.html", HtmlPage("A"));
+    f.Page("b/index.html", HtmlPage("B"));
+    f.Page("c.html", HtmlPage("C"));
+    RunForDates();
+    fs::rename(f.Site() + "a/index.html", f.Site() + "a/index.htm");
+    fs::remove(f.Site() + "b/index.html");
+    f.Page("b/index.htm", HtmlPage("B, neu"));
+    test::TempDir::WriteFile(f.Site() + "c.html", HtmlPage("C, neu"));
+    RunForDates();
+    EXPECT_THAT(ChangeLines(f.Project.UrlChanges()), ElementsAre("changed c.html", "changed b/"));   // walk order: files first
+}
+
 // A page of every kind, with the page list: the run that takes every file from the memory writes what the run
 // that read them all wrote, and both write what a run without a memory writes.
 TEST_F(ChangeMemoryRun, AWarmRunWritesTheOutputsOfAColdRun) {

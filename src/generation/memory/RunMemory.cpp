@@ -29,6 +29,7 @@ void TRunMemory::LookUp(const std::vector<std::string>& AKeptFiles, size_t ARoot
     FRows.assign(AKeptFiles.size(), kNotRemembered);
     if (FFactsUsable) FInspection.Walked = std::move(AWalked);
     FSeen.assign(FMemory.Count(), false);
+    FStillListed.assign(FMemory.Count(), false);
     if (FFactsUsable) FInspection.Remembered.assign(AKeptFiles.size(), nullptr);
     for (size_t i = 0; i < AKeptFiles.size(); ++i) {
         const std::optional<size_t> row = FMemory.IndexOf(std::string_view(AKeptFiles[i]).substr(ARootLength));
@@ -43,33 +44,68 @@ const TRememberedFile* TRunMemory::RememberedAt(size_t AIndex) const {
     return AIndex < FRows.size() && FRows[AIndex] != kNotRemembered ? &FMemory.At(FRows[AIndex]) : nullptr;
 }
 
+namespace {
+
+// Whether the memory holds the file as this run saw it; compared field by field, so that an unchanged file
+// costs no copy.
+bool SameAsRemembered(const TRememberedFile& ABefore, const TPageInfo& APage, const std::string& ALastmod,
+                      const std::string& AUrl) {
+    const THeadFacts& facts = ABefore.Facts;
+    return ABefore.Stamp == APage.Stamp && ABefore.Fingerprint == APage.Fingerprint && ABefore.Lastmod == ALastmod &&
+           ABefore.Url == AUrl && facts.Title == APage.Title && facts.IsIndex == APage.IsIndex &&
+           facts.IsFeed == APage.IsFeed && facts.IsRedirectPage == APage.IsRedirectPage &&
+           facts.CanonicalHref == APage.CanonicalHref && facts.MetaDate == APage.MetaDate &&
+           facts.Alternates == APage.Alternates;
+}
+
+} // namespace
+
 void TRunMemory::Record(size_t AIndex, std::string ASitePath, const TPageInfo& APage, std::string ALastmod,
                         std::string AUrl) {
-    if (!AUrl.empty()) FListed.emplace_back(AUrl, APage.Fingerprint);
-    TRememberedFile file{APage.Stamp, APage.Fingerprint, FactsOf(APage), std::move(ALastmod), std::move(AUrl)};
     const TRememberedFile* before = RememberedAt(AIndex);
-    if (!before || !(*before == file) || !FFactsUsable) FChanged.emplace_back(std::move(ASitePath), std::move(file));
+    if (!AUrl.empty()) NoteListed(before ? FRows[AIndex] : kNotRemembered, AUrl, APage.Fingerprint);
+    if (before && FFactsUsable && SameAsRemembered(*before, APage, ALastmod, AUrl)) return;
+    FChanged.emplace_back(std::move(ASitePath), TRememberedFile{APage.Stamp, APage.Fingerprint, FactsOf(APage),
+                                                                std::move(ALastmod), std::move(AUrl)});
+}
+
+// A URL listed under the file that listed it before needs no copy: it changed when its content did. Others are kept
+// until the end of the run, when the URLs no file lists any more are known.
+void TRunMemory::NoteListed(size_t ARow, const std::string& AUrl, std::uint64_t AFingerprint) {
+    if (ARow != kNotRemembered && FMemory.At(ARow).Url == AUrl) {
+        FStillListed[ARow] = true;
+        if (FMemory.At(ARow).Fingerprint != AFingerprint) FListed.push_back({AUrl, AFingerprint, false});
+        return;
+    }
+    FListed.push_back({AUrl, AFingerprint, true});
 }
 
 TUrlChanges TRunMemory::Changes() const {
     TUrlChanges changes;
     changes.Known = FMemory.HadMemory();
     if (!changes.Known) return changes;
-    std::unordered_map<std::string_view, std::uint64_t> before;
+    // The URLs the memory lists that no file listed again under the same file: removed, unless another file lists
+    // them now.
+    std::unordered_map<std::string_view, std::uint64_t> unclaimed;
     for (size_t row = 0; row < FMemory.Count(); ++row)
-        if (const TRememberedFile& file = FMemory.At(row); !file.Url.empty()) before.emplace(file.Url, file.Fingerprint);
-    std::unordered_set<std::string_view> now;
-    for (const auto& [url, fingerprint] : FListed) {
-        now.insert(url);
-        const auto old = before.find(url);
-        if (old == before.end())
-            changes.List.push_back({url, TUrlChangeKind::Added});
-        else if (old->second != fingerprint)
-            changes.List.push_back({url, TUrlChangeKind::Changed});
+        if (const TRememberedFile& file = FMemory.At(row); !file.Url.empty() && !FStillListed[row])
+            unclaimed.emplace(file.Url, file.Fingerprint);
+    for (const TListedUrl& listed : FListed) {
+        if (!listed.Elsewhere) {
+            changes.List.push_back({listed.Url, TUrlChangeKind::Changed});
+            continue;
+        }
+        const auto old = unclaimed.find(listed.Url);
+        if (old == unclaimed.end()) {
+            changes.List.push_back({listed.Url, TUrlChangeKind::Added});
+            continue;
+        }
+        if (old->second != listed.Fingerprint) changes.List.push_back({listed.Url, TUrlChangeKind::Changed});
+        unclaimed.erase(old);
     }
     std::vector<std::string_view> removed;
-    for (const auto& [url, fingerprint] : before)
-        if (!now.contains(url)) removed.push_back(url);
+    removed.reserve(unclaimed.size());
+    for (const auto& [url, fingerprint] : unclaimed) removed.push_back(url);
     std::sort(removed.begin(), removed.end());
     for (std::string_view url : removed) changes.List.push_back({std::string(url), TUrlChangeKind::Removed});
     return changes;

@@ -48,6 +48,14 @@ public:
 
 private:
     static constexpr size_t kNotRemembered = static_cast<size_t>(-1);
+    // A listed URL that may have changed: under its file of the last run with other content, or (Elsewhere) not
+    // under the file that listed it last time.
+    struct TListedUrl {
+        std::string Url;
+        std::uint64_t Fingerprint = 0;
+        bool Elsewhere = false;
+    };
+    void NoteListed(size_t ARow, const std::string& AUrl, std::uint64_t AFingerprint);
 
     TChangeMemory FMemory;
     bool FFactsUsable = false;
@@ -56,7 +64,8 @@ private:
     TListMemory FInspection;
     std::vector<bool> FSeen;                        // per memory row: a kept file of this run
     std::vector<std::pair<std::string, TRememberedFile>> FChanged;
-    std::vector<std::pair<std::string, std::uint64_t>> FListed;  // URL and fingerprint, in walk order
+    std::vector<bool> FStillListed;                 // per memory row: its URL is listed again under it
+    std::vector<TListedUrl> FListed;                // in walk order
 };
 
 } // namespace veldrin
