@@ -95,24 +95,24 @@ std::time_t SecondsOf(std::int64_t ns) {
     return static_cast<std::time_t>(ns / kNsPerSecond - (ns % kNsPerSecond < 0 ? 1 : 0));
 }
 
-void TakeFacts(TPageInfo& info, const THeadFacts& facts) {
-    info.Title = facts.Title;
+void TakeFacts(TPageInfo& info, THeadFacts facts) {
+    info.Title = std::move(facts.Title);
     info.IsIndex = facts.IsIndex;
     info.IsFeed = facts.IsFeed;
     info.IsRedirectPage = facts.IsRedirectPage;
-    info.CanonicalHref = facts.CanonicalHref;
-    info.MetaDate = facts.MetaDate;
-    info.Alternates = facts.Alternates;
+    info.CanonicalHref = std::move(facts.CanonicalHref);
+    info.MetaDate = std::move(facts.MetaDate);
+    info.Alternates = std::move(facts.Alternates);
 }
 
 // A file the walk found as the last run left it: its facts as remembered, nothing opened.
-TPageInfo RememberedInfo(const TRememberedFile& AFile, bool AUseMetaDate) {
+TPageInfo RememberedInfo(const TRememberedRows& ARows, size_t ARow, bool AUseMetaDate) {
     TPageInfo info;
-    TakeFacts(info, AFile.Facts);
-    info.Stamp = AFile.Stamp;
-    info.Fingerprint = AFile.Fingerprint;
+    TakeFacts(info, ARows.Facts(ARow));
+    info.Stamp = ARows.Stamp(ARow);
+    info.Fingerprint = ARows.Fingerprint(ARow);
     info.HasFingerprint = info.Remembered = true;
-    info.FileDate = DayText(SecondsOf(AFile.Stamp.ModifiedNs));
+    info.FileDate = DayText(SecondsOf(info.Stamp.ModifiedNs));
     info.DisplayDate = AUseMetaDate && !info.MetaDate.empty() ? info.MetaDate : info.FileDate;
     return info;
 }
@@ -139,8 +139,9 @@ THeadInfo ParseHtmlHead(std::string_view AText) {
 TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bool AUseMetaDate, size_t AChunkSize,
                       const TInspectionMemory& AMemory) {
     TPageInfo info;
-    if (AMemory.Remembered && AMemory.Walked && *AMemory.Walked == AMemory.Remembered->Stamp)
-        return RememberedInfo(*AMemory.Remembered, AUseMetaDate);
+    const bool remembered = AMemory.Rows && AMemory.Row != kNoRememberedRow;
+    if (remembered && AMemory.Walked && *AMemory.Walked == AMemory.Rows->Stamp(AMemory.Row))
+        return RememberedInfo(*AMemory.Rows, AMemory.Row, AUseMetaDate);
     const bool page = IsHtmlFile(AFileName);
     // Other files are opened only to read their date, unless their content is fingerprinted; then without
     // waiting, so that a FIFO put in a file's place cannot hold the run.
@@ -155,9 +156,9 @@ TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bo
     if (::fstat(file.Get(), &st) != 0) throw Error("FileAge:" + AFileName);
     info.Stamp = FileStampOf(st);
     info.FileDate = DayText(st.st_mtim.tv_sec);
-    if (AMemory.Remembered && AMemory.Remembered->Stamp == info.Stamp) {
-        TakeFacts(info, AMemory.Remembered->Facts);
-        info.Fingerprint = AMemory.Remembered->Fingerprint;
+    if (remembered && AMemory.Rows->Stamp(AMemory.Row) == info.Stamp) {
+        TakeFacts(info, AMemory.Rows->Facts(AMemory.Row));
+        info.Fingerprint = AMemory.Rows->Fingerprint(AMemory.Row);
         info.HasFingerprint = info.Remembered = true;
     } else {
         std::optional<TFingerprint> fingerprint;

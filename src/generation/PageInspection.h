@@ -8,6 +8,7 @@
 
 #include "generation/HeadScanner.h"
 #include "generation/memory/RememberedFile.h"
+#include "generation/memory/RememberedRows.h"
 
 namespace veldrin {
 
@@ -43,21 +44,24 @@ struct TPageInfo {
 };
 
 // What a run that remembers its files asks of the inspection of one file.
+inline constexpr size_t kNoRememberedRow = static_cast<size_t>(-1);
 struct TInspectionMemory {
-    bool Fingerprint = false;                     // read every file whole and fingerprint it
-    const TRememberedFile* Remembered = nullptr;  // the file as the last run left it; its facts are taken as they
-                                                  // are when its stamp is unchanged
-    const TFileStamp* Walked = nullptr;           // the stamp the walk took: when it is the remembered one, the
-                                                  // file is not even opened
+    bool Fingerprint = false;                // read every file whole and fingerprint it
+    const TRememberedRows* Rows = nullptr;   // the files as the last run left them; the facts of this one are taken
+    size_t Row = kNoRememberedRow;           // as they are when its stamp is unchanged
+    const TFileStamp* Walked = nullptr;      // the stamp the walk took: when it is the remembered one, the file is not
+                                             // even opened
 };
 
 // The same for a run's whole list of files (indexes as in the list).
 struct TListMemory {
     bool Fingerprint = false;
-    std::vector<const TRememberedFile*> Remembered;  // empty, or one per file (nullptr: not remembered)
-    std::vector<TFileStamp> Walked;                  // empty, or one per file
+    const TRememberedRows* Rows = nullptr;        // none: nothing is taken from the memory
+    const std::vector<size_t>* RowOf = nullptr;   // per file: its row, or kNoRememberedRow
+    std::vector<TFileStamp> Walked;               // empty, or one per file
     TInspectionMemory For(size_t AIndex) const {
-        return {Fingerprint, AIndex < Remembered.size() ? Remembered[AIndex] : nullptr,
+        const bool known = Rows && RowOf && AIndex < RowOf->size();
+        return {Fingerprint, known ? Rows : nullptr, known ? (*RowOf)[AIndex] : kNoRememberedRow,
                 AIndex < Walked.size() ? &Walked[AIndex] : nullptr};
     }
 };

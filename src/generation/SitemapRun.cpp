@@ -454,7 +454,7 @@ std::string TSitemapRun::LastmodOf(const TPreparedFile& AFile) const {
     if (const auto commit = FGitDates.Dates.find(AFile.SitePath); commit != FGitDates.Dates.end())
         gitDate = DayText(static_cast<std::time_t>(commit->second));
     const TPageInfo& page = AFile.Page;
-    return ChooseLastmod(page.FileDate, gitDate, FMemory ? FMemory->RememberedAt(AFile.Index) : nullptr,
+    return ChooseLastmod(page.FileDate, gitDate, FMemory ? FMemory->RememberedDateAt(AFile.Index) : std::nullopt,
                          page.HasFingerprint ? std::optional(page.Fingerprint) : std::nullopt, FToday);
 }
 

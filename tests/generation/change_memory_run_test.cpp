@@ -2,6 +2,7 @@
 // cold run's outputs, the URLs that changed, a damaged memory, and the dates of a git history.
 #include "base/Dates.h"
 #include "generation/PageInspection.h"
+#include "generation/memory/RememberedRows.h"
 #include "generation/memory/UrlChanges.h"
 #include "support/RunFixture.h"
 #include "support/TempDir.h"
@@ -213,18 +214,25 @@ TEST(ChangeMemoryInspection, AnUnchangedStampIsNotReadAgain) {
     test::TempDir site;
     const std::string page = site.Write("a.html", HtmlPage("Gelesen")).string();
     const TPageInfo read = GetPageInfo(page, false, kPageReadChunkSize);
-    TRememberedFile remembered;
-    remembered.Stamp = read.Stamp;
-    remembered.Fingerprint = 42;
-    remembered.Facts.Title = "Gemerkt";
-    remembered.Facts.IsIndex = false;
-    TPageInfo info = GetPageInfo(page, false, kPageReadChunkSize, {true, &remembered});
+    TRememberedRows rows;
+    TRememberedRows::TTexts texts;
+    texts[TRememberedRows::kPath] = "a.html";
+    texts[TRememberedRows::kTitle] = "Gemerkt";
+    rows.Add(texts, read.Stamp, 42, false, false, false);
+    TPageInfo info = GetPageInfo(page, false, kPageReadChunkSize, {true, &rows, 0, nullptr});
     EXPECT_TRUE(info.Remembered);
     EXPECT_EQ(info.Title, "Gemerkt");
     EXPECT_FALSE(info.IsIndex);
     EXPECT_EQ(info.Fingerprint, 42u);
-    remembered.Stamp.ChangedNs += 1;
-    info = GetPageInfo(page, false, kPageReadChunkSize, {true, &remembered});
+    // The walk's stamp alone decides, without opening the file: a file gone since the walk is not missed.
+    TFileStamp walked = read.Stamp;
+    EXPECT_EQ(GetPageInfo(site.Folder() + "weg.html", false, kPageReadChunkSize, {true, &rows, 0, &walked}).Title,
+              "Gemerkt");
+    TRememberedRows changed;
+    TFileStamp other = read.Stamp;
+    other.ChangedNs += 1;
+    changed.Add(texts, other, 42, false, false, false);
+    info = GetPageInfo(page, false, kPageReadChunkSize, {true, &changed, 0, nullptr});
     EXPECT_FALSE(info.Remembered);
     EXPECT_EQ(info.Title, "Gelesen");
     EXPECT_TRUE(info.HasFingerprint);
@@ -232,9 +240,40 @@ TEST(ChangeMemoryInspection, AnUnchangedStampIsNotReadAgain) {
     // The fingerprint is of the whole file, also past the head and past the first piece read.
     const std::string longer = HtmlPage("Gelesen") + std::string(3 * kPageReadChunkSize, 'x');
     test::TempDir::WriteFile(page, longer);
-    const uint64_t whole = GetPageInfo(page, false, kPageReadChunkSize, {true, nullptr}).Fingerprint;
+    const uint64_t whole = GetPageInfo(page, false, kPageReadChunkSize, {true}).Fingerprint;
     test::TempDir::WriteFile(page, longer + "y");
-    EXPECT_NE(GetPageInfo(page, false, kPageReadChunkSize, {true, nullptr}).Fingerprint, whole);
+    EXPECT_NE(GetPageInfo(page, false, kPageReadChunkSize, {true}).Fingerprint, whole);
+}
+
+// Rows keep every text whole however many there are (they fill several blocks) and give each file back.
+TEST(RememberedRows, GiveBackEveryRowAsAdded) {
+    TRememberedRows rows;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string path = "teil/seite-" + std::to_string(i) + ".html", title(i % 300, 't');
+        const std::string url = "https://example.org/" + path;
+        const std::string alternates = AlternatesText({{"de", url}, {"x-default", ""}});
+        TRememberedRows::TTexts texts{path, title, i % 2 ? "" : "https://example.org/", "2019-01-02", "2020-03-04",
+                                      url, alternates};
+        rows.Add(texts, {i, i * 2, -i, static_cast<uint64_t>(i) << 40}, ~static_cast<uint64_t>(i), i % 2, i % 3 == 0,
+                 i % 5 == 0);
+    }
+    for (int i : {0, 1, 299, 4096, 19999}) {
+        const std::string path = "teil/seite-" + std::to_string(i) + ".html";
+        const TRememberedFile file = rows.File(static_cast<size_t>(i));
+        EXPECT_EQ(rows.Path(static_cast<size_t>(i)), path);
+        EXPECT_EQ(file.Facts.Title, std::string(i % 300, 't'));
+        EXPECT_EQ(file.Facts.IsIndex, i % 2 == 1);
+        EXPECT_EQ(file.Facts.IsFeed, i % 3 == 0);
+        EXPECT_EQ(file.Facts.IsRedirectPage, i % 5 == 0);
+        EXPECT_EQ(file.Facts.CanonicalHref, i % 2 ? "" : "https://example.org/");
+        EXPECT_EQ(file.Facts.Alternates,
+                  (std::vector<THreflangLink>{{"de", "https://example.org/" + path}, {"x-default", ""}}));
+        EXPECT_EQ(file.Lastmod, "2020-03-04");
+        EXPECT_EQ(file.Url, "https://example.org/" + path);
+        EXPECT_EQ(file.Stamp, (TFileStamp{i, i * 2, -i, static_cast<uint64_t>(i) << 40}));
+        EXPECT_EQ(file.Fingerprint, ~static_cast<uint64_t>(i));
+    }
+    EXPECT_TRUE(AlternatesOf("3:de").empty());   // a text cut short gives no versions
 }
 
 } // namespace

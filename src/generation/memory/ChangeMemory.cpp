@@ -207,34 +207,38 @@ TChangeMemoryUnusable TChangeMemory::Load() {
 bool TChangeMemory::LoadRows() {
     TStatement count(FDb.get(), kCountFilesSql);
     const std::size_t rows = count.Step() ? std::size_t(std::max<std::int64_t>(count.Int(0), 0)) : 0;
-    FPaths.reserve(rows);
-    FFiles.reserve(rows);
+    FRows.Reserve(rows);
     // The table's order is SQLite's BINARY collation, bytewise as std::string compares.
     TStatement select(FDb.get(), kSelectFilesSql);
-    while (select.Step()) {
-        std::pair<std::string, TRememberedFile> row = ReadFileRow(select);
-        FPaths.push_back(std::move(row.first));
-        FFiles.push_back(std::move(row.second));
-    }
+    while (select.Step()) AddFileRow(select, FRows);
     TStatement values(FDb.get(), kSelectValuesSql);
     while (values.Step()) FValues[values.Text(0)] = values.Text(1);
     // A path stored as a blob (by hand) sorts after every text; IndexOf needs one order of distinct paths.
-    return std::adjacent_find(FPaths.begin(), FPaths.end(), std::greater_equal<>()) == FPaths.end();
+    for (size_t row = 1; row < FRows.Count(); ++row)
+        if (FRows.Path(row - 1) >= FRows.Path(row)) return false;
+    return true;
 }
 
 void TChangeMemory::Forget() {
     FDb.reset();
     FHadMemory = false;
-    FPaths = {};
-    FFiles = {};
+    FRows.Clear();
     FValues.clear();
 }
 
 std::optional<std::size_t> TChangeMemory::IndexOf(std::string_view ASitePath) const {
-    const auto found = std::lower_bound(FPaths.begin(), FPaths.end(), ASitePath,
-                                        [](const std::string& APath, std::string_view AKey) { return APath < AKey; });
-    if (found == FPaths.end() || *found != ASitePath) return std::nullopt;
-    return std::size_t(found - FPaths.begin());
+    size_t first = 0, count = FRows.Count();
+    while (count > 0) {
+        const size_t half = count / 2;
+        if (FRows.Path(first + half) < ASitePath) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    if (first == FRows.Count() || FRows.Path(first) != ASitePath) return std::nullopt;
+    return first;
 }
 
 std::string TChangeMemory::Value(const std::string& AKey) const {

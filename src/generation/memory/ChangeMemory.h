@@ -3,6 +3,7 @@
 // keeps a file's date while its content is unchanged, skips reading files whose stamp is unchanged and tells which
 // URLs came, went or changed.
 #include "generation/memory/RememberedFile.h"
+#include "generation/memory/RememberedRows.h"
 #include "generation/memory/Sqlite.h"
 
 #include <sys/stat.h>
@@ -41,10 +42,12 @@ public:
 
     // The files as the memory held them when it was opened, sorted bytewise by their site path; Save does not
     // change them.
-    std::size_t Count() const { return FPaths.size(); }
+    std::size_t Count() const { return FRows.Count(); }
     std::optional<std::size_t> IndexOf(std::string_view ASitePath) const;
-    const std::string& PathAt(std::size_t AIndex) const { return FPaths[AIndex]; }
-    const TRememberedFile& At(std::size_t AIndex) const { return FFiles[AIndex]; }
+    std::string_view PathAt(std::size_t AIndex) const { return FRows.Path(AIndex); }
+    TRememberedFile At(std::size_t AIndex) const { return FRows.File(AIndex); }
+    // The same rows without copies, for a run that looks at each of them.
+    const TRememberedRows& Rows() const { return FRows; }
 
     // A run-wide value ("" when none); values set and not saved yet included.
     std::string Value(const std::string& AKey) const;
@@ -70,8 +73,7 @@ private:
     TSqliteDb FDb;
     bool FHadMemory = false;
     std::string FNotice;
-    std::vector<std::string> FPaths;
-    std::vector<TRememberedFile> FFiles;
+    TRememberedRows FRows;
     std::map<std::string, std::string, std::less<>> FValues;
     std::map<std::string, std::string, std::less<>> FUnsavedValues;
 };

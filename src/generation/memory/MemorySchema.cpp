@@ -2,9 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
-#include <string_view>
-#include <vector>
 
 namespace veldrin {
 namespace {
@@ -22,33 +19,6 @@ constexpr const char* kCreateSql =
 
 std::int64_t Stored(std::uint64_t AValue) { return static_cast<std::int64_t>(AValue); }
 std::uint64_t Unsigned(std::int64_t AValue) { return static_cast<std::uint64_t>(AValue); }
-
-// The language versions as one text: each value as its length in bytes, ':' and the value, so that any byte may
-// stand in them ("2:de21:https://example.org/de/").
-std::string AlternatesText(const std::vector<THreflangLink>& ALinks) {
-    std::string text;
-    for (const THreflangLink& link : ALinks)
-        for (const std::string* value : {&link.Hreflang, &link.Href}) text += fmt::format("{}:{}", value->size(), *value);
-    return text;
-}
-
-// The versions of such a text; a text that is not of that form gives none.
-std::vector<THreflangLink> AlternatesOf(std::string_view AText) {
-    std::vector<std::string> values;
-    while (!AText.empty()) {
-        const size_t colon = AText.find(':');
-        if (colon == std::string_view::npos) return {};
-        size_t length = 0;
-        const auto [end, error] = std::from_chars(AText.data(), AText.data() + colon, length);
-        if (error != std::errc() || end != AText.data() + colon || length > AText.size() - colon - 1) return {};
-        values.emplace_back(AText.substr(colon + 1, length));
-        AText.remove_prefix(colon + 1 + length);
-    }
-    if (values.size() % 2 != 0) return {};
-    std::vector<THreflangLink> links;
-    for (size_t i = 0; i < values.size(); i += 2) links.push_back({std::move(values[i]), std::move(values[i + 1])});
-    return links;
-}
 
 } // namespace
 
@@ -100,25 +70,17 @@ void BindFileRow(TStatement& AUpsert, const std::string& APath, const TRemembere
     AUpsert.BindCopy(15, AlternatesText(AFile.Facts.Alternates));
 }
 
-std::pair<std::string, TRememberedFile> ReadFileRow(const TStatement& ASelect) {
-    std::pair<std::string, TRememberedFile> row;
-    row.first = ASelect.Text(0);
-    TRememberedFile& file = row.second;
-    file.Stamp.Size = ASelect.Int(1);
-    file.Stamp.ModifiedNs = ASelect.Int(2);
-    file.Stamp.ChangedNs = ASelect.Int(3);
-    file.Stamp.Inode = Unsigned(ASelect.Int(4));
-    file.Fingerprint = Unsigned(ASelect.Int(5));
-    file.Facts.Title = ASelect.Text(6);
-    file.Facts.IsIndex = ASelect.Int(7) != 0;
-    file.Facts.IsFeed = ASelect.Int(8) != 0;
-    file.Facts.IsRedirectPage = ASelect.Int(9) != 0;
-    file.Facts.CanonicalHref = ASelect.Text(10);
-    file.Facts.MetaDate = ASelect.Text(11);
-    file.Lastmod = ASelect.Text(12);
-    file.Url = ASelect.Text(13);
-    file.Facts.Alternates = AlternatesOf(ASelect.Text(14));
-    return row;
+void AddFileRow(const TStatement& ASelect, TRememberedRows& ARows) {
+    const TFileStamp stamp{ASelect.Int(1), ASelect.Int(2), ASelect.Int(3), Unsigned(ASelect.Int(4))};
+    TRememberedRows::TTexts texts;
+    texts[TRememberedRows::kPath] = ASelect.TextView(0);
+    texts[TRememberedRows::kTitle] = ASelect.TextView(6);
+    texts[TRememberedRows::kCanonical] = ASelect.TextView(10);
+    texts[TRememberedRows::kMetaDate] = ASelect.TextView(11);
+    texts[TRememberedRows::kLastmod] = ASelect.TextView(12);
+    texts[TRememberedRows::kUrl] = ASelect.TextView(13);
+    texts[TRememberedRows::kAlternates] = ASelect.TextView(14);
+    ARows.Add(texts, stamp, Unsigned(ASelect.Int(5)), ASelect.Int(7) != 0, ASelect.Int(8) != 0, ASelect.Int(9) != 0);
 }
 
 } // namespace veldrin

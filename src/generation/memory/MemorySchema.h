@@ -3,6 +3,7 @@
 // column types, so the file can be read with the sqlite3 program: a TEXT path as key, integers for the stamp and
 // the fingerprint (64-bit values above 2^63 are stored as their negative two's complement), 0/1 for flags.
 #include "generation/memory/RememberedFile.h"
+#include "generation/memory/RememberedRows.h"
 #include "generation/memory/Sqlite.h"
 
 #include <string>
@@ -22,7 +23,7 @@ const std::string& ExpectedMemorySchema();
 // The same for an open database.
 std::string MemorySchemaOf(sqlite3* ADb);
 
-// Statements over the files table; the columns of kSelectFilesSql are read by ReadFileRow.
+// Statements over the files table; the columns of kSelectFilesSql are read by AddFileRow.
 inline constexpr const char* kCountFilesSql = "SELECT count(*) FROM files";
 inline constexpr const char* kSelectFilesSql =
     "SELECT path, size, modified_ns, changed_ns, inode, fingerprint, title, is_index, is_feed, is_redirect_page, "
@@ -37,7 +38,7 @@ inline constexpr const char* kUpsertValueSql = "INSERT OR REPLACE INTO run_value
 
 // Binds the parameters of kUpsertFileSql; the texts must live until the statement is reset.
 void BindFileRow(TStatement& AUpsert, const std::string& APath, const TRememberedFile& AFile);
-// The current row of kSelectFilesSql.
-std::pair<std::string, TRememberedFile> ReadFileRow(const TStatement& ASelect);
+// Adds the current row of kSelectFilesSql.
+void AddFileRow(const TStatement& ASelect, TRememberedRows& ARows);
 
 } // namespace veldrin

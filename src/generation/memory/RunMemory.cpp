@@ -17,6 +17,21 @@ THeadFacts FactsOf(const TPageInfo& APage) {
             APage.CanonicalHref, APage.MetaDate, APage.Alternates};
 }
 
+// Whether the row holds the file as this run saw it; compared field by field, so that an unchanged file costs
+// no copy.
+bool Holds(const TRememberedRows& ARows, size_t ARow, const TPageInfo& APage, std::string_view ALastmod,
+           std::string_view AUrl) {
+    using R = TRememberedRows;
+    if (!(ARows.Stamp(ARow) == APage.Stamp) || ARows.Fingerprint(ARow) != APage.Fingerprint ||
+        ARows.IsIndex(ARow) != APage.IsIndex || ARows.IsFeed(ARow) != APage.IsFeed ||
+        ARows.IsRedirectPage(ARow) != APage.IsRedirectPage || ARows.Lastmod(ARow) != ALastmod ||
+        ARows.Url(ARow) != AUrl || ARows.Text(ARow, R::kTitle) != APage.Title ||
+        ARows.Text(ARow, R::kCanonical) != APage.CanonicalHref || ARows.Text(ARow, R::kMetaDate) != APage.MetaDate)
+        return false;
+    const std::string_view alternates = ARows.Text(ARow, R::kAlternates);
+    return alternates.empty() ? APage.Alternates.empty() : alternates == AlternatesText(APage.Alternates);
+}
+
 } // namespace
 
 TRunMemory::TRunMemory(const std::string& AStatePath) : FMemory(AStatePath) {
@@ -27,44 +42,33 @@ TRunMemory::TRunMemory(const std::string& AStatePath) : FMemory(AStatePath) {
 void TRunMemory::LookUp(const std::vector<std::string>& AKeptFiles, size_t ARootLength,
                         std::vector<TFileStamp> AWalked) {
     FRows.assign(AKeptFiles.size(), kNotRemembered);
-    if (FFactsUsable) FInspection.Walked = std::move(AWalked);
+    if (FFactsUsable) {
+        FInspection.Walked = std::move(AWalked);
+        FInspection.Rows = &FMemory.Rows();
+        FInspection.RowOf = &FRows;
+    }
     FSeen.assign(FMemory.Count(), false);
     FStillListed.assign(FMemory.Count(), false);
-    if (FFactsUsable) FInspection.Remembered.assign(AKeptFiles.size(), nullptr);
     for (size_t i = 0; i < AKeptFiles.size(); ++i) {
         const std::optional<size_t> row = FMemory.IndexOf(std::string_view(AKeptFiles[i]).substr(ARootLength));
         if (!row) continue;
         FRows[i] = *row;
         FSeen[*row] = true;
-        if (FFactsUsable) FInspection.Remembered[i] = &FMemory.At(*row);
     }
 }
 
-const TRememberedFile* TRunMemory::RememberedAt(size_t AIndex) const {
-    return AIndex < FRows.size() && FRows[AIndex] != kNotRemembered ? &FMemory.At(FRows[AIndex]) : nullptr;
+std::optional<TRememberedDate> TRunMemory::RememberedDateAt(size_t AIndex) const {
+    if (AIndex >= FRows.size() || FRows[AIndex] == kNotRemembered) return std::nullopt;
+    const TRememberedRows& rows = FMemory.Rows();
+    return TRememberedDate{rows.Lastmod(FRows[AIndex]), rows.Fingerprint(FRows[AIndex])};
 }
 
-namespace {
-
-// Whether the memory holds the file as this run saw it; compared field by field, so that an unchanged file
-// costs no copy.
-bool SameAsRemembered(const TRememberedFile& ABefore, const TPageInfo& APage, const std::string& ALastmod,
-                      const std::string& AUrl) {
-    const THeadFacts& facts = ABefore.Facts;
-    return ABefore.Stamp == APage.Stamp && ABefore.Fingerprint == APage.Fingerprint && ABefore.Lastmod == ALastmod &&
-           ABefore.Url == AUrl && facts.Title == APage.Title && facts.IsIndex == APage.IsIndex &&
-           facts.IsFeed == APage.IsFeed && facts.IsRedirectPage == APage.IsRedirectPage &&
-           facts.CanonicalHref == APage.CanonicalHref && facts.MetaDate == APage.MetaDate &&
-           facts.Alternates == APage.Alternates;
-}
-
-} // namespace
 
 void TRunMemory::Record(size_t AIndex, std::string ASitePath, const TPageInfo& APage, std::string ALastmod,
                         std::string AUrl) {
-    const TRememberedFile* before = RememberedAt(AIndex);
-    if (!AUrl.empty()) NoteListed(before ? FRows[AIndex] : kNotRemembered, AUrl, APage.Fingerprint);
-    if (before && FFactsUsable && SameAsRemembered(*before, APage, ALastmod, AUrl)) return;
+    const size_t row = AIndex < FRows.size() ? FRows[AIndex] : kNotRemembered;
+    if (!AUrl.empty()) NoteListed(row, AUrl, APage.Fingerprint);
+    if (row != kNotRemembered && FFactsUsable && Holds(FMemory.Rows(), row, APage, ALastmod, AUrl)) return;
     FChanged.emplace_back(std::move(ASitePath), TRememberedFile{APage.Stamp, APage.Fingerprint, FactsOf(APage),
                                                                 std::move(ALastmod), std::move(AUrl)});
 }
@@ -72,9 +76,10 @@ void TRunMemory::Record(size_t AIndex, std::string ASitePath, const TPageInfo& A
 // A URL listed under the file that listed it before needs no copy: it changed when its content did. Others are kept
 // until the end of the run, when the URLs no file lists any more are known.
 void TRunMemory::NoteListed(size_t ARow, const std::string& AUrl, std::uint64_t AFingerprint) {
-    if (ARow != kNotRemembered && FMemory.At(ARow).Url == AUrl) {
+    const TRememberedRows& rows = FMemory.Rows();
+    if (ARow != kNotRemembered && rows.Url(ARow) == AUrl) {
         FStillListed[ARow] = true;
-        if (FMemory.At(ARow).Fingerprint != AFingerprint) FListed.push_back({AUrl, AFingerprint, false});
+        if (rows.Fingerprint(ARow) != AFingerprint) FListed.push_back({AUrl, AFingerprint, false});
         return;
     }
     FListed.push_back({AUrl, AFingerprint, true});
@@ -87,9 +92,9 @@ TUrlChanges TRunMemory::Changes() const {
     // The URLs the memory lists that no file listed again under the same file: removed, unless another file lists
     // them now.
     std::unordered_map<std::string_view, std::uint64_t> unclaimed;
-    for (size_t row = 0; row < FMemory.Count(); ++row)
-        if (const TRememberedFile& file = FMemory.At(row); !file.Url.empty() && !FStillListed[row])
-            unclaimed.emplace(file.Url, file.Fingerprint);
+    const TRememberedRows& rows = FMemory.Rows();
+    for (size_t row = 0; row < rows.Count(); ++row)
+        if (!rows.Url(row).empty() && !FStillListed[row]) unclaimed.emplace(rows.Url(row), rows.Fingerprint(row));
     for (const TListedUrl& listed : FListed) {
         if (!listed.Elsewhere) {
             changes.List.push_back({listed.Url, TUrlChangeKind::Changed});
@@ -114,7 +119,7 @@ TUrlChanges TRunMemory::Changes() const {
 void TRunMemory::Save() {
     std::vector<std::string> gone;
     for (size_t row = 0; row < FSeen.size(); ++row)
-        if (!FSeen[row]) gone.push_back(FMemory.PathAt(row));
+        if (!FSeen[row]) gone.emplace_back(FMemory.PathAt(row));
     if (FChanged.empty() && gone.empty() && FFactsUsable && !FValuesChanged) return;
     FMemory.SetValue(kFactsVersionKey, kFactsVersion);
     FMemory.Save(FChanged, gone);

@@ -3,11 +3,13 @@
 // dates, the files as this run saw them, and the URLs that changed in between.
 #include "generation/PageInspection.h"
 #include "generation/memory/ChangeMemory.h"
+#include "generation/memory/Lastmod.h"
 #include "generation/memory/RememberedFile.h"
 #include "project/UrlChange.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,8 +31,8 @@ public:
     void LookUp(const std::vector<std::string>& AKeptFiles, size_t ARootLength, std::vector<TFileStamp> AWalked);
     // What the inspection may take from the memory, file by file.
     const TListMemory& ForInspection() const { return FInspection; }
-    // The file AIndex as the last run left it; nullptr when it was not remembered.
-    const TRememberedFile* RememberedAt(size_t AIndex) const;
+    // What the memory says of the date of file AIndex; none when it was not remembered.
+    std::optional<TRememberedDate> RememberedDateAt(size_t AIndex) const;
 
     // Keeps file AIndex as this run saw it: ALastmod is the date below a date set by hand, AUrl the URL it is listed
     // under (empty when it is left out or is an output of the run, which it rewrites after reading it).

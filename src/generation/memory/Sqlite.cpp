@@ -44,6 +44,16 @@ void TStatement::BindCopy(int AIndex, std::string_view AValue) {
 
 std::int64_t TStatement::Int(int AColumn) const { return ::sqlite3_column_int64(FStatement, AColumn); }
 
+std::string_view TStatement::TextView(int AColumn) const {
+    const auto* text = reinterpret_cast<const char*>(::sqlite3_column_text(FStatement, AColumn));
+    const int size = ::sqlite3_column_bytes(FStatement, AColumn);
+    if (!text) {
+        if (::sqlite3_errcode(FDb) == SQLITE_NOMEM) throw std::bad_alloc();
+        return {};
+    }
+    return {text, static_cast<size_t>(size)};
+}
+
 std::string TStatement::Text(int AColumn) const {
     const auto* text = reinterpret_cast<const char*>(::sqlite3_column_text(FStatement, AColumn));
     const int size = ::sqlite3_column_bytes(FStatement, AColumn);

@@ -51,6 +51,8 @@ public:
     void BindCopy(int AIndex, std::string_view AValue);  // SQLite keeps a copy of the text
     std::int64_t Int(int AColumn) const;
     std::string Text(int AColumn) const;
+    // The same without a copy: valid until the next Step or Reset.
+    std::string_view TextView(int AColumn) const;
 
 private:
     sqlite3* FDb;
