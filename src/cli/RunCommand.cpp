@@ -53,6 +53,16 @@ void ApplyChangeOptions(TSitemapProject& AProject, const TChangeOptions& AOption
     if (AOptions.RobotsTxt) AProject.SetRobotsTxtSitemapLine(true);
 }
 
+// The folder's memory in the state folder; a state folder that cannot be used leaves the run without a memory.
+std::string UsualFolderState(const TSitemapProject& AProject) {
+    try {
+        return FolderStatePath(AProject.LocalPath());
+    } catch (const Error& e) {
+        std::fprintf(stderr, "Ohne Änderungsgedächtnis: %s\n", UserErrorText(e).c_str());
+        return "";
+    }
+}
+
 // The project's own settings of the above, put back before its file is written.
 class TKeptChangeSettings {
 public:
@@ -174,7 +184,7 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
         if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", folder));
         ApplyChangeOptions(project, AOptions.Memory,
-                           AOptions.Memory.NoState || !AOptions.Memory.State.empty() ? "" : FolderStatePath(project.LocalPath()));
+                           AOptions.Memory.NoState || !AOptions.Memory.State.empty() ? "" : UsualFolderState(project));
         RunLoaded(project, AUi.Quiet(), AOptions.Report, AOptions.Memory.Changes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", UserErrorText(e).c_str());

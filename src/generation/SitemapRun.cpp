@@ -181,9 +181,15 @@ void TSitemapRun::CollectAndFilter() {
 void TSitemapRun::OpenMemory() {
     if (!FProject.StatePath().empty()) {
         Progress("Lese das Änderungsgedächtnis...", -1, -1);
-        FMemory.emplace(FProject.StatePath());
-        if (const std::string notice = FMemory->Notice(); !notice.empty()) FNotes.push_back(notice);
-        FMemory->LookUp(FKeptFiles, FProject.LocalPath().size(), std::move(FKeptStamps));
+        // A memory that cannot be used leaves the run as one without a memory: the sitemaps come first.
+        try {
+            FMemory.emplace(FProject.StatePath());
+            if (const std::string notice = FMemory->Notice(); !notice.empty()) FNotes.push_back(notice);
+            FMemory->LookUp(FKeptFiles, FProject.LocalPath().size(), std::move(FKeptStamps));
+        } catch (const Error& e) {
+            FMemory.reset();
+            FNotes.push_back("Ohne Änderungsgedächtnis: " + UserErrorText(e));
+        }
     }
     if (FProject.GitDates()) {
         FGitDates = ReadGitDates(FProject.LocalPath(), [this] { CheckCancel(); });

@@ -208,6 +208,17 @@ TEST_F(ChangeMemoryRun, ACommittedFileTakesTheDateOfItsLastCommit) {
     EXPECT_EQ(RunForDates()["alt.html"], "2016-11-12");
 }
 
+// A state file that cannot be used at all (here a folder in its place) leaves a run without a memory, which says so.
+TEST_F(ChangeMemoryRun, AMemoryThatCannotBeUsedLeavesARunWithoutOne) {
+    f.Page("a.html", HtmlPage("A"));
+    fs::create_directory(f.Project.StatePath());
+    EXPECT_EQ(RunForDates(), (std::map<std::string, std::string>{{"a.html", "2016-11-12"}}));
+    EXPECT_THAT(Message(), HasSubstr("\r\nOhne Änderungsgedächtnis: "));
+    EXPECT_THAT(Message(), HasSubstr(f.Project.StatePath()));
+    EXPECT_FALSE(f.Project.UrlChanges().Known);
+    EXPECT_TRUE(fs::is_directory(f.Project.StatePath()));
+}
+
 // The inspection takes a file whose stamp is unchanged from the memory without reading it, and reads one whose
 // stamp differs.
 TEST(ChangeMemoryInspection, AnUnchangedStampIsNotReadAgain) {

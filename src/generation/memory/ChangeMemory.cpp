@@ -256,45 +256,86 @@ void TChangeMemory::Save(const std::vector<std::pair<std::string, TRememberedFil
     ordered.reserve(AChanged.size());
     for (const auto& row : AChanged) ordered.push_back(&row);
     std::stable_sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    SetValue(kSavedAtKey, SavedAtText());
+    BeginSave();
+    for (const std::string& path : ARemoved) RemoveFile(path);
+    for (const auto* row : ordered) SaveFile(row->first, row->second);
+    CommitSave();
+}
+
+void TChangeMemory::BeginSave() {
+    if (FSave) return;
     sqlite3* db = FDb.get();
     try {
         Execute(db, kSaveCacheSql);
-        TTransaction transaction(db);
-        {
-            TStatement remove(db, kDeleteFileSql);
-            for (const std::string& path : ARemoved) {
-                remove.Bind(1, path);
-                remove.Step();
-                remove.Reset();
-            }
-            TStatement upsert(db, kUpsertFileSql);
-            for (const auto* row : ordered) {
-                BindFileRow(upsert, row->first, row->second);
-                upsert.Step();
-                upsert.Reset();
-            }
-            TStatement value(db, kUpsertValueSql);
-            for (const auto& [key, text] : FUnsavedValues) {
-                value.Bind(1, key);
-                value.Bind(2, text);
-                value.Step();
-                value.Reset();
-            }
+        auto save = std::make_unique<TOpenSave>();
+        save->Transaction.emplace(db);
+        save->Upsert.emplace(db, kUpsertFileSql);
+        save->Remove.emplace(db, kDeleteFileSql);
+        FSave = std::move(save);
+    } catch (const TSqliteFailure& failure) {
+        AbandonSave();
+        RaiseFailure(FPath, "geschrieben", failure);
+    }
+}
+
+void TChangeMemory::SaveFile(std::string_view APath, const TRememberedFile& AFile) {
+    BeginSave();
+    Write([&] {
+        BindFileRow(*FSave->Upsert, APath, AFile);
+        FSave->Upsert->Step();
+        FSave->Upsert->Reset();
+    });
+}
+
+void TChangeMemory::RemoveFile(std::string_view APath) {
+    BeginSave();
+    Write([&] {
+        FSave->Remove->Bind(1, APath);
+        FSave->Remove->Step();
+        FSave->Remove->Reset();
+    });
+}
+
+void TChangeMemory::CommitSave() {
+    BeginSave();
+    SetValue(kSavedAtKey, SavedAtText());
+    Write([&] {
+        TStatement value(FDb.get(), kUpsertValueSql);
+        for (const auto& [key, text] : FUnsavedValues) {
+            value.Bind(1, key);
+            value.Bind(2, text);
+            value.Step();
+            value.Reset();
         }
+        FSave->Upsert.reset();
+        FSave->Remove.reset();
 #ifdef VELDRIN_TEST_HOOKS
         // Test builds: a run told so stops here, its rows written and not committed, for a test to kill it.
         if (std::getenv("VELDRIN_TEST_STOP_BEFORE_MEMORY_COMMIT")) ::raise(SIGSTOP);
 #endif
-        transaction.Commit();
-        Execute(db, kIdleCacheSql);
-    } catch (const TSqliteFailure& failure) {
-        ::sqlite3_exec(db, kIdleCacheSql, nullptr, nullptr, nullptr);
-        RaiseFailure(FPath, "geschrieben", failure);
-    }
+        FSave->Transaction->Commit();
+    });
+    AbandonSave();
     FUnsavedValues.merge(FValues);  // keys already set stay as set
     FValues = std::move(FUnsavedValues);
     FUnsavedValues.clear();
 }
+
+// A failed step ends the save: nothing of it reaches the file.
+void TChangeMemory::Write(const std::function<void()>& AStep) {
+    try {
+        AStep();
+    } catch (const TSqliteFailure& failure) {
+        AbandonSave();
+        RaiseFailure(FPath, "geschrieben", failure);
+    }
+}
+
+void TChangeMemory::AbandonSave() {
+    FSave.reset();   // statements first, then the transaction, rolled back unless committed
+    ::sqlite3_exec(FDb.get(), kIdleCacheSql, nullptr, nullptr, nullptr);
+}
+
+TChangeMemory::~TChangeMemory() { FSave.reset(); }
 
 } // namespace veldrin

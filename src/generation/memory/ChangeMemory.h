@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,12 +64,31 @@ public:
     void Save(const std::vector<std::pair<std::string, TRememberedFile>>& AChanged,
               const std::vector<std::string>& ARemoved);
 
+    // The same spread over a run, so that its files need not be held until its end: after BeginSave each SaveFile
+    // and RemoveFile is written into one open transaction, which CommitSave ends. Until then the file holds the old
+    // memory; a memory destroyed before CommitSave, or a failed write (raised as Error), leaves it so.
+    void BeginSave();
+    void SaveFile(std::string_view APath, const TRememberedFile& AFile);
+    void RemoveFile(std::string_view APath);
+    void CommitSave();
+    ~TChangeMemory();
+    TChangeMemory(const TChangeMemory&) = delete;
+    TChangeMemory& operator=(const TChangeMemory&) = delete;
+
 private:
     TChangeMemoryUnusable Open();
     void Connect(const struct stat& AFile);
     TChangeMemoryUnusable Load();
     bool LoadRows();  // false: rows out of order
     void Forget();
+    void Write(const std::function<void()>& AStep);
+    void AbandonSave();
+
+    // What a save under way holds open; the statements end before the transaction.
+    struct TOpenSave {
+        std::optional<TTransaction> Transaction;
+        std::optional<TStatement> Upsert, Remove;
+    };
 
     std::string FPath;
     TSqliteDb FDb;
@@ -76,6 +97,7 @@ private:
     TRememberedRows FRows;
     std::map<std::string, std::string, std::less<>> FValues;
     std::map<std::string, std::string, std::less<>> FUnsavedValues;
+    std::unique_ptr<TOpenSave> FSave;
 };
 
 } // namespace veldrin

@@ -52,7 +52,7 @@ const std::string& ExpectedMemorySchema() {
     return schema;
 }
 
-void BindFileRow(TStatement& AUpsert, const std::string& APath, const TRememberedFile& AFile) {
+void BindFileRow(TStatement& AUpsert, std::string_view APath, const TRememberedFile& AFile) {
     AUpsert.Bind(1, APath);
     AUpsert.Bind(2, AFile.Stamp.Size);
     AUpsert.Bind(3, AFile.Stamp.ModifiedNs);

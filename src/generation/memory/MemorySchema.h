@@ -37,7 +37,7 @@ inline constexpr const char* kSelectValuesSql = "SELECT key, value FROM run_valu
 inline constexpr const char* kUpsertValueSql = "INSERT OR REPLACE INTO run_values (key, value) VALUES (?1, ?2)";
 
 // Binds the parameters of kUpsertFileSql; the texts must live until the statement is reset.
-void BindFileRow(TStatement& AUpsert, const std::string& APath, const TRememberedFile& AFile);
+void BindFileRow(TStatement& AUpsert, std::string_view APath, const TRememberedFile& AFile);
 // Adds the current row of kSelectFilesSql.
 void AddFileRow(const TStatement& ASelect, TRememberedRows& ARows);
 

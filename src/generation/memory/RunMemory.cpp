@@ -1,5 +1,8 @@
 #include "generation/memory/RunMemory.h"
 
+#include "base/Error.h"
+#include "base/ErrorText.h"
+
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
@@ -69,8 +72,16 @@ void TRunMemory::Record(size_t AIndex, std::string ASitePath, const TPageInfo& A
     const size_t row = AIndex < FRows.size() ? FRows[AIndex] : kNotRemembered;
     if (!AUrl.empty()) NoteListed(row, AUrl, APage.Fingerprint);
     if (row != kNotRemembered && FFactsUsable && Holds(FMemory.Rows(), row, APage, ALastmod, AUrl)) return;
-    FChanged.emplace_back(std::move(ASitePath), TRememberedFile{APage.Stamp, APage.Fingerprint, FactsOf(APage),
-                                                                std::move(ALastmod), std::move(AUrl)});
+    if (!FSaveError.empty()) return;
+    // Written as the run goes, in the transaction that the end of the run commits, so that a large site's files
+    // are not held until then; a memory that cannot be written never stops the run.
+    try {
+        FMemory.SaveFile(ASitePath, TRememberedFile{APage.Stamp, APage.Fingerprint, FactsOf(APage),
+                                                    std::move(ALastmod), std::move(AUrl)});
+        FWritten = true;
+    } catch (const std::exception& e) {
+        FSaveError = UserErrorText(e);
+    }
 }
 
 // A URL listed under the file that listed it before needs no copy: it changed when its content did. Others are kept
@@ -120,9 +131,11 @@ void TRunMemory::Save() {
     std::vector<std::string> gone;
     for (size_t row = 0; row < FSeen.size(); ++row)
         if (!FSeen[row]) gone.emplace_back(FMemory.PathAt(row));
-    if (FChanged.empty() && gone.empty() && FFactsUsable && !FValuesChanged) return;
+    if (!FSaveError.empty()) throw Error(FSaveError);
+    if (!FWritten && gone.empty() && FFactsUsable && !FValuesChanged) return;
     FMemory.SetValue(kFactsVersionKey, kFactsVersion);
-    FMemory.Save(FChanged, gone);
+    for (const std::string& path : gone) FMemory.RemoveFile(path);
+    FMemory.CommitSave();
 }
 
 } // namespace veldrin

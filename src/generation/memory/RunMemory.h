@@ -39,7 +39,8 @@ public:
     void Record(size_t AIndex, std::string ASitePath, const TPageInfo& APage, std::string ALastmod, std::string AUrl);
     // The listed URLs compared with those the memory listed; Known only when there was a memory.
     TUrlChanges Changes() const;
-    // Writes what changed into the state file, in one transaction; nothing when nothing changed.
+    // Commits what changed to the state file (written as the run went, in one transaction); nothing when nothing
+    // changed. Raises Error when the memory could not be written; the old one then stays.
     void Save();
 
     std::string Value(const std::string& AKey) const { return FMemory.Value(AKey); }
@@ -65,7 +66,8 @@ private:
     std::vector<size_t> FRows;                      // per kept file: its row in the memory, or kNotRemembered
     TListMemory FInspection;
     std::vector<bool> FSeen;                        // per memory row: a kept file of this run
-    std::vector<std::pair<std::string, TRememberedFile>> FChanged;
+    bool FWritten = false;                          // a file was written into the save under way
+    std::string FSaveError;                         // why the memory could not be written
     std::vector<bool> FStillListed;                 // per memory row: its URL is listed again under it
     std::vector<TListedUrl> FListed;                // in walk order
 };
