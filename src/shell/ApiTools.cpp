@@ -10,7 +10,6 @@
 #include "shell/TaskMessageDlg.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -56,26 +55,51 @@ bool IsUrl(const std::string& name) {
     return url.isValid() && url.scheme().size() > 1;
 }
 
-bool HandToDesktop(const std::string& name, const std::string& record) {
+std::string NoProgramText(const std::string& name) {
+    return fmt::format("Es wurde kein Programm gefunden, mit dem sich \"{}\" öffnen lässt.", name);
+}
+
+// The desktop's opener runs on its own; its verdict arrives when it ends, and a refusal (no program for
+// this kind of file or address) is reported then. Without an opener nothing can be opened at all.
+bool HandToDesktop(const std::string& name, const std::string& record, bool showError) {
     if (gRecordLaunches) {
         gLaunched.push_back(record);
         return true;
     }
-    QUrl url = IsUrl(name) ? QUrl(QString::fromStdString(name)) : QUrl::fromLocalFile(QString::fromStdString(name));
-    return QDesktopServices::openUrl(url);
-}
-
-bool StartProgram(const std::string& program, const std::string& parameters) {
-    if (gRecordLaunches) {
-        gLaunched.push_back(program + " " + parameters);
-        return true;
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (showError) ShowErrorText(NoProgramText(name));
+        return false;
     }
-    return QProcess::startDetached(QString::fromStdString(program),
-                                   QProcess::splitCommand(QString::fromStdString(parameters)));
+    auto refused = [name, showError] {
+        if (showError) ShowErrorText(NoProgramText(name));
+    };
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process, [process, refused](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (code != 0 || status != QProcess::NormalExit) refused();
+    });
+    process->start(opener, {QString::fromStdString(name)});
+    if (process->waitForStarted()) return true;
+    delete process;
+    refused();
+    return false;
 }
 
 std::string CannotOpenText(const std::string& name) {
     return fmt::format("\"{}\" kann nicht geöffnet werden.", name);
+}
+
+bool StartProgram(const std::string& program, const std::string& parameters, bool showError) {
+    if (gRecordLaunches) {
+        gLaunched.push_back(program + " " + parameters);
+        return true;
+    }
+    const bool ok = QProcess::startDetached(QString::fromStdString(program),
+                                            QProcess::splitCommand(QString::fromStdString(parameters)));
+    if (!ok && showError) ShowErrorText(CannotOpenText(program));
+    return ok;
 }
 
 // Opens a document or address, or starts a program; failures are shown when asked for.
@@ -90,11 +114,9 @@ bool Launch(const std::string& fileName, const std::string& parameters, bool sho
     // Only a call that passes parameters starts a program. Documents are always handed to the
     // desktop, so a web file that happens to carry the executable bit is opened, never run.
     QFileInfo info(QString::fromStdString(fileName));
-    bool ok = !parameters.empty() && !IsUrl(fileName) && info.isFile() && info.isExecutable()
-                  ? StartProgram(fileName, parameters)
-                  : HandToDesktop(fileName, parameters.empty() ? fileName : fileName + " " + parameters);
-    if (!ok && showError) ShowErrorText(CannotOpenText(fileName));
-    return ok;
+    return !parameters.empty() && !IsUrl(fileName) && info.isFile() && info.isExecutable()
+                  ? StartProgram(fileName, parameters, showError)
+                  : HandToDesktop(fileName, parameters.empty() ? fileName : fileName + " " + parameters, showError);
 }
 
 void AppendMatches(const fs::path& folder, const std::string& piece, std::vector<std::string>& list) {

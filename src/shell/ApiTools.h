@@ -19,6 +19,8 @@ void FindFiles(const std::string& Folder, const std::string& Masks, std::vector<
 std::string FileVersionText(const std::string& FileName);   // the baked-in version for the program itself
 bool ExecuteFile(const std::string& Operation, const std::string& FileName, const std::string& Parameters,
                  int ShowCmd, bool ShowError);
+// Documents and addresses go to the desktop's opener (xdg-open): true once it has started. Without an opener,
+// or when it finds no program, the error box says so and names the file, the latter when the opener ends.
 bool OpenDocument(const std::string& FileName, bool ShowError);
 // Test hook: record instead of launching (OpenDocument/ExecuteFile calls), so tests never start a browser.
 namespace ApiToolsTestHook { void SetRecording(bool on); const std::vector<std::string>& Launched(); void Reset(); }

@@ -1,6 +1,7 @@
 #include "shell/TaskMessageDlg.h"
 
 #include "shell/ApiTools.h"
+#include "shell/LinkLabel.h"
 #include "shell/MessageText.h"
 #include "shell/TaskDialogObserver.h"
 
@@ -18,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <fmt/format.h>
@@ -88,16 +90,27 @@ bool TakeScriptedAnswer(const TTaskMessage& message, bool fallback, int& result)
     return true;
 }
 
+// The window a message belongs to: the active one, else the program's main window (a visible top-level
+// window that is no dialog), so that a message never lands in the middle of the screen while a window is open.
 QWidget* OwnerWindow() {
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() == Qt::Window) return window;
+    return nullptr;
 }
 
-void CenterOnScreen(QWidget& dialog) {
+// Centred on its owner and kept inside the owner's screen; centred on the screen without an owner.
+void CenterOnOwner(QWidget& dialog, const QWidget* owner) {
     dialog.adjustSize();
-    QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = owner ? owner->screen() : dialog.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    QRect area = screen->availableGeometry();
-    dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+    const QRect area = screen->availableGeometry();
+    QRect placed(QPoint(), dialog.size());
+    placed.moveCenter(owner ? owner->frameGeometry().center() : area.center());
+    placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() + 1 - placed.width())));
+    placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() + 1 - placed.height())));
+    dialog.move(placed.topLeft());
 }
 
 // The task dialog: bold main instruction, text with clickable links, optional expanded text
@@ -174,16 +187,19 @@ public:
 
 private:
     QLabel* NewTextLabel(const QString& name, const std::string& text) {
-        auto* label = new QLabel(MessageTextToHtml(text));
+        auto* label = new TLinkLabel(MessageTextToHtml(text));
         label->setObjectName(name);
         label->setTextFormat(Qt::RichText);
         label->setWordWrap(true);
         label->setMinimumWidth(360);
         label->setTextInteractionFlags(Qt::TextBrowserInteraction);
         label->setOpenExternalLinks(false);
-        // A link opens in the desktop's handler; the question stays open.
-        connect(label, &QLabel::linkActivated, this,
-                [](const QString& url) { OpenDocument(url.toStdString(), true); });
+        // A link opens in the desktop's handler; the question stays open, and Enter then answers it with the
+        // default button rather than opening the link again.
+        connect(label, &QLabel::linkActivated, this, [this](const QString& url) {
+            OpenDocument(url.toStdString(), true);
+            if (FDefaultButton) FDefaultButton->setFocus(Qt::OtherFocusReason);
+        });
         return label;
     }
 
@@ -205,9 +221,11 @@ private:
             defaultButton->setDefault(true);
             defaultButton->setFocus();
         }
+        FDefaultButton = defaultButton;
     }
 
     bool FCancelAllowed;
+    QPushButton* FDefaultButton = nullptr;
 };
 
 // The standard message box, with Escape and the close box bound by the same rule as the task dialog.
@@ -294,8 +312,9 @@ int TaskMessageDlgFull(const std::string& Title, const std::string& Text, const 
     int result = mrNone;
     if (TakeScriptedAnswer(m, false, result)) return result;
 
-    TAppTaskMessageDlg dialog(m, OwnerWindow());
-    CenterOnScreen(dialog);
+    QWidget* owner = OwnerWindow();
+    TAppTaskMessageDlg dialog(m, owner);
+    CenterOnOwner(dialog, owner);
     ObserveShownDialog(dialog, dialog.windowTitle(), QString::fromStdString(Title), MessageTextToPlain(Text),
                        [&dialog](int r) { return dialog.ButtonFor(r); });
     return dialog.exec();

@@ -35,25 +35,25 @@ QRect StoredBounds(const QWidget& window, const TAppSettings& s) {
 
 } // namespace
 
-QRect FitOntoScreens(const QRect& wanted, const QList<QRect>& available, qsizetype primary) {
+QRect FitOntoScreens(const QRect& wanted, const QList<QRect>& available, qsizetype primary, const QMargins& frame) {
     if (available.isEmpty() || primary < 0 || primary >= available.size()) return wanted;
     for (const QRect& screen : available)
         if (screen.contains(wanted)) return wanted;
+    QRect fitted = wanted.marginsAdded(frame);
     qsizetype best = -1;
     qint64 bestArea = 0;
     for (qsizetype i = 0; i < available.size(); ++i)
-        if (qint64 area = Area(available[i].intersected(wanted)); area > bestArea) {
+        if (qint64 area = Area(available[i].intersected(fitted)); area > bestArea) {
             best = i;
             bestArea = area;
         }
-    QRect fitted = wanted;
     const QRect& screen = available[best >= 0 ? best : primary];
     if (best < 0) fitted.moveLeft(screen.left() + kLeftOnNewScreen);
     fitted.setWidth(std::min(fitted.width(), screen.width()));
     fitted.setHeight(std::min(fitted.height(), screen.height()));
     fitted.moveLeft(std::clamp(fitted.left(), screen.left(), screen.left() + screen.width() - fitted.width()));
     fitted.moveTop(std::clamp(fitted.top(), screen.top(), screen.top() + screen.height() - fitted.height()));
-    return fitted;
+    return fitted.marginsRemoved(frame);
 }
 
 // Left, Top, Width and Height hold the window's normal bounds without the frame that the window manager adds:
@@ -69,7 +69,7 @@ void ApplyWindowPlacement(QWidget& window, const TAppSettings& s) {
         if (screen == QGuiApplication::primaryScreen()) primary = available.size();
         available << screen->availableGeometry();
     }
-    window.setGeometry(FitOntoScreens(wanted, available, primary));
+    window.setGeometry(FitOntoScreens(wanted, available, primary, FrameAllowance));
     if (s.WindowState == 2) window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 

@@ -98,6 +98,10 @@ TFileTagsView::TFileTagsView(TFileTagsModel* model, QWidget* parent)
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // A new or edited row may hold a longer text than the columns were fitted to.
+    auto refit = [this] { FitColumns(FFileNameMaxWidth); };
+    connect(FModel, &QAbstractItemModel::rowsInserted, this, refit);
+    connect(FModel, &QAbstractItemModel::dataChanged, this, refit);
 }
 
 void TFileTagsView::SetPickLists(const QStringList& priorities, const QStringList& changefreqs) {
@@ -136,6 +140,7 @@ void TFileTagsView::FocusRecord(int record) {
 }
 
 void TFileTagsView::FitColumns(int fileNameMaxWidth) {
+    FFileNameMaxWidth = fileNameMaxWidth;
     if (!isVisible()) {
         FFitPending = true;
         return;

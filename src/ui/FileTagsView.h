@@ -29,6 +29,7 @@ public:
     void FocusRecord(int record);            // focuses and selects it
     // Columns sized to their contents, the file-name column to at most this width. A table not on
     // screen has no width yet: it fits itself when it is shown, to at most half its width then.
+    // Added and changed rows fit the columns again, to the width given last.
     void FitColumns(int fileNameMaxWidth);
 
     static QString EmptyText();
@@ -43,6 +44,7 @@ private:
     class TDelegate;
     TDelegate* FDelegate;
     bool FFitPending = false;
+    int FFileNameMaxWidth = 0;
 };
 
 } // namespace veldrin

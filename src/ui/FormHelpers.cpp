@@ -1,6 +1,7 @@
 #include "ui/FormHelpers.h"
 
 #include "base/ErrorText.h"
+#include "shell/LinkLabel.h"
 #include "shell/TaskMessageDlg.h"
 
 #include <QAction>
@@ -57,7 +58,7 @@ QString LinkHtml(const QString& text, const QString& target) {
 } // namespace
 
 QLabel* NewLinkLabel(const QString& text, const QString& target, QWidget* parent) {
-    auto* label = new QLabel(LinkHtml(text, target), parent);
+    auto* label = new TLinkLabel(LinkHtml(text, target), parent);
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     label->setOpenExternalLinks(false);

@@ -225,6 +225,8 @@ private:
     int FindProjectEntry(const std::string& name) const;   // -1 when the list does not hold the name
     void SelectProjectEntry(const std::string& name);   // without a change event
     void DecideSpecialSite();
+    // The save question when a changed project is left: false when the user stays with it.
+    bool ConfirmLeaveProject();
     void GuessServerDefaultFilename(const std::string& folder);
     void PageChanged(int index);
     void SetProgressPaused(bool paused);

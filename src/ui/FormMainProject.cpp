@@ -219,26 +219,32 @@ void TFormMain::ActSaveProjectExecute() {
 
 void TFormMain::ActSaveProjectUpdate() { SetEnabledIfChanged(ActSaveProject, FProject && FProjectModified); }
 
+bool TFormMain::ConfirmLeaveProject() {
+    if (!FProjectModified || !FProject) return true;
+    switch (ConfirmSaveChanges()) {
+    case mrYes: SaveProject(FProject->Name()); return true;
+    case mrNo: return true;
+    default: return false;
+    }
+}
+
 void TFormMain::CoboxProjectChange() {
-    if (FProjectModified && FProject) {
-        // The open project's entry again, so that the list never names another project while this one is open.
-        auto reselectOpenProject = [this] {
-            QSignalBlocker block(CoboxProject);
-            CoboxProject->setCurrentIndex(FindProjectEntry(FProject->Name()));
-        };
-        switch (ConfirmSaveChanges()) {
-        case mrYes:
-            try {
-                SaveProject(FProject->Name());
-            } catch (...) {
-                // Otherwise a later "Projekt speichern" would write this project into the other one's file.
-                reselectOpenProject();
-                throw;
-            }
-            break;
-        case mrNo: break;
-        default: reselectOpenProject(); return;
-        }
+    // The open project's entry again, so that the list never names another project while this one is open.
+    auto reselectOpenProject = [this] {
+        QSignalBlocker block(CoboxProject);
+        CoboxProject->setCurrentIndex(FindProjectEntry(FProject->Name()));
+    };
+    bool leave = false;
+    try {
+        leave = ConfirmLeaveProject();
+    } catch (...) {
+        // Otherwise a later "Projekt speichern" would write this project into the other one's file.
+        reselectOpenProject();
+        throw;
+    }
+    if (!leave) {
+        reselectOpenProject();
+        return;
     }
     if (CoboxProject->currentIndex() >= 0) LoadProject(S(CoboxProject->currentText()));
     DecideSpecialSite();
@@ -271,6 +277,7 @@ void TFormMain::BtnNewProjectClick() {
     if (name.empty()) return;
     ValidateProjectName(name);
     if (ProjectExists(FApplPath, name) || FindProjectEntry(name) >= 0) throw Error(fmt::format("\"{}\" ist bereits vorhanden.", name));
+    if (!ConfirmLeaveProject()) return;
     CloseProject();
     try {
         FProject = std::make_unique<TSitemapProject>();

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -174,6 +175,8 @@ void TFormMain::CreateActions() {
     };
     ActExecute = action("&Sitemaps erstellen", &TFormMain::ActExecuteExecute);
     ActSaveProject = action("&Projekt speichern", &TFormMain::ActSaveProjectExecute);
+    ActSaveProject->setShortcut(QKeySequence::Save);   // Strg+S on every page of the window
+    addAction(ActSaveProject);
     ActOpenDomainURL = action("&URL öffnen", &TFormMain::ActOpenDomainURLExecute);
     ActFileOptNew = action("&Neu...", &TFormMain::ActFileOptNewExecute);
     ActFileOptEdit = action("&Bearbeiten...", &TFormMain::ActFileOptEditExecute);

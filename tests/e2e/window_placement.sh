@@ -106,4 +106,15 @@ toggle_maximised no
 close_program
 [ "$(form_value WindowState)" = 0 ] || fail "WindowState nach Start 4: $(form_value WindowState)"
 [ "$(placement)" = "100 80 820 560" ] || fail "Platz nach Start 4: $(placement)"
+
+# Start 5: at twice the scale the stored place no longer fits the screen; the window comes back on it
+# with its frame, title bar included.
+frame_extent() { xprop -id "$window" _NET_FRAME_EXTENTS | sed -n "s/.*= *//p" | cut -d, -f"$1" | tr -d ' '; }
+QT_SCALE_FACTOR=2 open_program
+read -r x y _ _ <<<"$(client_geometry)"
+for _ in $(seq 1 100); do [ -n "$(frame_extent 3)" ] && break; sleep 0.1; done
+left=$((x - $(frame_extent 1)))
+top=$((y - $(frame_extent 3)))
+[ "$left" -ge 0 ] && [ "$top" -ge 0 ] || fail "Rahmen nach doppelter Skalierung außerhalb des Bildschirms: $left $top"
+close_program
 echo "Ende-zu-Ende-Test der Fensterposition bestanden."

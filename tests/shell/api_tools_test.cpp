@@ -7,6 +7,7 @@
 #include "support/ShellTestHooks.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -134,6 +135,45 @@ private slots:
                  (TList{page, "https://www.veldrin.example/sitemap/", "mailto:info@veldrin.example",
                         program + " /nocopy"}));
         QVERIFY(TaskDialogTestHook::Asked().empty());
+    }
+
+    // Documents go to the desktop's opener; where there is none, or where it finds no program, the message
+    // names the document.
+    void openerThatIsMissingOrRefusesIsReported_data() {
+        QTest::addColumn<QString>("opener");   // the script's body; empty: no opener on the path
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("kein xdg-open") << QString() << true;
+        QTest::newRow("xdg-open findet kein Programm") << "exit 3" << true;
+        QTest::newRow("xdg-open öffnet") << "exit 0" << false;
+    }
+    void openerThatIsMissingOrRefusesIsReported() {
+        QFETCH(QString, opener);
+        QFETCH(bool, reported);
+        QTemporaryDir dir;
+        const std::string page = Put(dir, "Mein Ordner/sitemap.html");
+        const std::string bin = dir.path().toStdString() + "/bin";
+        fs::create_directory(bin);
+        if (!opener.isEmpty()) {
+            const std::string script = Put(dir, "bin/xdg-open",
+                                           "#!/bin/sh\nprintf '%s' \"$1\" > \"" + bin + "/argument\"\n" +
+                                               opener.toStdString() + "\n");
+            fs::permissions(script, fs::perms::owner_all);
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString(bin));
+        ApiToolsTestHook::SetRecording(false);
+        TaskDialogTestHook::PushAnswer(mrOk);
+        const bool accepted = OpenDocument(page, true);
+        qputenv("PATH", path);
+        QCOMPARE(accepted, !opener.isEmpty());
+        // The opener's verdict arrives when it has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(QCoreApplication::instance()->findChildren<QProcess*>().isEmpty(), 60000);
+        QCoreApplication::processEvents();
+        if (!opener.isEmpty()) QCOMPARE(ReadFileBytes(bin + "/argument"), page);
+        QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(reported ? 1 : 0));
+        if (reported)
+            QCOMPARE(TaskDialogTestHook::Asked()[0].Message.Text,
+                     "Es wurde kein Programm gefunden, mit dem sich \"" + page + "\" öffnen lässt.");
     }
 
     void execValueQuotesEverythingThatNeedsIt_data() {

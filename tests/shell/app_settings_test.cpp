@@ -293,21 +293,29 @@ private slots:
     void placementComesBackOnTheScreens_data() {
         QTest::addColumn<QRect>("stored");
         QTest::addColumn<QRect>("expected");
+        QTest::addColumn<QMargins>("frame");
         // Two screens side by side, the right one higher up; 30 pixels of panel on the left one.
-        QTest::newRow("auf dem linken") << QRect(100, 100, 800, 600) << QRect(100, 100, 800, 600);
-        QTest::newRow("auf dem rechten") << QRect(2000, -100, 800, 600) << QRect(2000, -100, 800, 600);
-        QTest::newRow("Bildschirm fehlt") << QRect(5000, 100, 800, 600) << QRect(50, 100, 800, 600);
-        QTest::newRow("oben darüber") << QRect(100, -40, 800, 600) << QRect(100, 30, 800, 600);
-        QTest::newRow("links daneben") << QRect(-200, 100, 800, 600) << QRect(0, 100, 800, 600);
-        QTest::newRow("über die Kante") << QRect(1500, 500, 800, 600) << QRect(1120, 480, 800, 600);
-        QTest::newRow("meist rechts") << QRect(1800, 0, 800, 600) << QRect(1920, 0, 800, 600);
-        QTest::newRow("zu groß") << QRect(0, 0, 3000, 2000) << QRect(0, 30, 1920, 1050);
+        QTest::newRow("auf dem linken") << QRect(100, 100, 800, 600) << QRect(100, 100, 800, 600) << QMargins();
+        QTest::newRow("auf dem rechten") << QRect(2000, -100, 800, 600) << QRect(2000, -100, 800, 600) << QMargins();
+        QTest::newRow("Bildschirm fehlt") << QRect(5000, 100, 800, 600) << QRect(50, 100, 800, 600) << QMargins();
+        QTest::newRow("oben darüber") << QRect(100, -40, 800, 600) << QRect(100, 30, 800, 600) << QMargins();
+        QTest::newRow("links daneben") << QRect(-200, 100, 800, 600) << QRect(0, 100, 800, 600) << QMargins();
+        QTest::newRow("über die Kante") << QRect(1500, 500, 800, 600) << QRect(1120, 480, 800, 600) << QMargins();
+        QTest::newRow("meist rechts") << QRect(1800, 0, 800, 600) << QRect(1920, 0, 800, 600) << QMargins();
+        QTest::newRow("zu groß") << QRect(0, 0, 3000, 2000) << QRect(0, 30, 1920, 1050) << QMargins();
+        // With a frame around the window: a window that fits stays; one moved brings its title bar onto the screen.
+        const QMargins frame(4, 30, 4, 4);
+        QTest::newRow("am Rand, mit Rahmen") << QRect(0, 30, 800, 600) << QRect(0, 30, 800, 600) << frame;
+        QTest::newRow("oben darüber, mit Rahmen") << QRect(100, -40, 800, 600) << QRect(100, 60, 800, 600) << frame;
+        QTest::newRow("Bildschirm fehlt, mit Rahmen") << QRect(5000, 100, 800, 600) << QRect(54, 100, 800, 600) << frame;
+        QTest::newRow("zu groß, mit Rahmen") << QRect(0, 0, 3000, 2000) << QRect(4, 60, 1912, 1016) << frame;
     }
     void placementComesBackOnTheScreens() {
         QFETCH(QRect, stored);
         QFETCH(QRect, expected);
+        QFETCH(QMargins, frame);
         const QList<QRect> screens{QRect(0, 30, 1920, 1050), QRect(1920, -200, 1280, 1024)};
-        QCOMPARE(FitOntoScreens(stored, screens, 0), expected);
+        QCOMPARE(FitOntoScreens(stored, screens, 0, frame), expected);
     }
 
     void storedPlacementIsFittedOntoTheRealScreen() {
@@ -320,7 +328,7 @@ private slots:
         s.Height = 300;
         QWidget w;
         ApplyWindowPlacement(w, s);
-        QCOMPARE(w.pos(), QPoint(screen.left() + 50, screen.top()));
+        QCOMPARE(w.pos(), QPoint(screen.left() + 50 + FrameAllowance.left(), screen.top() + FrameAllowance.top()));
         QCOMPARE(w.size(), QSize(500, 300));
     }
 
@@ -353,7 +361,7 @@ private slots:
         ApplyWindowPlacement(w, s);
         QVERIFY2(screen.contains(w.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w.x()).arg(w.y())
                                                                 .arg(w.width()).arg(w.height())));
-        QCOMPARE(w.size(), expectedSize.isValid() ? expectedSize : screen.size());
+        QCOMPARE(w.size(), expectedSize.isValid() ? expectedSize : screen.marginsRemoved(FrameAllowance).size());
     }
 
     void missingPlacementKeysKeepTheWindowsValues() {

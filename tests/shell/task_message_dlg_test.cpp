@@ -269,6 +269,47 @@ private slots:
         QVERIFY(expandedShownAfter);
     }
 
+    // A clicked link has opened; Enter then answers the question with the default button.
+    void returnAfterALinkClickPressesTheDefaultButton() {
+        int result = WithDialog(
+            [] {
+                return TaskMessageDlgTitled("T", "<a href=\"https://beispiel.example/\">hier klicken</a>",
+                                            TMsgDlgType::mtInformation, mbOK | mbCancel, mbOK);
+            },
+            [](QWidget* d) {
+                auto* content = d->findChild<QLabel*>(QStringLiteral("ContentText"));
+                QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(content->contentsRect().left() + 5, content->height() / 2));
+                QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return);
+                if (d->isVisible()) Button(d, mrCancel)->click();
+            });
+        QCOMPARE(ApiToolsTestHook::Launched(), (std::vector<std::string>{"https://beispiel.example/"}));
+        QCOMPARE(result, mrOk);
+    }
+
+    // Messages appear over the program's window, not in the middle of the screen.
+    void messagesCentreOnTheMainWindow_data() {
+        QTest::addColumn<bool>("taskDialog");
+        QTest::newRow("Aufgabendialog") << true;
+        QTest::newRow("Meldungsfenster") << false;
+    }
+    void messagesCentreOnTheMainWindow() {
+        QFETCH(bool, taskDialog);
+        SetTaskDialogAvailable(taskDialog);
+        QWidget main;
+        main.setGeometry(10, 20, 560, 420);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QPoint centre;
+        WithDialog([] { return TaskMessageDlgPlain("Wo?", TMsgDlgType::mtInformation, mbOK, mbOK); },
+                   [&](QWidget* d) {
+                       centre = d->frameGeometry().center();
+                       Button(d, mrOk)->click();
+                   });
+        const QPoint offset = centre - main.frameGeometry().center();
+        // Rounding aside: the screen's centre lies a hundred pixels away.
+        QVERIFY2(std::abs(offset.x()) <= 3 && std::abs(offset.y()) <= 3, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
     void expandButtonDefaultsToEinblenden() {
         QString caption;
         bool instructionHidden = false;

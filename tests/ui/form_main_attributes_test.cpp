@@ -175,6 +175,31 @@ private slots:
         QVERIFY(!QTest::currentTestFailed());
     }
 
+    // A row added or changed through the dialog widens the file-name column to its whole name at once.
+    void newAndChangedRowsShowTheirWholeText() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf, [](TSitemapProject& p) { p.FileOptions().Add("a.html", "", "", "", ""); });
+        form->PageControl->setCurrentWidget(form->TabShAttributes);
+        QApplication::processEvents();
+        const QString added = QStringLiteral("unterordner\\eine-laengere-seite.html");
+        const QString changed = QStringLiteral("unterordner\\eine-noch-viel-laengere-seite.html");
+        auto shownWhole = [&](const QString& name) {
+            return form->tvFileTags->columnWidth(TFileTagsModel::colFileName) >=
+                   form->tvFileTags->fontMetrics().horizontalAdvance(name);
+        };
+        QVERIFY(!shownWhole(added));
+        TModalDriver driver;
+        driver.Expect(FillDialog(added, -1, {}));
+        QTest::mouseClick(form->BtnFileOptNew, Qt::LeftButton);
+        QVERIFY(shownWhole(added));
+        driver.Expect(FillDialog(changed, -1, {}));
+        form->ApplicationIdle();
+        QTest::mouseClick(form->BtnFileOptEdit, Qt::LeftButton);   // the new row is the focused one
+        QCOMPARE(driver.Unexpected(), 0);
+        QCOMPARE(DisplayedNames(*form), (QStringList{"a.html", changed}));
+        QVERIFY(shownWhole(changed));
+    }
+
     void pickListColumnsOfferOnlyListValues() {
         TProgramFolder pf;
         auto form = OpenForm(pf, [](TSitemapProject& p) { p.FileOptions().Add("a.html", "0.3", "", "", ""); });

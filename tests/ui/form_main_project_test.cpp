@@ -185,13 +185,12 @@ private slots:
         pf.WriteProject("A");
         WriteSettings("[Options]\r\nLastProject=A\r\n");
         auto form = NewForm();
-        form->MemoNote->setPlainText(QStringLiteral("verworfen"));
         UiDialogTestHook::PushAnswer(std::string("  Neu  "));
         QTest::mouseClick(form->BtnNewProject, Qt::LeftButton);
         QCOMPARE(UiDialogTestHook::Requests().size(), size_t(1));
         QCOMPARE(UiDialogTestHook::Requests()[0].Title, std::string("Neues Projekt"));
         QCOMPARE(UiDialogTestHook::Requests()[0].Prompt, std::string("Projektname"));
-        QVERIFY(TaskDialogTestHook::Asked().empty());   // unsaved changes are dropped without a question
+        QVERIFY(TaskDialogTestHook::Asked().empty());   // nothing changed: no question
         QVERIFY(std::filesystem::exists(pf.Folder() + "Neu.prj.xml"));
         QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("Neu"));
         QCOMPARE(form->CoboxProject->currentIndex(), form->CoboxProject->count() - 1);
@@ -199,13 +198,60 @@ private slots:
         QCOMPARE(form->MemoExcludeFiles->toPlainText().split('\n').size(), 6);
         QCOMPARE(form->MemoNote->toPlainText(), QStringLiteral("(Hier können Sie beliebige Notizen zum Projekt hinterlegen)"));
         QVERIFY(form->windowTitle().startsWith(QStringLiteral("Neu - Veldrin")));
-        QVERIFY(Notes(pf.Folder() + "A.prj.xml").find("verworfen") == std::string::npos);
         // Saving the new project's changes (switching away) writes its own file, not "unbenannt".
         form->MemoNote->setPlainText(QStringLiteral("Notiz"));
         TaskDialogTestHook::PushAnswer(mrYes);
         form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("A"));
         QVERIFY(Notes(pf.Folder() + "Neu.prj.xml").find("Notiz") != std::string::npos);
         QVERIFY(!std::filesystem::exists(pf.Folder() + "unbenannt.prj.xml"));
+    }
+
+    // Like switching and closing: a changed project is left only after the save question.
+    void newProjectAsksToSaveChanges_data() { switchingAsksToSaveChanges_data(); }
+    void newProjectAsksToSaveChanges() {
+        QFETCH(int, answer);
+        TProgramFolder pf;
+        const std::string fileA = pf.WriteProject("A");
+        WriteSettings("[Options]\r\nLastProject=A\r\n");
+        auto form = NewForm();
+        form->MemoNote->setPlainText(QStringLiteral("geändert"));
+        UiDialogTestHook::PushAnswer(std::string("Neu"));
+        TaskDialogTestHook::PushAnswer(answer);
+        QTest::mouseClick(form->BtnNewProject, Qt::LeftButton);
+        QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(1));
+        QCOMPARE(QString::fromStdString(TaskDialogTestHook::Asked()[0].Message.Title), QStringLiteral("Speichern?"));
+        QCOMPARE(Notes(fileA).find("geändert") != std::string::npos, answer == mrYes);
+        if (answer == mrCancel) {
+            QVERIFY(!std::filesystem::exists(pf.Folder() + "Neu.prj.xml"));
+            QCOMPARE(form->Project()->Name(), std::string("A"));
+            QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("A"));
+            QCOMPARE(form->MemoNote->toPlainText(), QStringLiteral("geändert"));
+            QVERIFY(form->ProjectModified());
+            return;
+        }
+        QCOMPARE(form->Project()->Name(), std::string("Neu"));
+        QVERIFY(!form->ProjectModified());
+    }
+
+    // Strg+S saves from every page, as the button does; without changes it does nothing.
+    void ctrlSSavesTheProject() {
+        TProgramFolder pf;
+        const std::string file = pf.WriteProject("A");
+        WriteSettings("[Options]\r\nLastProject=A\r\n");
+        auto form = NewForm();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->PageControl->setCurrentWidget(form->TabShNote);
+        form->MemoNote->setFocus();
+        QTest::keyClicks(form->MemoNote, QStringLiteral("Tastatur"));
+        form->ApplicationIdle();
+        QVERIFY(form->ProjectModified());
+        const QString typed = form->MemoNote->toPlainText();
+        QTest::keyClick(form->MemoNote, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!form->ProjectModified());
+        QVERIFY(Notes(file).find("Tastatur") != std::string::npos);
+        QCOMPARE(form->MemoNote->toPlainText(), typed);   // the key typed nothing
+        QVERIFY(TaskDialogTestHook::Asked().empty());
     }
 
     void newProjectNamesThatAreRefused_data() {
