@@ -1,11 +1,20 @@
-// The Start page: the six steps from choosing a project to the run.
+// The Start page: its six steps, and the tidying of the folder and the URL typed into them.
+#include "ui/StartPage.h"
+
 #include "base/Constants.h"
+#include "base/Files.h"
+#include "base/Text.h"
+#include "project/SitemapProject.h"
+#include "shell/ApiTools.h"
+#include "shell/TaskMessageDlg.h"
 #include "ui/FormHelpers.h"
-#include "ui/FormMain.h"
+#include "ui/UiDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <filesystem>
 
 namespace veldrin {
 
@@ -36,10 +46,21 @@ W* Steady(W* widget) {
     return widget;
 }
 
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// The characters a site URL may hold without a warning.
+bool IsAllowedUrlChar(char c) {
+    return c == '-' || c == '.' || c == '/' || c == ':' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+}
+
 } // namespace
 
-void TFormMain::CreateStartPage() {
-    QWidget* page = TabShStart;
+TStartPage::TStartPage(QAction* saveProject, QAction* execute, QAction* openDomainURL, std::function<void()> onChange)
+    : FOnChange(std::move(onChange)) {
+    QWidget* page = this;
     LinkLabelInfo = Steady(NewLinkLabel(QStringLiteral("Info und Impressum"), QStringLiteral("info"), page));
 
     CoboxProject = new QComboBox(page);
@@ -61,7 +82,7 @@ void TFormMain::CreateStartPage() {
     CoboxDomainURL->lineEdit()->setPlaceholderText(QStringLiteral("z. B. https://www.meine-seite.example/"));
     LabelDomainURL = StepLabel("&3. URL der Internetseite eingeben", CoboxDomainURL, page);
     BtnTestURL = new QPushButton(page);
-    BindButtonToAction(BtnTestURL, ActOpenDomainURL);
+    BindButtonToAction(BtnTestURL, openDomainURL);
 
     CoboxServerDefaultFilename = new QComboBox(page);
     CoboxServerDefaultFilename->setEditable(true);
@@ -82,9 +103,9 @@ void TFormMain::CreateStartPage() {
         Steady(NewLinkLabel(QStringLiteral("sitemap.html öffnen"), Q(SitemapHtmlFileName), page));
 
     BtnSaveProject = new QPushButton(page);
-    BindButtonToAction(BtnSaveProject, ActSaveProject);
+    BindButtonToAction(BtnSaveProject, saveProject);
     BtnExecute = new QPushButton(page);
-    BindButtonToAction(BtnExecute, ActExecute);
+    BindButtonToAction(BtnExecute, execute);
     LabelExecute = StepLabel("&6. Fertigstellen", BtnExecute, page);
     BtnCancel = new QPushButton(QStringLiteral("Abbrechen..."), page);
     BtnCancel->hide();
@@ -147,38 +168,128 @@ void TFormMain::CreateStartPage() {
     grid->addWidget(LabelSpecialSite, row++, 0, 1, 3);
     grid->setRowStretch(row, 1);
 
-    connect(CoboxProject, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { CoboxProjectChange(); }); });
-    connect(BtnNewProject, &QPushButton::clicked, this, [this] { Guarded([this] { BtnNewProjectClick(); }); });
-    connect(EditLocalPath, &QLineEdit::textChanged, this, [this] { ProjectOptionChange(); });
+    connect(EditLocalPath, &QLineEdit::textChanged, this, [this] { FOnChange(); });
     connect(EditLocalPathButton, &QAction::triggered, this,
             [this] { Guarded([this] { EditLocalPathRightButtonClick(); }); });
-    connect(CoboxDomainURL, &QComboBox::editTextChanged, this, [this] { ProjectOptionChange(); });
-    // Typing the index file name raises no event; only a pick from the list does.
-    connect(CoboxServerDefaultFilename, &QComboBox::activated, this,
-            [this](int index) { CoboxServerDefaultFilenameSelect(index); });
+    connect(CoboxDomainURL, &QComboBox::editTextChanged, this, [this] { FOnChange(); });
     for (QCheckBox* box : {CBCheckURL, CBCreateSitemapXML, CBCreateSitemapHTML})
-        connect(box, &QCheckBox::toggled, this, [this] { ProjectOptionChange(); });
+        connect(box, &QCheckBox::toggled, this, [this] { FOnChange(); });
     for (QLabel* link : {LinkLabelOpenSitemapXML, LinkLabelOpenSitemapHTML})
         connect(link, &QLabel::linkActivated, this, [this](const QString& l) { LinkLabelShellexecuteLinkClick(l); });
-    connect(LinkLabelDocu2, &QLabel::linkActivated, this, [this](const QString& l) { LinkLabelURLLinkClick(l); });
-    connect(LinkLabelInfo, &QLabel::linkActivated, this, [this] { LinkLabelInfoLinkClick(); });
-    connect(LinkLabelEnhanced, &QLabel::linkActivated, this, [this] { LinkLabelEnhancedLinkClick(); });
-    connect(BtnCancel, &QPushButton::clicked, this, [this] { Guarded([this] { BtnCancelClick(); }); });
+    connect(LinkLabelDocu2, &QLabel::linkActivated, this, [](const QString& l) { OpenDocument(S(l), true); });
+    for (QWidget* w : std::initializer_list<QWidget*>{EditLocalPath, CoboxDomainURL}) w->installEventFilter(this);
 }
 
-void TFormMain::CreateActions() {
-    auto action = [this](const char* caption, auto handler) {
-        auto* act = new QAction(QString::fromUtf8(caption), this);
-        connect(act, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
-        return act;
-    };
-    ActExecute = action("&Sitemaps erstellen", &TFormMain::ActExecuteExecute);
-    ActSaveProject = action("&Projekt speichern", &TFormMain::ActSaveProjectExecute);
-    ActOpenDomainURL = action("&URL öffnen", &TFormMain::ActOpenDomainURLExecute);
-    ActFileOptNew = action("&Neu...", &TFormMain::ActFileOptNewExecute);
-    ActFileOptEdit = action("&Bearbeiten...", &TFormMain::ActFileOptEditExecute);
-    ActFileOptDelete = action("&Löschen...", &TFormMain::ActFileOptDeleteExecute);
-    ActFileOptSearch = action("&Suchen...", &TFormMain::ActFileOptSearchExecute);
+bool TStartPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Leaving a field means focus moving elsewhere in the window, not a popup or another window.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            if (watched == EditLocalPath)
+                Guarded([this] { EditLocalPathExit(); });
+            else if (watched == CoboxDomainURL)
+                Guarded([this] { CoboxDomainURLExit(); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TStartPage::UpdateControlStates(bool idle, bool projectOpen) {
+    const bool e = idle && projectOpen;
+    for (QWidget* w : std::initializer_list<QWidget*>{CoboxProject, LabelProject, BtnNewProject})
+        SetEnabledIfChanged(w, idle);
+    for (QWidget* w : std::initializer_list<QWidget*>{EditLocalPath, LabelLocalPath, CoboxDomainURL, LabelDomainURL,
+                                                     CoboxServerDefaultFilename, LabelServerDefaultFilename, CBCheckURL,
+                                                     LabelCheckURL, CBCreateSitemapXML, CBCreateSitemapHTML})
+        SetEnabledIfChanged(w, e);
+    SetEnabledIfChanged(EditLocalPathButton, e);
+    SetVisibleIfChanged(LinkLabelEnhanced, e);
+    const std::string folder = S(EditLocalPath->text());
+    SetVisibleIfChanged(LinkLabelOpenSitemapXML, e && FileExists(folder + SitemapXmlFileName));
+    SetVisibleIfChanged(LinkLabelOpenSitemapHTML, e && FileExists(folder + SitemapHtmlFileName));
+}
+
+void TStartPage::ProjectToPage(const TSitemapProject& p) {
+    EditLocalPath->setText(Q(p.LocalPath()));
+    CoboxDomainURL->setEditText(Q(p.DomainURL()));
+    CoboxServerDefaultFilename->setEditText(Q(p.ServerDefaultFilename()));
+    CBCheckURL->setChecked(p.CheckURL());
+    CBCreateSitemapXML->setChecked(p.CreateXML());
+    CBCreateSitemapHTML->setChecked(p.CreateHTML());
+}
+
+void TStartPage::PageToProject(TSitemapProject& p) {
+    // An empty folder stays empty: it must never stand for the file-system root.
+    const QString folder = Q(WithTrailingSlash(S(EditLocalPath->text())));
+    if (EditLocalPath->text() != folder) EditLocalPath->setText(folder);
+    QString url = CoboxDomainURL->currentText();
+    if (!url.isEmpty() && !url.endsWith(QLatin1Char('/'))) CoboxDomainURL->setEditText(url + QLatin1Char('/'));
+
+    p.SetLocalPath(S(EditLocalPath->text()));
+    p.SetDomainURL(S(CoboxDomainURL->currentText()));
+    p.SetServerDefaultFilename(S(CoboxServerDefaultFilename->currentText()));
+    p.SetCheckURL(CBCheckURL->isChecked());
+    p.SetCreateXML(CBCreateSitemapXML->isChecked());
+    p.SetCreateHTML(CBCreateSitemapHTML->isChecked());
+}
+
+void TStartPage::EditLocalPathExit() {
+    if (EditLocalPath->text().isEmpty()) return;
+    const QString folder = Q(WithTrailingSlash(S(EditLocalPath->text())));
+    if (folder != EditLocalPath->text()) EditLocalPath->setText(folder);
+    GuessServerDefaultFilename(S(folder));
+}
+
+void TStartPage::GuessServerDefaultFilename(const std::string& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec) || !CoboxServerDefaultFilename->currentText().isEmpty()) return;
+    static const char* const kIndexNames[] = {"index.html", "index.htm",    "index.shtml",
+                                              "index.php",  "index.php3",   "index.php4",
+                                              "default.html", "default.htm", "default.shtml"};
+    for (const char* name : kIndexNames) {
+        if (!std::filesystem::is_regular_file(folder + name, ec)) continue;
+        // Setting the box's text by program raises no event of its own.
+        QSignalBlocker block(CoboxServerDefaultFilename);
+        CoboxServerDefaultFilename->setEditText(QString::fromUtf8(name));
+        FOnChange();
+        return;
+    }
+}
+
+void TStartPage::EditLocalPathRightButtonClick() {
+    std::string start = S(EditLocalPath->text());
+    std::error_code ec;
+    if (!std::filesystem::is_directory(start, ec)) start.clear();
+    std::string chosen;
+    if (!ChooseFolder(this, "Lokales Verzeichnis", start, chosen)) return;
+    EditLocalPath->setText(Q(WithTrailingSlash(chosen)));
+    EditLocalPathExit();
+}
+
+void TStartPage::CoboxDomainURLExit() {
+    std::string url = S(CoboxDomainURL->currentText());
+    if (url.empty()) return;
+    url = LowerUnicode(url);
+    if (url.back() != '/') url += '/';
+    if (Q(url) != CoboxDomainURL->currentText()) CoboxDomainURL->setEditText(Q(url));
+    if (url.find(':') == std::string::npos) {
+        int answer = StandardMessageBox("Die URL muss vollständig inkl. Protokoll eingegeben werden. Es wird jetzt "
+                                        "\"http://\" hinzugefügt, bitte anschließend überprüfen.",
+                                        TMsgDlgType::mtWarning, mbOK | mbCancel, mbOK);
+        if (answer == mrOk) {
+            url = "http://" + url;
+            CoboxDomainURL->setEditText(Q(url));
+        }
+    }
+    for (char c : url) {
+        if (IsAllowedUrlChar(c)) continue;
+        StandardMessageBox("Die URL enthält ungültige Zeichen.", TMsgDlgType::mtWarning, mbOK, mbOK);
+        break;
+    }
+}
+
+void TStartPage::LinkLabelShellexecuteLinkClick(const QString& link) {
+    ExecuteFile("open", S(EditLocalPath->text() + link), "", SW_SHOWNORMAL, true);
 }
 
 } // namespace veldrin
