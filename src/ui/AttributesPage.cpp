@@ -13,6 +13,7 @@
 #include "ui/FileTagsView.h"
 #include "ui/FormHelpers.h"
 #include "ui/OptionalDateEdit.h"
+#include "ui/TagPickList.h"
 #include "ui/UiDialogs.h"
 
 #include <QAction>
@@ -29,14 +30,10 @@ namespace veldrin {
 
 namespace {
 
-QComboBox* NewDefaultList(const QStringList& items, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
-    combo->setEditable(false);
+QComboBox* NewDefaultList(const std::vector<std::string>& tags, QWidget* parent) {
+    QComboBox* combo = NewTagPickList(tags, QStringLiteral("(leer)"), parent);
     combo->setMaxVisibleItems(12);
-    combo->setPlaceholderText(QStringLiteral("(leer)"));
     combo->setMinimumWidth(160);
-    combo->addItems(items);
-    combo->setCurrentIndex(-1);
     return combo;
 }
 
@@ -44,10 +41,6 @@ QStringList Tags(const std::vector<std::string>& tags) {
     QStringList list;
     for (const std::string& tag : tags) list << Q(tag);
     return list;
-}
-
-void SelectItem(QComboBox* combo, const std::string& text) {
-    combo->setCurrentIndex(combo->findText(Q(text), Qt::MatchExactly));
 }
 
 } // namespace
@@ -65,16 +58,15 @@ TAttributesPage::TAttributesPage(std::function<std::string()> localPath, std::fu
     ActFileOptSearch = action("&Suchen...", &TAttributesPage::ActFileOptSearchExecute);
 
     QWidget* page = this;
-    const QStringList priorities = Tags(PriorityTags()), changefreqs = Tags(ChangefreqTags());
-    CoboxDefaultPriority = NewDefaultList(priorities, page);
+    CoboxDefaultPriority = NewDefaultList(PriorityTags(), page);
     LabelDefaultPriority = new QLabel(QStringLiteral("Standard-Priorität (&priority)"), page);
     LabelDefaultPriority->setBuddy(CoboxDefaultPriority);
-    CoboxDefaultChangefreq = NewDefaultList(changefreqs, page);
+    CoboxDefaultChangefreq = NewDefaultList(ChangefreqTags(), page);
     LabelChangefreq = new QLabel(QStringLiteral("Standard-Intervall der Bearbeitung (&changefreq)"), page);
     LabelChangefreq->setBuddy(CoboxDefaultChangefreq);
     FileTags = new TFileTagsModel(this);
     tvFileTags = new TFileTagsView(FileTags, page);
-    tvFileTags->SetPickLists(priorities, changefreqs);
+    tvFileTags->SetPickLists(Tags(PriorityTags()), Tags(ChangefreqTags()));
     LabelFileOption = new QLabel(QStringLiteral("Besondere Attribute für einzelne &Dateien"), page);
     LabelFileOption->setBuddy(tvFileTags);
     BtnFileOptNew = new QPushButton(page);
@@ -121,8 +113,8 @@ TAttributesPage::TAttributesPage(std::function<std::string()> localPath, std::fu
 TAttributesPage::~TAttributesPage() = default;
 
 void TAttributesPage::ProjectToPage(const TSitemapProject& p) {
-    SelectItem(CoboxDefaultPriority, p.DefaultPriority());
-    SelectItem(CoboxDefaultChangefreq, p.DefaultChangefreq());
+    SelectTag(CoboxDefaultPriority, p.DefaultPriority());
+    SelectTag(CoboxDefaultChangefreq, p.DefaultChangefreq());
     std::vector<TFileTagRecord> records;
     records.reserve(static_cast<size_t>(p.FileOptions().Count()));
     for (int i = 0; i < p.FileOptions().Count(); ++i) {
@@ -198,8 +190,8 @@ void TAttributesPage::ActFileOptEditExecute() {
     dialog.LocalPath = FLocalPath();
     const TFileTagRecord row = FileTags->Record(record);
     dialog.EditFileName->setText(Q(row.FileName));
-    dialog.CoboxPriority->setCurrentIndex(dialog.CoboxPriority->findText(Q(row.Priority), Qt::MatchExactly));
-    dialog.CoboxChangefreq->setCurrentIndex(dialog.CoboxChangefreq->findText(Q(row.Changefreq), Qt::MatchExactly));
+    SelectTag(dialog.CoboxPriority, row.Priority);
+    SelectTag(dialog.CoboxChangefreq, row.Changefreq);
     dialog.EditLastMod->SetDateValue(DateTextToDate(row.Lastmod));
     dialog.EditPageTitle->setText(Q(row.PageTitle));
     if (dialog.exec() != QDialog::Accepted) return;

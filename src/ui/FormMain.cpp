@@ -235,7 +235,8 @@ void TFormMain::ApplicationIdle() {
 void TFormMain::UpdateControlStates() {
     const bool idle = !FExecuting;
     const bool e = idle && FProject != nullptr;
-    TabShStart->UpdateControlStates(idle, FProject != nullptr);
+    // A line more or less on the Start page changes the height the window needs.
+    if (TabShStart->UpdateControlStates(idle, FProject != nullptr) && isVisible()) UpdateMinimumSize();
     for (QWidget* page : std::initializer_list<QWidget*>{TabShFilter, TabShAttributes, TabShOptions, TabShNote}) {
         int index = PageControl->indexOf(page);
         if (PageControl->isTabEnabled(index) != e) PageControl->setTabEnabled(index, e);

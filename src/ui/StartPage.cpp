@@ -46,6 +46,17 @@ W* Steady(W* widget) {
     return widget;
 }
 
+// The buttons of step 6 stand in a row of their own at their natural width, which leaves only a few pixels
+// beside the caption; every other button of the window is widened by its column. These get the same room.
+class TRunButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return QPushButton::sizeHint() + QSize(2 * kExtraPadding, 0); }
+
+private:
+    static constexpr int kExtraPadding = 8;
+};
+
 bool FileExists(const std::string& path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
@@ -97,17 +108,17 @@ TStartPage::TStartPage(QAction* saveProject, QAction* execute, QAction* openDoma
     LabelCheckURL = StepLabel("&5. Optionen auswählen", CBCheckURL, page);
     CBCreateSitemapXML = new QCheckBox(QStringLiteral("sitemap.&xml erstellen"), page);
     CBCreateSitemapXML->setChecked(true);
-    LinkLabelOpenSitemapXML = Steady(NewLinkLabel(QStringLiteral("sitemap.xml öffnen"), Q(SitemapXmlFileName), page));
+    // The open links take a line only while they are shown.
+    LinkLabelOpenSitemapXML = NewLinkLabel(QStringLiteral("sitemap.xml öffnen"), Q(SitemapXmlFileName), page);
     CBCreateSitemapHTML = new QCheckBox(QStringLiteral("sitemap.&html erstellen"), page);
-    LinkLabelOpenSitemapHTML =
-        Steady(NewLinkLabel(QStringLiteral("sitemap.html öffnen"), Q(SitemapHtmlFileName), page));
+    LinkLabelOpenSitemapHTML = NewLinkLabel(QStringLiteral("sitemap.html öffnen"), Q(SitemapHtmlFileName), page);
 
-    BtnSaveProject = new QPushButton(page);
+    BtnSaveProject = new TRunButton(page);
     BindButtonToAction(BtnSaveProject, saveProject);
-    BtnExecute = new QPushButton(page);
+    BtnExecute = new TRunButton(page);
     BindButtonToAction(BtnExecute, execute);
     LabelExecute = StepLabel("&6. Fertigstellen", BtnExecute, page);
-    BtnCancel = new QPushButton(QStringLiteral("Abbrechen..."), page);
+    BtnCancel = new TRunButton(QStringLiteral("Abbrechen..."), page);
     BtnCancel->hide();
     LabelProgress = new QLabel(page);
     // Long progress texts must not widen the window; the progress handler shortens them itself.
@@ -194,7 +205,7 @@ bool TStartPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TStartPage::UpdateControlStates(bool idle, bool projectOpen) {
+bool TStartPage::UpdateControlStates(bool idle, bool projectOpen) {
     const bool e = idle && projectOpen;
     for (QWidget* w : std::initializer_list<QWidget*>{CoboxProject, LabelProject, BtnNewProject})
         SetEnabledIfChanged(w, idle);
@@ -205,8 +216,12 @@ void TStartPage::UpdateControlStates(bool idle, bool projectOpen) {
     SetEnabledIfChanged(EditLocalPathButton, e);
     SetVisibleIfChanged(LinkLabelEnhanced, e);
     const std::string folder = S(EditLocalPath->text());
-    SetVisibleIfChanged(LinkLabelOpenSitemapXML, e && FileExists(folder + SitemapXmlFileName));
-    SetVisibleIfChanged(LinkLabelOpenSitemapHTML, e && FileExists(folder + SitemapHtmlFileName));
+    const bool xml = e && FileExists(folder + SitemapXmlFileName);
+    const bool html = e && FileExists(folder + SitemapHtmlFileName);
+    const bool linesChange = LinkLabelOpenSitemapXML->isHidden() == xml || LinkLabelOpenSitemapHTML->isHidden() == html;
+    SetVisibleIfChanged(LinkLabelOpenSitemapXML, xml);
+    SetVisibleIfChanged(LinkLabelOpenSitemapHTML, html);
+    return linesChange;
 }
 
 void TStartPage::ProjectToPage(const TSitemapProject& p) {

@@ -58,8 +58,9 @@ public:
     void CoboxDomainURLExit();
     void LinkLabelShellexecuteLinkClick(const QString& link);
 
-    // The enabling rules: `idle` while no run is going on, `projectOpen` while a project is open.
-    void UpdateControlStates(bool idle, bool projectOpen);
+    // The enabling rules: `idle` while no run is going on, `projectOpen` while a project is open. True when an
+    // open link came or went, and with it a line of the page.
+    bool UpdateControlStates(bool idle, bool projectOpen);
     void ProjectToPage(const TSitemapProject& project);
     // Tidies the folder and the URL as leaving their fields would, then copies the values.
     void PageToProject(TSitemapProject& project);

@@ -118,12 +118,17 @@ private slots:
         QCOMPARE(form->TabShAttributes->CoboxDefaultPriority->count(), 11);
         QCOMPARE(form->TabShAttributes->CoboxDefaultPriority->itemText(0), QString());
         QCOMPARE(form->TabShAttributes->CoboxDefaultPriority->placeholderText(), QStringLiteral("(leer)"));
-        QCOMPARE(form->TabShAttributes->CoboxDefaultPriority->currentIndex(), 0);   // empty value: the empty choice
+        QCOMPARE(form->TabShAttributes->CoboxDefaultPriority->currentIndex(), -1);   // empty value: the placeholder
         QCOMPARE(form->TabShAttributes->CoboxDefaultChangefreq->currentText(), QStringLiteral("weekly"));
         form->TabShAttributes->CoboxDefaultPriority->setCurrentIndex(5);
         QVERIFY(form->ProjectModified());
         form->WindowToProject();
         QCOMPARE(form->Project()->DefaultPriority(), std::string("0.5"));
+        // Picking the empty choice empties the value, and the placeholder shows again.
+        form->TabShAttributes->CoboxDefaultChangefreq->setCurrentIndex(0);
+        QCOMPARE(form->TabShAttributes->CoboxDefaultChangefreq->currentIndex(), -1);
+        form->WindowToProject();
+        QCOMPARE(form->Project()->DefaultChangefreq(), std::string());
     }
 
     void tableShowsRowsSortedAndSavesInRecordOrder() {
@@ -281,6 +286,7 @@ private slots:
             auto* dialog = dynamic_cast<TFormFileOption*>(modal);
             QCOMPARE(dialog->EditFileName->text(), QStringLiteral("b.html"));
             QCOMPARE(dialog->CoboxPriority->currentIndex(), -1);   // not among the items
+            QCOMPARE(dialog->CoboxChangefreq->currentIndex(), -1);   // empty: the placeholder, not the empty choice
             QVERIFY(dialog->EditLastMod->IsEmpty());               // invalid date text
             FillDialog("a.html", -1, {})(modal);
         });

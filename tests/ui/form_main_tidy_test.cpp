@@ -268,6 +268,27 @@ private slots:
                  (std::vector<std::string>{pf.Site() + "sitemap.xml", manualPage, "https://www.beispiel.example/"}));
     }
 
+    // A hidden open link leaves no empty line; shown, it takes one, and the window makes room for it.
+    void openLinksTakeALineOnlyWhileShown() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        form->ApplicationIdle();
+        QTest::qWait(10);
+        const TStartPage& start = *form->TabShStart;
+        auto gap = [](const QWidget* upper, const QWidget* lower) { return lower->y() - upper->geometry().bottom() - 1; };
+        const int rowGap = gap(start.CBCheckURL, start.CBCreateSitemapXML);
+        QCOMPARE(gap(start.CBCreateSitemapXML, start.CBCreateSitemapHTML), rowGap);
+        QCOMPARE(gap(start.CBCreateSitemapHTML, start.LabelExecute), rowGap);
+        const int minHeight = form->FormMinSize().height();
+        pf.Write("site/sitemap.xml", "<urlset/>");
+        form->ApplicationIdle();
+        QTest::qWait(10);
+        QCOMPARE(gap(start.CBCreateSitemapXML, start.LinkLabelOpenSitemapXML), rowGap);
+        QCOMPARE(gap(start.LinkLabelOpenSitemapXML, start.CBCreateSitemapHTML), rowGap);
+        QVERIFY(form->FormMinSize().height() > minHeight);
+        QCOMPARE(form->minimumSize(), form->FormMinSize());
+    }
+
     void minimumSizeFollowsStartPageAndTabs() {
         TProgramFolder pf;
         auto form = OpenForm(pf);
@@ -313,6 +334,20 @@ private slots:
                     QVERIFY2(shown->rect().contains(inPage), qPrintable(what));
                 }
             }
+        }
+    }
+
+    // The buttons of step 6 leave room beside their captions, as the window's widened buttons do.
+    void runButtonsLeaveRoomBesideTheirCaptions() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        const TStartPage& start = *form->TabShStart;
+        start.BtnCancel->show();
+        QTest::qWait(10);
+        for (QPushButton* button : {start.BtnSaveProject, start.BtnExecute, start.BtnCancel}) {
+            const int caption = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+            const int room = (button->width() - caption) / 2;
+            QVERIFY2(room >= 10, qPrintable(button->text() + QStringLiteral(": %1 px").arg(room)));
         }
     }
 
