@@ -6,6 +6,7 @@
 #include "ui/FormHelpers.h"
 #include "ui/OptionalDateEdit.h"
 #include "ui/RelativeFileName.h"
+#include "ui/TagPickList.h"
 #include "ui/UiDialogs.h"
 
 #include <QAction>
@@ -26,18 +27,8 @@ namespace {
 constexpr int kFieldWidth = 416;
 constexpr int kLeftMargin = 26;
 
-QStringList Items(const std::vector<std::string>& tags) {
-    QStringList items;
-    for (const std::string& tag : tags) items << Q(tag);
-    return items;
-}
-
 QComboBox* NewPickList(const std::vector<std::string>& tags, QWidget* parent) {
-    auto* combo = new QComboBox(parent);
-    combo->setEditable(false);
-    combo->addItems(Items(tags));
-    combo->setPlaceholderText(QStringLiteral("(leer = Standard)"));
-    combo->setCurrentIndex(-1);
+    QComboBox* combo = NewTagPickList(tags, QStringLiteral("(leer = Standard)"), parent);
     combo->setFixedWidth(kFieldWidth);
     return combo;
 }

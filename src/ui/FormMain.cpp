@@ -1,20 +1,22 @@
-// The main window as a whole: creation, closing, idle-time enabling rules and the minimum size.
+// The main window as a whole: its pages, creation, closing, idle-time enabling rules and the minimum size.
 #include "ui/FormMain.h"
 
 #include "base/Constants.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "project/SitemapProject.h"
-#include "project/Vocabularies.h"
 #include "shell/ApiTools.h"
 #include "shell/AppSettings.h"
 #include "shell/SignalWatcher.h"
 #include "shell/TaskMessageDlg.h"
 #include "shell/WindowPlacement.h"
-#include "ui/FileOptionDialog.h"
-#include "ui/FileTagsModel.h"
-#include "ui/FileTagsView.h"
+#include "ui/AttributesPage.h"
+#include "ui/FilterPage.h"
 #include "ui/FormHelpers.h"
+#include "ui/InfoPage.h"
+#include "ui/NotesPage.h"
+#include "ui/OptionsPage.h"
+#include "ui/StartPage.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -22,17 +24,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSessionManager>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <filesystem>
 
 namespace veldrin {
 
@@ -41,44 +41,64 @@ namespace {
 // The design caption: the project's name, the program, a short notice of its maker.
 const char* const kFormCaption = "%1 - Veldrin | Sitemaps vom Veldrin-Projekt";
 
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
 } // namespace
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_AlwaysShowToolTips);
     resize(792, 469);
     PageControl = new QTabWidget(this);
-    TabShStart = new QWidget;
-    TabShFilter = new QWidget;
-    TabShAttributes = new QWidget;
-    TabShOptions = new QWidget;
-    TabShNote = new QWidget;
-    TabShAbout = new QWidget;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(PageControl);
+
+    CreateActions();
+    CreatePages();
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) { PageChanged(index); });
+    FormCreate();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& m) { CommitSessionData(m); });
+}
+
+void TFormMain::CreateActions() {
+    auto action = [this](const char* caption, auto handler) {
+        auto* act = new QAction(QString::fromUtf8(caption), this);
+        connect(act, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        return act;
+    };
+    ActExecute = action("&Sitemaps erstellen", &TFormMain::ActExecuteExecute);
+    ActSaveProject = action("&Projekt speichern", &TFormMain::ActSaveProjectExecute);
+    ActSaveProject->setShortcut(QKeySequence::Save);   // Strg+S on every page of the window
+    addAction(ActSaveProject);
+    ActOpenDomainURL = action("&URL öffnen", &TFormMain::ActOpenDomainURLExecute);
+}
+
+void TFormMain::CreatePages() {
+    auto changed = [this] { ProjectOptionChange(); };
+    TabShStart = new TStartPage(ActSaveProject, ActExecute, ActOpenDomainURL, changed);
+    auto localPath = [this] { return S(TabShStart->EditLocalPath->text()); };
+    TabShFilter = new TFilterPage(localPath, changed);
+    TabShAttributes = new TAttributesPage(localPath, changed);
+    TabShOptions = new TOptionsPage(changed);
+    TabShNote = new TNotesPage(changed);
+    TabShAbout = new TInfoPage;
     PageControl->addTab(TabShStart, QStringLiteral("S&tart"));
     PageControl->addTab(TabShFilter, QStringLiteral("Datei&filter"));
     PageControl->addTab(TabShAttributes, QStringLiteral("Attribut&e"));
     PageControl->addTab(TabShOptions, QStringLiteral("&Optionen"));
     PageControl->addTab(TabShNote, QStringLiteral("Noti&zen"));
     PageControl->addTab(TabShAbout, QStringLiteral("&Info"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PageControl);
 
-    CreateActions();
-    CreateStartPage();
-    CreateFilterPage();
-    CreateAttributesPage();
-    CreateOptionsPages();
-    CreateInfoPage();
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) { PageChanged(index); });
-    for (QWidget* w : std::initializer_list<QWidget*>{EditLocalPath, CoboxDomainURL, MemoIncludeFiles, MemoExcludeFiles})
-        w->installEventFilter(this);
-    FormCreate();
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& m) { CommitSessionData(m); });
+    // The project list, the run and the links to other pages are the window's.
+    TStartPage* start = TabShStart;
+    connect(start->CoboxProject, &QComboBox::currentIndexChanged, this,
+            [this] { Guarded([this] { CoboxProjectChange(); }); });
+    connect(start->BtnNewProject, &QPushButton::clicked, this, [this] { Guarded([this] { BtnNewProjectClick(); }); });
+    // Typing the index file name raises no event; only a pick from the list does.
+    connect(start->CoboxServerDefaultFilename, &QComboBox::activated, this,
+            [this](int index) { CoboxServerDefaultFilenameSelect(index); });
+    connect(start->LinkLabelInfo, &QLabel::linkActivated, this, [this] { LinkLabelInfoLinkClick(); });
+    connect(start->LinkLabelEnhanced, &QLabel::linkActivated, this, [this] { LinkLabelEnhancedLinkClick(); });
+    connect(start->BtnCancel, &QPushButton::clicked, this, [this] { Guarded([this] { BtnCancelClick(); }); });
+    connect(TabShAbout->LinkLabelStart, &QLabel::linkActivated, this, [this] { LinkLabelStartLinkClick(); });
 }
 
 TFormMain::~TFormMain() { FormDestroy(); }
@@ -93,26 +113,13 @@ void TFormMain::FormCreate() {
     std::string os = WindowsVersionText();   // major.minor.patch
     size_t second = os.find('.', os.find('.') + 1);
     FWinVersion = second == std::string::npos ? os : os.substr(0, second);
-    PrepareInfoPage();
+    TabShAbout->PrepareInfoPage(FApplVersion, FWinVersion);
 
     FApplPath = DataFolder();
-    FLastFileOptSearch.clear();
-    LabelProgress->clear();
-    LabelSpecialSite->clear();
+    TabShAttributes->SetLastFileOptSearch({});
+    TabShStart->LabelProgress->clear();
+    TabShStart->LabelSpecialSite->clear();
     FSpecialSite = FAllowSpecial = FProjectModified = false;
-
-    QStringList priorities, changefreqs;
-    for (const std::string& tag : PriorityTags()) priorities << Q(tag);
-    for (const std::string& tag : ChangefreqTags()) changefreqs << Q(tag);
-    {
-        // Filling the lists is no edit of a project value.
-        QSignalBlocker blockPriority(CoboxDefaultPriority), blockChangefreq(CoboxDefaultChangefreq);
-        CoboxDefaultPriority->addItems(priorities);
-        CoboxDefaultChangefreq->addItems(changefreqs);
-        CoboxDefaultPriority->setCurrentIndex(-1);
-        CoboxDefaultChangefreq->setCurrentIndex(-1);
-    }
-    tvFileTags->SetPickLists(priorities, changefreqs);
 
     FillProjectList();
 
@@ -123,10 +130,11 @@ void TFormMain::FormCreate() {
     FInspectionThreads = settings.InspectionThreads;
     FRobotsAgent = settings.RobotsAgent;
     {
-        QSignalBlocker block(CoboxProject);
-        CoboxProject->setCurrentIndex(settings.LastProject.empty() ? -1 : FindProjectEntry(settings.LastProject));
+        QComboBox* projects = TabShStart->CoboxProject;
+        QSignalBlocker block(projects);
+        projects->setCurrentIndex(settings.LastProject.empty() ? -1 : FindProjectEntry(settings.LastProject));
     }
-    FLastFileOptSearch = settings.FileSearchText;
+    TabShAttributes->SetLastFileOptSearch(settings.FileSearchText);
     ShowEnhancedOptions(settings.EnhancedOptions);
     ApplyWindowPlacement(*this, settings);
     // Written at close, and early as well: a window whose X server goes away never closes. Quietly, since
@@ -139,7 +147,7 @@ void TFormMain::FormCreate() {
     });
 
     Guarded([this] { CoboxProjectChange(); });
-    ShowApplInfo();
+    TabShAbout->ShowApplInfo(FApplVersion);
 
     // The enabling rules follow every pass of the event loop that finds the queue empty.
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
@@ -159,8 +167,8 @@ void TFormMain::FormDestroy() {
 void TFormMain::WriteSettings() {
     TSettingsFile file;
     TAppSettings settings = file.Read();
-    settings.LastProject = S(CoboxProject->currentText());
-    settings.FileSearchText = FLastFileOptSearch;
+    settings.LastProject = S(TabShStart->CoboxProject->currentText());
+    settings.FileSearchText = TabShAttributes->LastFileOptSearch();
     settings.EnhancedOptions = FEnhancedShown;
     CaptureWindowPlacement(*this, settings);
     file.Write(settings);
@@ -218,54 +226,24 @@ void TFormMain::showEvent(QShowEvent* event) {
     UpdateMinimumSize();
 }
 
-bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ImageMakerLogo && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        OpenWebsiteFromHintClick(ImageMakerLogo);
-        return true;
-    }
-    if (event->type() == QEvent::FocusOut) {
-        auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Leaving a field means focus moving elsewhere in the window, not a popup or another window.
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            if (watched == EditLocalPath)
-                Guarded([this] { EditLocalPathExit(); });
-            else if (watched == CoboxDomainURL)
-                Guarded([this] { CoboxDomainURLExit(); });
-            else if (watched == MemoIncludeFiles || watched == MemoExcludeFiles)
-                Guarded([this, watched] { MemoIncExclFilesExit(static_cast<QPlainTextEdit*>(watched)); });
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TFormMain::ApplicationIdle() {
     UpdateControlStates();
     ActSaveProjectUpdate();
     ActOpenDomainURLUpdate();
     ActExecuteUpdate();
-    ActFileOptSelectedUpdate();
-    ActFileOptNotEmptyUpdate();
+    TabShAttributes->ActFileOptSelectedUpdate();
+    TabShAttributes->ActFileOptNotEmptyUpdate();
 }
 
 void TFormMain::UpdateControlStates() {
     const bool idle = !FExecuting;
     const bool e = idle && FProject != nullptr;
-    for (QWidget* w : std::initializer_list<QWidget*>{CoboxProject, LabelProject, BtnNewProject})
-        SetEnabledIfChanged(w, idle);
-    for (QWidget* w : std::initializer_list<QWidget*>{EditLocalPath, LabelLocalPath, CoboxDomainURL, LabelDomainURL,
-                                                     CoboxServerDefaultFilename, LabelServerDefaultFilename, CBCheckURL,
-                                                     LabelCheckURL, CBCreateSitemapXML, CBCreateSitemapHTML})
-        SetEnabledIfChanged(w, e);
-    SetEnabledIfChanged(EditLocalPathButton, e);
-    for (QWidget* page : {TabShFilter, TabShAttributes, TabShOptions, TabShNote}) {
+    // A line more or less on the Start page changes the height the window needs.
+    if (TabShStart->UpdateControlStates(idle, FProject != nullptr) && isVisible()) UpdateMinimumSize();
+    for (QWidget* page : std::initializer_list<QWidget*>{TabShFilter, TabShAttributes, TabShOptions, TabShNote}) {
         int index = PageControl->indexOf(page);
         if (PageControl->isTabEnabled(index) != e) PageControl->setTabEnabled(index, e);
     }
-    SetVisibleIfChanged(LinkLabelEnhanced, e);
-    const std::string folder = S(EditLocalPath->text());
-    SetVisibleIfChanged(LinkLabelOpenSitemapXML, e && FileExists(folder + SitemapXmlFileName));
-    SetVisibleIfChanged(LinkLabelOpenSitemapHTML, e && FileExists(folder + SitemapHtmlFileName));
 }
 
 void TFormMain::UpdateMinimumSize() {
@@ -275,7 +253,7 @@ void TFormMain::UpdateMinimumSize() {
     start->activate();
     // No narrower than the right edge of "sitemap.html erstellen" plus a margin, nor than the pages need to
     // show each of their labels and buttons whole.
-    const int width = std::max(CBCreateSitemapHTML->geometry().right() + 1 + 32,
+    const int width = std::max(TabShStart->CBCreateSitemapHTML->geometry().right() + 1 + 32,
                                PageControl->minimumSizeHint().width() + (this->width() - PageControl->width()));
     // Down to the lowest control of the Start page, the special-site notice, and the page's margin below it. The
     // notice wraps, so the height is taken at the narrowest width, where it has the most lines; the page's layout
@@ -288,7 +266,7 @@ void TFormMain::UpdateMinimumSize() {
     setMinimumSize(FFormMinSize);
     if (this->width() < width || this->height() < height)
         resize(std::max(this->width(), width), std::max(this->height(), height));
-    FFileNameColumnMaxWidth = tvFileTags->viewport()->width() / 2;
+    TabShAttributes->TakeFileNameColumnMaxWidth();
 }
 
 } // namespace veldrin

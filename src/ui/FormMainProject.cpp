@@ -9,18 +9,19 @@
 #include "shell/ApiTools.h"
 #include "shell/TaskMessageDlg.h"
 #include "shell/WindowPlacement.h"
-#include "ui/FileTagsModel.h"
-#include "ui/FileTagsView.h"
+#include "ui/AttributesPage.h"
+#include "ui/FilterPage.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
+#include "ui/NotesPage.h"
+#include "ui/OptionsPage.h"
+#include "ui/StartPage.h"
 #include "ui/UiDialogs.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <filesystem>
 #include <fmt/format.h>
 
@@ -33,25 +34,6 @@ constexpr const char* kNoProjectOpen = "Es ist kein Projekt geöffnet";
 bool PathExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
-}
-
-std::vector<std::string> Lines(const QPlainTextEdit* memo) {
-    if (memo->document()->isEmpty()) return {};
-    std::vector<std::string> lines;
-    for (const QString& line : memo->toPlainText().split(QLatin1Char('\n'))) lines.push_back(S(line));
-    // A line break after the last line ends that line; it does not begin another one.
-    if (lines.back().empty()) lines.pop_back();
-    return lines;
-}
-
-QString Text(const std::vector<std::string>& lines) {
-    QStringList list;
-    for (const std::string& line : lines) list << Q(line);
-    return list.join(QLatin1Char('\n'));
-}
-
-void SelectItem(QComboBox* combo, const std::string& text) {
-    combo->setCurrentIndex(combo->findText(Q(text), Qt::MatchExactly));
 }
 
 // Shows the hourglass until the end of the scope.
@@ -73,35 +55,35 @@ std::string TFormMain::ProjectNameFromFile(const std::string& fileName) {
 void TFormMain::FillProjectList() {
     std::vector<std::string> files;
     FindFiles(FApplPath, std::string("*") + ProjectFileExtension, files);
-    QSignalBlocker block(CoboxProject);
-    CoboxProject->clear();
-    for (const std::string& file : files) CoboxProject->addItem(Q(ProjectNameFromFile(file)));
-    CoboxProject->setCurrentIndex(-1);
+    QSignalBlocker block(TabShStart->CoboxProject);
+    TabShStart->CoboxProject->clear();
+    for (const std::string& file : files) TabShStart->CoboxProject->addItem(Q(ProjectNameFromFile(file)));
+    TabShStart->CoboxProject->setCurrentIndex(-1);
 }
 
 int TFormMain::FindProjectEntry(const std::string& name) const {
     // Names ignore letter case; where two entries differ only in it, the exact one is meant.
-    const int exact = CoboxProject->findText(Q(name), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    const int exact = TabShStart->CoboxProject->findText(Q(name), Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (exact >= 0) return exact;
-    for (int i = 0; i < CoboxProject->count(); ++i)
-        if (SameTextIgnoreCase(S(CoboxProject->itemText(i)), name)) return i;
+    for (int i = 0; i < TabShStart->CoboxProject->count(); ++i)
+        if (SameTextIgnoreCase(S(TabShStart->CoboxProject->itemText(i)), name)) return i;
     return -1;
 }
 
 void TFormMain::SelectProjectEntry(const std::string& name) {
-    QSignalBlocker block(CoboxProject);
+    QSignalBlocker block(TabShStart->CoboxProject);
     int index = FindProjectEntry(name);
     if (index < 0) {
-        CoboxProject->addItem(Q(name));
-        index = CoboxProject->count() - 1;
+        TabShStart->CoboxProject->addItem(Q(name));
+        index = TabShStart->CoboxProject->count() - 1;
     }
-    CoboxProject->setCurrentIndex(index);
+    TabShStart->CoboxProject->setCurrentIndex(index);
 }
 
 void TFormMain::CloseProject() {
     {
-        QSignalBlocker block(CoboxProject);
-        CoboxProject->setCurrentIndex(-1);
+        QSignalBlocker block(TabShStart->CoboxProject);
+        TabShStart->CoboxProject->setCurrentIndex(-1);
     }
     FProject.reset();
 }
@@ -120,48 +102,23 @@ void TFormMain::LoadProject(const std::string& name) {
         // The open project answers to the name of its file: a new project's file still says "unbenannt",
         // and saving under that stored name would write another project's file.
         FProject->SetName(name);
-        FillControls();
+        ProjectToWindow();
         FProjectModified = false;
         setWindowTitle(FFormCaption.arg(Q(name)));
-        if (S(CoboxProject->currentText()) != name) SelectProjectEntry(name);
+        if (S(TabShStart->CoboxProject->currentText()) != name) SelectProjectEntry(name);
     } catch (const std::exception& error) {
         CloseProject();
         throw Error(fmt::format("Ungültige Projektdatei \"{}\"\r\n{}", file, UserErrorText(error)));
     }
 }
 
-void TFormMain::FillControls() {
+void TFormMain::ProjectToWindow() {
     const TSitemapProject& p = *FProject;
-    EditLocalPath->setText(Q(p.LocalPath()));
-    CoboxDomainURL->setEditText(Q(p.DomainURL()));
-    CoboxServerDefaultFilename->setEditText(Q(p.ServerDefaultFilename()));
-    CBCheckURL->setChecked(p.CheckURL());
-    CBCreateSitemapXML->setChecked(p.CreateXML());
-    CBCreateSitemapHTML->setChecked(p.CreateHTML());
-    SelectItem(CoboxDefaultPriority, p.DefaultPriority());
-    SelectItem(CoboxDefaultChangefreq, p.DefaultChangefreq());
-    MemoIncludeFiles->setPlainText(Text(p.FileInclude()));
-    MemoExcludeFiles->setPlainText(Text(p.FileExclude()));
-    CBExcludeEmptyFiles->setChecked(p.ExcludeEmptyFiles());
-    CBExcludeNoindexFiles->setChecked(p.ExcludeNoIndexFiles());
-    CBDateInHTML->setChecked(p.DateInHTML());
-    CBDateInHtmlUseMeta->setChecked(p.DateInHtmlUseMeta());
-    CBCleanUrls->setChecked(p.CleanUrls());
-    CBGitDates->setChecked(p.GitDates());
-    FIndexNowKey = p.IndexNowKey();
-    FIndexNowEndpoint = p.IndexNowEndpoint();
-    CBIndexNow->setChecked(p.IndexNow());
-    CBRobotsTxt->setChecked(p.RobotsTxtSitemapLine());
-    MemoNote->setPlainText(Text(p.Notes()));
-
-    std::vector<TFileTagRecord> records;
-    records.reserve(static_cast<size_t>(p.FileOptions().Count()));
-    for (int i = 0; i < p.FileOptions().Count(); ++i) {
-        const TFileOption& o = p.FileOptions().Get(i);
-        records.push_back({o.FileName, o.Priority, o.Changefreq, o.Lastmod, o.PageTitle});
-    }
-    FileTags->SetRecords(std::move(records));
-    tvFileTags->FitColumns(FFileNameColumnMaxWidth);
+    TabShStart->ProjectToPage(p);
+    TabShFilter->ProjectToPage(p);
+    TabShAttributes->ProjectToPage(p);
+    TabShOptions->ProjectToPage(p);
+    TabShNote->ProjectToPage(p);
 }
 
 void TFormMain::WindowToProject() {
@@ -169,38 +126,13 @@ void TFormMain::WindowToProject() {
     TBusyCursor busy;
     TSitemapProject& p = *FProject;
     p.Clear();
-    // An empty folder stays empty: it must never stand for the file-system root.
-    const QString folder = Q(WithTrailingSlash(S(EditLocalPath->text())));
-    if (EditLocalPath->text() != folder) EditLocalPath->setText(folder);
-    QString url = CoboxDomainURL->currentText();
-    if (!url.isEmpty() && !url.endsWith(QLatin1Char('/'))) CoboxDomainURL->setEditText(url + QLatin1Char('/'));
-
-    p.SetName(S(CoboxProject->currentText()));
-    p.SetLocalPath(S(EditLocalPath->text()));
-    p.SetDomainURL(S(CoboxDomainURL->currentText()));
-    p.SetServerDefaultFilename(S(CoboxServerDefaultFilename->currentText()));
-    p.SetCheckURL(CBCheckURL->isChecked());
-    p.SetCreateXML(CBCreateSitemapXML->isChecked());
-    p.SetCreateHTML(CBCreateSitemapHTML->isChecked());
+    TabShStart->PageToProject(p);
+    p.SetName(S(TabShStart->CoboxProject->currentText()));
     p.SetSpecialSite(FSpecialSite);
-    p.SetDefaultPriority(S(CoboxDefaultPriority->currentText()));
-    p.SetDefaultChangefreq(S(CoboxDefaultChangefreq->currentText()));
-    p.FileInclude() = Lines(MemoIncludeFiles);
-    p.FileExclude() = Lines(MemoExcludeFiles);
-    p.SetExcludeEmptyFiles(CBExcludeEmptyFiles->isChecked());
-    p.SetExcludeNoIndexFiles(CBExcludeNoindexFiles->isChecked());
-    p.SetDateInHTML(CBDateInHTML->isChecked());
-    p.SetDateInHtmlUseMeta(CBDateInHtmlUseMeta->isChecked());
-    p.SetCleanUrls(CBCleanUrls->isChecked());
-    p.SetGitDates(CBGitDates->isChecked());
-    p.SetIndexNow(CBIndexNow->isChecked());
-    p.SetIndexNowKey(FIndexNowKey);
-    p.SetIndexNowEndpoint(FIndexNowEndpoint);
-    p.SetRobotsTxtSitemapLine(CBRobotsTxt->isChecked());
-    p.Notes() = Lines(MemoNote);
-    // Record order, not the displayed order.
-    for (const TFileTagRecord& r : FileTags->Records())
-        p.FileOptions().Add(r.FileName, r.Priority, r.Changefreq, r.Lastmod, r.PageTitle);
+    TabShFilter->PageToProject(p);
+    TabShAttributes->PageToProject(p);
+    TabShOptions->PageToProject(p);
+    TabShNote->PageToProject(p);
 }
 
 void TFormMain::SaveProject(std::string name) {
@@ -212,7 +144,7 @@ void TFormMain::SaveProject(std::string name) {
 }
 
 void TFormMain::ActSaveProjectExecute() {
-    const std::string name = S(CoboxProject->currentText());
+    const std::string name = S(TabShStart->CoboxProject->currentText());
     if (name.empty()) throw Error("Das Projekt hat keinen Namen.");
     SaveProject(name);
 }
@@ -231,8 +163,8 @@ bool TFormMain::ConfirmLeaveProject() {
 void TFormMain::CoboxProjectChange() {
     // The open project's entry again, so that the list never names another project while this one is open.
     auto reselectOpenProject = [this] {
-        QSignalBlocker block(CoboxProject);
-        CoboxProject->setCurrentIndex(FindProjectEntry(FProject->Name()));
+        QSignalBlocker block(TabShStart->CoboxProject);
+        TabShStart->CoboxProject->setCurrentIndex(FindProjectEntry(FProject->Name()));
     };
     bool leave = false;
     try {
@@ -246,15 +178,16 @@ void TFormMain::CoboxProjectChange() {
         reselectOpenProject();
         return;
     }
-    if (CoboxProject->currentIndex() >= 0) LoadProject(S(CoboxProject->currentText()));
+    if (TabShStart->CoboxProject->currentIndex() >= 0) LoadProject(S(TabShStart->CoboxProject->currentText()));
     DecideSpecialSite();
     std::error_code ec;
-    if (std::filesystem::is_directory(S(EditLocalPath->text()), ec)) FOpenDlgFileFolder = S(EditLocalPath->text());
+    const std::string folder = S(TabShStart->EditLocalPath->text());
+    if (std::filesystem::is_directory(folder, ec)) TabShFilter->SetOpenDlgFileFolder(folder);
     if (FPlacementKeeper) FPlacementKeeper->Schedule();   // LastProject
 }
 
 void TFormMain::DecideSpecialSite() {
-    FSpecialSite = FAllowSpecial && SameTextIgnoreCase(S(CoboxProject->currentText()), SpecialSiteDomain);
+    FSpecialSite = FAllowSpecial && SameTextIgnoreCase(S(TabShStart->CoboxProject->currentText()), SpecialSiteDomain);
     QString notice;
     if (FSpecialSite) {
         std::string history = SpecialSiteHistoryFolder;
@@ -264,8 +197,8 @@ void TFormMain::DecideSpecialSite() {
                                SpecialSiteDomain, "sitemap", SpecialSiteManualSitemapName, SpecialSiteMenuSitemapName,
                                history));
     }
-    if (LabelSpecialSite->text() == notice) return;
-    LabelSpecialSite->setText(notice);
+    if (TabShStart->LabelSpecialSite->text() == notice) return;
+    TabShStart->LabelSpecialSite->setText(notice);
     // The notice is the page's lowest control: the window must keep room for all of its lines.
     if (isVisible()) UpdateMinimumSize();
 }

@@ -10,6 +10,7 @@
 #include "shell/TaskbarProgress.h"
 #include "ui/FormHelpers.h"
 #include "ui/FormMain.h"
+#include "ui/StartPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,12 +34,14 @@ constexpr qint64 kProgressIntervalMs = 33;
 } // namespace
 
 void TFormMain::ActExecuteUpdate() {
+    TStartPage& start = *TabShStart;
     std::error_code ec;
-    const bool enabled = FProject && (CBCreateSitemapXML->isChecked() || CBCreateSitemapHTML->isChecked()) &&
-                         !CoboxDomainURL->currentText().isEmpty() &&
-                         !CoboxServerDefaultFilename->currentText().isEmpty() &&
-                         !EditLocalPath->text().isEmpty() &&
-                         std::filesystem::is_directory(S(EditLocalPath->text()), ec);
+    const bool enabled = FProject &&
+                         (start.CBCreateSitemapXML->isChecked() || start.CBCreateSitemapHTML->isChecked()) &&
+                         !start.CoboxDomainURL->currentText().isEmpty() &&
+                         !start.CoboxServerDefaultFilename->currentText().isEmpty() &&
+                         !start.EditLocalPath->text().isEmpty() &&
+                         std::filesystem::is_directory(S(start.EditLocalPath->text()), ec);
     SetEnabledIfChanged(ActExecute, enabled);
 }
 
@@ -46,18 +49,19 @@ void TFormMain::ActExecuteExecute() {
     if (FExecuting) return;   // one run at a time, also when re-entered from the progress handler
     if (!FProject) throw Error("Es ist kein Projekt geöffnet");
     if (FProjectModified)
-        SaveProject(S(CoboxProject->currentText()));
+        SaveProject(S(TabShStart->CoboxProject->currentText()));
     else
         WindowToProject();
     RunWithPreparation(*FProject, [this](const TSitemapTargets& targets) { RunSiteMaps(targets.Xml, targets.Html); });
 }
 
 void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlFile) {
-    BtnExecute->hide();
-    BtnCancel->show();
-    BtnCancel->setEnabled(true);
-    BevelBottom->hide();
-    LabelProgress->setEnabled(true);
+    TStartPage& start = *TabShStart;
+    start.BtnExecute->hide();
+    start.BtnCancel->show();
+    start.BtnCancel->setEnabled(true);
+    start.BevelBottom->hide();
+    start.LabelProgress->setEnabled(true);
     TaskbarProgressCreate(FTaskProgress);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FProject->SetInspectionThreads(FInspectionThreads);
@@ -71,24 +75,24 @@ void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlF
         // The actions too: their idle updates do not run while the run pumps events.
         ApplicationIdle();
         FProject->SetUrlCheckConnections(FUrlCheckConnections);
-        FProject->SetStatePath(ProjectStatePath(ProjectFileName(S(CoboxProject->currentText()))));
+        FProject->SetStatePath(ProjectStatePath(ProjectFileName(S(start.CoboxProject->currentText()))));
         FProject->CreateSiteMaps(xmlFile, htmlFile);
     } catch (const std::exception& error) {
         runError = UserErrorText(error);
     }
 
     FExecuting = false;
-    BtnExecute->show();
-    BtnCancel->hide();
+    start.BtnExecute->show();
+    start.BtnCancel->hide();
     QApplication::restoreOverrideCursor();
-    ProgressBar->hide();
-    BevelBottom->show();
+    start.ProgressBar->hide();
+    start.BevelBottom->show();
     ApplicationIdle();
     TaskbarProgressFree(FTaskProgress);
-    LabelProgress->clear();
+    start.LabelProgress->clear();
     std::string saveError;
     try {
-        SaveProject(S(CoboxProject->currentText()));
+        SaveProject(S(start.CoboxProject->currentText()));
     } catch (const std::exception& error) {
         saveError = UserErrorText(error);
     }
@@ -113,11 +117,12 @@ void TFormMain::OfferLeftOutList() {
 }
 
 void TFormMain::ProjectProgress(TSitemapProject& Sender, const std::string& AInfo, int APos, int AMax) {
+    TStartPage& start = *TabShStart;
     // Inside the file loop of a run, reports come per file; the user sees at most one update per
     // interval. A new maximum and the last file are shown at once, and so is every report
     // outside the loop (a new phase's text).
-    const bool inLoop = FExecuting && ProgressBar->maximum() > 0;
-    if (inLoop && AMax < 0 && APos < ProgressBar->maximum() && FProgressClock.isValid() &&
+    const bool inLoop = FExecuting && start.ProgressBar->maximum() > 0;
+    if (inLoop && AMax < 0 && APos < start.ProgressBar->maximum() && FProgressClock.isValid() &&
         !FProgressClock.hasExpired(kProgressIntervalMs)) {
         if (APos >= 0) FPendingPos = APos;
         return;
@@ -126,28 +131,31 @@ void TFormMain::ProjectProgress(TSitemapProject& Sender, const std::string& AInf
     FPendingPos = -1;
     FProgressClock.start();
     QString info = Q(AInfo);
-    const int right = LabelProgress->mapTo(this, QPoint(0, 0)).x() + LabelProgress->fontMetrics().horizontalAdvance(info);
+    const int right = start.LabelProgress->mapTo(this, QPoint(0, 0)).x() +
+                      start.LabelProgress->fontMetrics().horizontalAdvance(info);
     if (right > width() && !Sender.DomainURL().empty()) {
         const qsizetype at = info.indexOf(Q(Sender.DomainURL()), 0, Qt::CaseSensitive);
         if (at >= 0) info.replace(at, Q(Sender.DomainURL()).size(), QStringLiteral("/.."));
     }
-    SetTextIfChanged(LabelProgress, info);
+    SetTextIfChanged(start.LabelProgress, info);
     // The maximum first, so that a position reported with it is inside the range.
-    if (AMax >= 0 && ProgressBar->maximum() != AMax) ProgressBar->setRange(0, AMax);
-    if (APos >= 0 && ProgressBar->value() != APos) ProgressBar->setValue(APos);
-    if (AMax >= 0) SetVisibleIfChanged(ProgressBar, AMax > 0);
+    if (AMax >= 0 && start.ProgressBar->maximum() != AMax) start.ProgressBar->setRange(0, AMax);
+    if (APos >= 0 && start.ProgressBar->value() != APos) start.ProgressBar->setValue(APos);
+    if (AMax >= 0) SetVisibleIfChanged(start.ProgressBar, AMax > 0);
     if ((APos >= 0 || AMax >= 0) && FTaskProgress)
-        TaskbarProgressSetValue(FTaskProgress.get(), std::max(ProgressBar->value(), 0), ProgressBar->maximum());
+        TaskbarProgressSetValue(FTaskProgress.get(), std::max(start.ProgressBar->value(), 0),
+                                start.ProgressBar->maximum());
     QCoreApplication::processEvents();
 }
 
 void TFormMain::SetProgressPaused(bool paused) {
+    TStartPage& start = *TabShStart;
     FProgressPaused = paused;
     // The bar's paused look: the highlight of a warning instead of the normal one.
-    QPalette colours = ProgressBar->palette();
+    QPalette colours = start.ProgressBar->palette();
     colours.setColor(QPalette::Highlight, paused ? QColor(218, 165, 32) : QApplication::palette().color(QPalette::Highlight));
-    ProgressBar->setPalette(colours);
-    ProgressBar->repaint();
+    start.ProgressBar->setPalette(colours);
+    start.ProgressBar->repaint();
 }
 
 void TFormMain::BtnCancelClick() {

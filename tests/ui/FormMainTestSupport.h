@@ -22,7 +22,13 @@
 #include "shell/AppSettings.h"
 #include "shell/TaskMessageDlg.h"
 #include "support/ShellTestHooks.h"
+#include "ui/AttributesPage.h"
+#include "ui/FilterPage.h"
 #include "ui/FormMain.h"
+#include "ui/InfoPage.h"
+#include "ui/NotesPage.h"
+#include "ui/OptionsPage.h"
+#include "ui/StartPage.h"
 #include "ui/UiDialogs.h"
 
 namespace veldrin::test {

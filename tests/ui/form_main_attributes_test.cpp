@@ -26,8 +26,9 @@ std::unique_ptr<TFormMain> OpenForm(TProgramFolder& pf, const std::function<void
 
 QStringList DisplayedNames(TFormMain& form) {
     QStringList names;
-    for (int row = 0; row < form.tvFileTags->DisplayedRowCount(); ++row)
-        names << QString::fromStdString(form.FileTags->Record(form.tvFileTags->RecordAtRow(row)).FileName);
+    const TAttributesPage& page = *form.TabShAttributes;
+    for (int row = 0; row < page.tvFileTags->DisplayedRowCount(); ++row)
+        names << QString::fromStdString(page.FileTags->Record(page.tvFileTags->RecordAtRow(row)).FileName);
     return names;
 }
 
@@ -47,7 +48,8 @@ std::function<void(QWidget*)> FillDialog(QString fileName, int priority, QDate d
 }
 
 std::string Cell(TFormMain& form, int record, int column) {
-    return form.FileTags->data(form.FileTags->index(record, column), Qt::DisplayRole).toString().toStdString();
+    const TFileTagsModel& tags = *form.TabShAttributes->FileTags;
+    return tags.data(tags.index(record, column), Qt::DisplayRole).toString().toStdString();
 }
 
 } // namespace
@@ -63,31 +65,31 @@ private slots:
         const std::string inside = pf.Write("site/docs/Datei.html", "x");
         const std::string above = pf.Write("oben.txt", "x");
         UiDialogTestHook::PushAnswer(inside);
-        QTest::mouseClick(form->BtnIncludeFiles, Qt::LeftButton);
+        QTest::mouseClick(form->TabShFilter->BtnIncludeFiles, Qt::LeftButton);
         QCOMPARE(UiDialogTestHook::Requests().at(0).Title, std::string("Datei wählen"));
         QCOMPARE(UiDialogTestHook::Requests().at(0).Folder, pf.Site());
-        QVERIFY(form->MemoIncludeFiles->toPlainText().endsWith(QStringLiteral("\ndocs\\Datei.html")));
+        QVERIFY(form->TabShFilter->MemoIncludeFiles->toPlainText().endsWith(QStringLiteral("\ndocs\\Datei.html")));
         // The same file again, also in other letter case: a note, no second line.
-        const QString before = form->MemoIncludeFiles->toPlainText();
+        const QString before = form->TabShFilter->MemoIncludeFiles->toPlainText();
         UiDialogTestHook::PushAnswer(pf.Site() + "DOCS/datei.html");
         TaskDialogTestHook::PushAnswer(mrOk);
-        QTest::mouseClick(form->BtnIncludeFiles, Qt::LeftButton);
-        QCOMPARE(form->MemoIncludeFiles->toPlainText(), before);
+        QTest::mouseClick(form->TabShFilter->BtnIncludeFiles, Qt::LeftButton);
+        QCOMPARE(form->TabShFilter->MemoIncludeFiles->toPlainText(), before);
         QCOMPARE(AskedTexts(), QStringList{QStringLiteral("\"DOCS\\datei.html\" ist bereits in der Liste enthalten.")});
         QVERIFY(TaskDialogTestHook::Asked()[0].Message.DlgType == TMsgDlgType::mtInformation);
         QVERIFY(TaskDialogTestHook::Asked()[0].Fallback);   // the standard message box
         UiDialogTestHook::PushAnswer(above);
-        QTest::mouseClick(form->BtnExcludeFiles, Qt::LeftButton);
-        QVERIFY(form->MemoExcludeFiles->toPlainText().endsWith(QStringLiteral("\n..\\oben.txt")));
+        QTest::mouseClick(form->TabShFilter->BtnExcludeFiles, Qt::LeftButton);
+        QVERIFY(form->TabShFilter->MemoExcludeFiles->toPlainText().endsWith(QStringLiteral("\n..\\oben.txt")));
         // Without a local folder the full path is taken.
-        form->EditLocalPath->clear();
+        form->TabShStart->EditLocalPath->clear();
         UiDialogTestHook::PushAnswer(above);
-        QTest::mouseClick(form->BtnExcludeFiles, Qt::LeftButton);
-        QVERIFY(form->MemoExcludeFiles->toPlainText().endsWith(QString::fromStdString("\n" + above)));
+        QTest::mouseClick(form->TabShFilter->BtnExcludeFiles, Qt::LeftButton);
+        QVERIFY(form->TabShFilter->MemoExcludeFiles->toPlainText().endsWith(QString::fromStdString("\n" + above)));
         UiDialogTestHook::PushAnswer(std::nullopt);
-        const QString excluded = form->MemoExcludeFiles->toPlainText();
-        QTest::mouseClick(form->BtnExcludeFiles, Qt::LeftButton);
-        QCOMPARE(form->MemoExcludeFiles->toPlainText(), excluded);
+        const QString excluded = form->TabShFilter->MemoExcludeFiles->toPlainText();
+        QTest::mouseClick(form->TabShFilter->BtnExcludeFiles, Qt::LeftButton);
+        QCOMPARE(form->TabShFilter->MemoExcludeFiles->toPlainText(), excluded);
         QVERIFY(form->ProjectModified());
     }
 
@@ -104,24 +106,29 @@ private slots:
         QFETCH(QString, after);
         TProgramFolder pf;
         auto form = OpenForm(pf);
-        form->MemoIncludeFiles->setPlainText(before);
+        form->TabShFilter->MemoIncludeFiles->setPlainText(before);
         UiDialogTestHook::PushAnswer(pf.Write("site/neu.html", "x"));
-        QTest::mouseClick(form->BtnIncludeFiles, Qt::LeftButton);
-        QCOMPARE(form->MemoIncludeFiles->toPlainText(), after);
+        QTest::mouseClick(form->TabShFilter->BtnIncludeFiles, Qt::LeftButton);
+        QCOMPARE(form->TabShFilter->MemoIncludeFiles->toPlainText(), after);
     }
 
     void defaultListsOfferTheVocabulariesWithPlaceholder() {
         TProgramFolder pf;
         auto form = OpenForm(pf, [](TSitemapProject& p) { p.SetDefaultChangefreq("weekly"); });
-        QCOMPARE(form->CoboxDefaultPriority->count(), 11);
-        QCOMPARE(form->CoboxDefaultPriority->itemText(0), QString());
-        QCOMPARE(form->CoboxDefaultPriority->placeholderText(), QStringLiteral("(leer)"));
-        QCOMPARE(form->CoboxDefaultPriority->currentIndex(), 0);   // empty value: the empty choice
-        QCOMPARE(form->CoboxDefaultChangefreq->currentText(), QStringLiteral("weekly"));
-        form->CoboxDefaultPriority->setCurrentIndex(5);
+        QCOMPARE(form->TabShAttributes->CoboxDefaultPriority->count(), 11);
+        QCOMPARE(form->TabShAttributes->CoboxDefaultPriority->itemText(0), QString());
+        QCOMPARE(form->TabShAttributes->CoboxDefaultPriority->placeholderText(), QStringLiteral("(leer)"));
+        QCOMPARE(form->TabShAttributes->CoboxDefaultPriority->currentIndex(), -1);   // empty value: the placeholder
+        QCOMPARE(form->TabShAttributes->CoboxDefaultChangefreq->currentText(), QStringLiteral("weekly"));
+        form->TabShAttributes->CoboxDefaultPriority->setCurrentIndex(5);
         QVERIFY(form->ProjectModified());
         form->WindowToProject();
         QCOMPARE(form->Project()->DefaultPriority(), std::string("0.5"));
+        // Picking the empty choice empties the value, and the placeholder shows again.
+        form->TabShAttributes->CoboxDefaultChangefreq->setCurrentIndex(0);
+        QCOMPARE(form->TabShAttributes->CoboxDefaultChangefreq->currentIndex(), -1);
+        form->WindowToProject();
+        QCOMPARE(form->Project()->DefaultChangefreq(), std::string());
     }
 
     void tableShowsRowsSortedAndSavesInRecordOrder() {
@@ -133,12 +140,12 @@ private slots:
             p.FileOptions().Add("Birne.html", "", "", "", "");
         });
         QCOMPARE(DisplayedNames(*form), (QStringList{"apfel.html", "Äpfel.html", "Birne.html", "zebra.html"}));
-        QVERIFY(!(form->FileTags->flags(form->FileTags->index(0, TFileTagsModel::colFileName)) & Qt::ItemIsEditable));
-        QVERIFY(form->FileTags->flags(form->FileTags->index(0, TFileTagsModel::colLastmod)) & Qt::ItemIsEditable);
-        QCOMPARE(form->tvFileTags->palette().color(QPalette::AlternateBase), QColor(255, 248, 220));
+        TFileTagsModel* tags = form->TabShAttributes->FileTags;
+        QVERIFY(!(tags->flags(tags->index(0, TFileTagsModel::colFileName)) & Qt::ItemIsEditable));
+        QVERIFY(tags->flags(tags->index(0, TFileTagsModel::colLastmod)) & Qt::ItemIsEditable);
+        QCOMPARE(form->TabShAttributes->tvFileTags->palette().color(QPalette::AlternateBase), QColor(255, 248, 220));
         // An edit in the table counts as a change; lastmod is taken as typed.
-        form->FileTags->setData(form->FileTags->index(0, TFileTagsModel::colLastmod), QStringLiteral("kein Datum"),
-                                Qt::EditRole);
+        tags->setData(tags->index(0, TFileTagsModel::colLastmod), QStringLiteral("kein Datum"), Qt::EditRole);
         QVERIFY(form->ProjectModified());
         form->WindowToProject();
         const TFileOptions& saved = form->Project()->FileOptions();
@@ -158,19 +165,20 @@ private slots:
         auto check = [&](const std::string& name) {
             form->PageControl->setCurrentWidget(form->TabShAttributes);
             QApplication::processEvents();
-            const int width = form->tvFileTags->columnWidth(TFileTagsModel::colFileName);
-            const int half = form->tvFileTags->viewport()->width() / 2;
-            const int text = form->tvFileTags->fontMetrics().horizontalAdvance(QString::fromStdString(name));
+            const int width = form->TabShAttributes->tvFileTags->columnWidth(TFileTagsModel::colFileName);
+            const int half = form->TabShAttributes->tvFileTags->viewport()->width() / 2;
+            const QFontMetrics metrics = form->TabShAttributes->tvFileTags->fontMetrics();
+            const int text = metrics.horizontalAdvance(QString::fromStdString(name));
             QVERIFY(width <= half);
             QVERIFY(width >= std::min(text, half));
             form->PageControl->setCurrentWidget(form->TabShStart);
         };
         // Projects are opened while the table is off screen: at start and when switching.
         check(shortName);
-        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("B"));
+        form->TabShStart->CoboxProject->setCurrentIndex(form->TabShStart->CoboxProject->findText("B"));
         QCOMPARE(form->Project()->Name(), std::string("B"));
         check(longName);
-        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("A"));
+        form->TabShStart->CoboxProject->setCurrentIndex(form->TabShStart->CoboxProject->findText("A"));
         check(shortName);
         QVERIFY(!QTest::currentTestFailed());
     }
@@ -184,17 +192,17 @@ private slots:
         const QString added = QStringLiteral("unterordner\\eine-laengere-seite.html");
         const QString changed = QStringLiteral("unterordner\\eine-noch-viel-laengere-seite.html");
         auto shownWhole = [&](const QString& name) {
-            return form->tvFileTags->columnWidth(TFileTagsModel::colFileName) >=
-                   form->tvFileTags->fontMetrics().horizontalAdvance(name);
+            return form->TabShAttributes->tvFileTags->columnWidth(TFileTagsModel::colFileName) >=
+                   form->TabShAttributes->tvFileTags->fontMetrics().horizontalAdvance(name);
         };
         QVERIFY(!shownWhole(added));
         TModalDriver driver;
         driver.Expect(FillDialog(added, -1, {}));
-        QTest::mouseClick(form->BtnFileOptNew, Qt::LeftButton);
+        QTest::mouseClick(form->TabShAttributes->BtnFileOptNew, Qt::LeftButton);
         QVERIFY(shownWhole(added));
         driver.Expect(FillDialog(changed, -1, {}));
         form->ApplicationIdle();
-        QTest::mouseClick(form->BtnFileOptEdit, Qt::LeftButton);   // the new row is the focused one
+        QTest::mouseClick(form->TabShAttributes->BtnFileOptEdit, Qt::LeftButton);   // the new row is the focused one
         QCOMPARE(driver.Unexpected(), 0);
         QCOMPARE(DisplayedNames(*form), (QStringList{"a.html", changed}));
         QVERIFY(shownWhole(changed));
@@ -204,10 +212,10 @@ private slots:
         TProgramFolder pf;
         auto form = OpenForm(pf, [](TSitemapProject& p) { p.FileOptions().Add("a.html", "0.3", "", "", ""); });
         form->PageControl->setCurrentWidget(form->TabShAttributes);
-        const QModelIndex cell = form->tvFileTags->model()->index(0, TFileTagsModel::colPriority);
-        form->tvFileTags->setCurrentIndex(cell);
-        form->tvFileTags->edit(cell);
-        auto* combo = form->tvFileTags->findChild<QComboBox*>();
+        const QModelIndex cell = form->TabShAttributes->tvFileTags->model()->index(0, TFileTagsModel::colPriority);
+        form->TabShAttributes->tvFileTags->setCurrentIndex(cell);
+        form->TabShAttributes->tvFileTags->edit(cell);
+        auto* combo = form->TabShAttributes->tvFileTags->findChild<QComboBox*>();
         QVERIFY(combo);
         QVERIFY(!combo->isEditable());
         QCOMPARE(combo->count(), 11);
@@ -231,16 +239,16 @@ private slots:
             FillDialog("docs\\a.html", -1, QDate(2016, 5, 31))(modal);
         });
         driver.Expect(FillDialog("b.html", 0, {}));
-        QTest::mouseClick(form->BtnFileOptNew, Qt::LeftButton);
-        QTest::mouseClick(form->BtnFileOptNew, Qt::LeftButton);
+        QTest::mouseClick(form->TabShAttributes->BtnFileOptNew, Qt::LeftButton);
+        QTest::mouseClick(form->TabShAttributes->BtnFileOptNew, Qt::LeftButton);
         QCOMPARE(driver.Unexpected(), 0);
-        QCOMPARE(form->FileTags->rowCount(), 2);
+        QCOMPARE(form->TabShAttributes->FileTags->rowCount(), 2);
         QCOMPARE(Cell(*form, 0, TFileTagsModel::colFileName), std::string("docs\\a.html"));
         QCOMPARE(Cell(*form, 0, TFileTagsModel::colPriority), std::string("0.7"));
         QCOMPARE(Cell(*form, 0, TFileTagsModel::colLastmod), std::string("2016-05-31"));
         QCOMPARE(Cell(*form, 1, TFileTagsModel::colLastmod), std::string());
         QCOMPARE(Cell(*form, 1, TFileTagsModel::colPriority), std::string());
-        QCOMPARE(form->tvFileTags->FocusedRecord(), 1);
+        QCOMPARE(form->TabShAttributes->tvFileTags->FocusedRecord(), 1);
         QVERIFY(form->ProjectModified());
     }
 
@@ -267,7 +275,7 @@ private slots:
         const bool renamed = answers == QList<int>{mrNo} && !reopenCancelled;
         if (answers == QList<int>{mrNo})
             driver.Expect(renamed ? FillDialog("c.html", -1, {}) : FillDialog({}, -1, {}, false));
-        QTest::mouseClick(form->BtnFileOptNew, Qt::LeftButton);
+        QTest::mouseClick(form->TabShAttributes->BtnFileOptNew, Qt::LeftButton);
         QCOMPARE(driver.Unexpected(), 0);
         QVERIFY(driver.AllUsed());
         QCOMPARE(AskedTexts().at(0),
@@ -278,7 +286,7 @@ private slots:
         QVERIFY(question.DlgType == TMsgDlgType::mtConfirmation);
         QVERIFY(question.Buttons == (mbYes | mbNo) && question.DefaultButton == mbYes);
         QCOMPARE(QString::fromStdString(Cell(*form, 0, TFileTagsModel::colFileName)), expectedName);
-        QCOMPARE(form->FileTags->rowCount(), renamed ? 3 : 2);
+        QCOMPARE(form->TabShAttributes->FileTags->rowCount(), renamed ? 3 : 2);
         if (answers == QList<int>{mrYes}) {
             QCOMPARE(Cell(*form, 0, TFileTagsModel::colPriority), std::string("0.9"));
             QCOMPARE(Cell(*form, 0, TFileTagsModel::colPageTitle), std::string());
@@ -293,20 +301,21 @@ private slots:
             p.FileOptions().Add("b.html", "1.5", "", "2016-02-30", "");
         });
         form->ApplicationIdle();
-        QVERIFY(!form->ActFileOptEdit->isEnabled());
-        QVERIFY(!form->ActFileOptDelete->isEnabled());
-        form->tvFileTags->FocusRecord(1);
+        QVERIFY(!form->TabShAttributes->ActFileOptEdit->isEnabled());
+        QVERIFY(!form->TabShAttributes->ActFileOptDelete->isEnabled());
+        form->TabShAttributes->tvFileTags->FocusRecord(1);
         form->ApplicationIdle();
-        QVERIFY(form->ActFileOptEdit->isEnabled());
+        QVERIFY(form->TabShAttributes->ActFileOptEdit->isEnabled());
         TModalDriver driver;
         driver.Expect([](QWidget* modal) {
             auto* dialog = dynamic_cast<TFormFileOption*>(modal);
             QCOMPARE(dialog->EditFileName->text(), QStringLiteral("b.html"));
             QCOMPARE(dialog->CoboxPriority->currentIndex(), -1);   // not among the items
+            QCOMPARE(dialog->CoboxChangefreq->currentIndex(), -1);   // empty: the placeholder, not the empty choice
             QVERIFY(dialog->EditLastMod->IsEmpty());               // invalid date text
             FillDialog("a.html", -1, {})(modal);
         });
-        QTest::mouseClick(form->BtnFileOptEdit, Qt::LeftButton);
+        QTest::mouseClick(form->TabShAttributes->BtnFileOptEdit, Qt::LeftButton);
         QCOMPARE(driver.Unexpected(), 0);
         QCOMPARE(DisplayedNames(*form), (QStringList{"a.html", "a.html"}));
         QCOMPARE(Cell(*form, 1, TFileTagsModel::colPriority), std::string());
@@ -320,15 +329,15 @@ private slots:
             p.FileOptions().Add("a.html", "", "", "", "");
             p.FileOptions().Add("b.html", "", "", "", "");
         });
-        form->tvFileTags->FocusRecord(1);
+        form->TabShAttributes->tvFileTags->FocusRecord(1);
         form->ApplicationIdle();
         TaskDialogTestHook::PushAnswer(mrNo);
-        form->ActFileOptDelete->trigger();
-        QCOMPARE(form->FileTags->rowCount(), 2);
+        form->TabShAttributes->ActFileOptDelete->trigger();
+        QCOMPARE(form->TabShAttributes->FileTags->rowCount(), 2);
         QVERIFY(!form->ProjectModified());
         TaskDialogTestHook::PushAnswer(mrYes);
-        form->ActFileOptDelete->trigger();
-        QCOMPARE(form->FileTags->rowCount(), 1);
+        form->TabShAttributes->ActFileOptDelete->trigger();
+        QCOMPARE(form->TabShAttributes->FileTags->rowCount(), 1);
         QCOMPARE(Cell(*form, 0, TFileTagsModel::colFileName), std::string("a.html"));
         QCOMPARE(QString::fromStdString(TaskDialogTestHook::Asked()[0].Message.Title), QStringLiteral("Löschen?"));
         QCOMPARE(AskedTexts()[0], QStringLiteral("Möchten Sie \"b.html\" aus der Liste entfernen?"));
@@ -345,18 +354,19 @@ private slots:
         });
         auto search = [&](std::optional<std::string> text) {
             UiDialogTestHook::PushAnswer(std::move(text));
-            form->ActFileOptSearch->trigger();
-            return QString::fromStdString(form->FileTags->Record(form->tvFileTags->FocusedRecord()).FileName);
+            form->TabShAttributes->ActFileOptSearch->trigger();
+            const TAttributesPage& page = *form->TabShAttributes;
+            return QString::fromStdString(page.FileTags->Record(page.tvFileTags->FocusedRecord()).FileName);
         };
         QCOMPARE(search("doc"), QStringLiteral("x-doc.html"));       // no focus: from the first row; case matters
         QCOMPARE(UiDialogTestHook::Requests().back().Title, std::string("Suchen"));
         QCOMPARE(UiDialogTestHook::Requests().back().Prompt, std::string("Dateiname enthält"));
         QCOMPARE(search("doc"), QStringLiteral("x-doc.html"));       // the focused row itself first
-        form->tvFileTags->FocusRecord(4);
+        form->TabShAttributes->tvFileTags->FocusRecord(4);
         QCOMPARE(search("doc"), QStringLiteral("x-doc.html"));       // wraps around after the last row
         QCOMPARE(UiDialogTestHook::Requests().back().Value, std::string("doc"));   // pre-filled
         QCOMPARE(search(std::nullopt), QStringLiteral("x-doc.html"));
-        QCOMPARE(form->LastFileOptSearch(), std::string("doc"));
+        QCOMPARE(form->TabShAttributes->LastFileOptSearch(), std::string("doc"));
         TaskDialogTestHook::PushAnswer(mrOk);
         QCOMPARE(search("DOC"), QStringLiteral("x-doc.html"));        // not found: focus stays
         QCOMPARE(QString::fromStdString(TaskDialogTestHook::Asked().at(0).Message.Title), QStringLiteral("Nicht gefunden"));
@@ -372,10 +382,10 @@ private slots:
         TProgramFolder pf;
         auto form = OpenForm(pf);
         form->ApplicationIdle();
-        QVERIFY(!form->ActFileOptSearch->isEnabled());
-        QVERIFY(form->ActFileOptNew->isEnabled());
+        QVERIFY(!form->TabShAttributes->ActFileOptSearch->isEnabled());
+        QVERIFY(form->TabShAttributes->ActFileOptNew->isEnabled());
         QCOMPARE(TFileTagsView::EmptyText(), QStringLiteral("<Liste der Dateien mit besonderen Attributen>"));
-        form->ActFileOptSearchExecute();
+        form->TabShAttributes->ActFileOptSearchExecute();
         QVERIFY(UiDialogTestHook::Requests().empty());
     }
 };

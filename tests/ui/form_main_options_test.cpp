@@ -30,14 +30,14 @@ private slots:
     void dateOptionsEnableEachOther() {
         TProgramFolder pf;
         auto form = OpenForm(pf);
-        QVERIFY(!form->CBDateInHtmlUseMeta->isEnabled());
-        form->CBDateInHTML->setChecked(true);
-        QVERIFY(form->CBDateInHtmlUseMeta->isEnabled());
-        form->CBDateInHtmlUseMeta->setChecked(true);
-        form->CBDateInHTML->setChecked(false);
-        QVERIFY(!form->CBDateInHtmlUseMeta->isEnabled());
-        QVERIFY(form->CBDateInHtmlUseMeta->isChecked());
-        form->MemoNote->setPlainText(QStringLiteral("Zeile 1\nZeile 2"));
+        QVERIFY(!form->TabShOptions->CBDateInHtmlUseMeta->isEnabled());
+        form->TabShOptions->CBDateInHTML->setChecked(true);
+        QVERIFY(form->TabShOptions->CBDateInHtmlUseMeta->isEnabled());
+        form->TabShOptions->CBDateInHtmlUseMeta->setChecked(true);
+        form->TabShOptions->CBDateInHTML->setChecked(false);
+        QVERIFY(!form->TabShOptions->CBDateInHtmlUseMeta->isEnabled());
+        QVERIFY(form->TabShOptions->CBDateInHtmlUseMeta->isChecked());
+        form->TabShNote->MemoNote->setPlainText(QStringLiteral("Zeile 1\nZeile 2"));
         form->WindowToProject();
         QVERIFY(!form->Project()->DateInHTML());
         QVERIFY(form->Project()->DateInHtmlUseMeta());
@@ -49,22 +49,23 @@ private slots:
         TProgramFolder pf;
         pf.WriteProject("B", [](TSitemapProject& p) { p.SetCleanUrls(true); });
         auto form = OpenForm(pf);
-        QVERIFY(!form->CBCleanUrls->isChecked());
+        QVERIFY(!form->TabShOptions->CBCleanUrls->isChecked());
         QVERIFY(!form->ProjectModified());
-        emit form->LinkLabelEnhanced->linkActivated(QStringLiteral("enhanced"));
+        emit form->TabShStart->LinkLabelEnhanced->linkActivated(QStringLiteral("enhanced"));
         form->PageControl->setCurrentWidget(form->TabShOptions);
-        QTest::mouseClick(form->CBCleanUrls, Qt::LeftButton, {}, QPoint(8, form->CBCleanUrls->height() / 2));
-        QVERIFY(form->CBCleanUrls->isChecked());
+        QCheckBox* cleanUrls = form->TabShOptions->CBCleanUrls;
+        QTest::mouseClick(cleanUrls, Qt::LeftButton, {}, QPoint(8, cleanUrls->height() / 2));
+        QVERIFY(form->TabShOptions->CBCleanUrls->isChecked());
         QVERIFY(form->ProjectModified());
         form->ActSaveProjectExecute();
         TSitemapProject saved;
         saved.LoadFromFile(pf.Folder() + "A.prj.xml");
         QVERIFY(saved.CleanUrls());
 
-        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText(QStringLiteral("B")));
+        form->TabShStart->CoboxProject->setCurrentIndex(form->TabShStart->CoboxProject->findText(QStringLiteral("B")));
         QCOMPARE(form->Project()->Name(), std::string("B"));
-        QVERIFY(form->CBCleanUrls->isChecked());
-        form->CBCleanUrls->setChecked(false);
+        QVERIFY(form->TabShOptions->CBCleanUrls->isChecked());
+        form->TabShOptions->CBCleanUrls->setChecked(false);
         form->WindowToProject();
         QVERIFY(!form->Project()->CleanUrls());
     }
@@ -73,31 +74,31 @@ private slots:
         TProgramFolder pf;
         auto form = OpenForm(pf);
         QVERIFY(!form->PageControl->tabBar()->isVisible());
-        QVERIFY(form->LinkLabelInfo->isVisible());
-        QVERIFY(form->LinkLabelEnhanced->text().contains(QStringLiteral("Weitere Optionen einblenden")));
+        QVERIFY(form->TabShStart->LinkLabelInfo->isVisible());
+        QVERIFY(form->TabShStart->LinkLabelEnhanced->text().contains(QStringLiteral("Weitere Optionen einblenden")));
         // Ctrl+Tab and the like cannot reach the project pages while the tabs are hidden.
         form->PageControl->setCurrentWidget(form->TabShFilter);
         QCOMPARE(form->PageControl->currentWidget(), form->TabShStart);
         QTest::keyClick(form->PageControl, Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(form->PageControl->currentWidget(), form->TabShStart);
-        emit form->LinkLabelInfo->linkActivated(QStringLiteral("info"));
+        emit form->TabShStart->LinkLabelInfo->linkActivated(QStringLiteral("info"));
         QCOMPARE(form->PageControl->currentWidget(), form->TabShAbout);
-        QVERIFY(form->LinkLabelStart->isVisible());
-        emit form->LinkLabelStart->linkActivated(QStringLiteral("start"));
+        QVERIFY(form->TabShAbout->LinkLabelStart->isVisible());
+        emit form->TabShAbout->LinkLabelStart->linkActivated(QStringLiteral("start"));
         QCOMPARE(form->PageControl->currentWidget(), form->TabShStart);
 
-        emit form->LinkLabelEnhanced->linkActivated(QStringLiteral("enhanced"));
+        emit form->TabShStart->LinkLabelEnhanced->linkActivated(QStringLiteral("enhanced"));
         QVERIFY(form->EnhancedOptionsShown());
         QVERIFY(form->PageControl->tabBar()->isVisible());
-        QVERIFY(!form->LinkLabelInfo->isVisibleTo(form.get()));
-        QVERIFY(!form->LinkLabelStart->isVisibleTo(form.get()));
-        QVERIFY(form->LinkLabelEnhanced->text().contains(QStringLiteral("Weitere Optionen ausblenden")));
+        QVERIFY(!form->TabShStart->LinkLabelInfo->isVisibleTo(form.get()));
+        QVERIFY(!form->TabShAbout->LinkLabelStart->isVisibleTo(form.get()));
+        QVERIFY(form->TabShStart->LinkLabelEnhanced->text().contains(QStringLiteral("Weitere Optionen ausblenden")));
         form->PageControl->setCurrentWidget(form->TabShFilter);
         QCOMPARE(form->PageControl->currentWidget(), form->TabShFilter);
         form->PageControl->setCurrentWidget(form->TabShStart);
-        emit form->LinkLabelEnhanced->linkActivated(QStringLiteral("enhanced"));
+        emit form->TabShStart->LinkLabelEnhanced->linkActivated(QStringLiteral("enhanced"));
         QVERIFY(!form->EnhancedOptionsShown());
-        QVERIFY(form->LinkLabelInfo->isVisibleTo(form.get()));
+        QVERIFY(form->TabShStart->LinkLabelInfo->isVisibleTo(form.get()));
     }
 
     void firstStartHidesTheTabsAndOffersThemOnlyWithAProject() {
@@ -107,13 +108,13 @@ private slots:
         QVERIFY(!form->Project());
         QVERIFY(!form->EnhancedOptionsShown());
         QVERIFY(!form->PageControl->tabBar()->isVisible());
-        QVERIFY(form->LinkLabelInfo->isVisible());
-        QVERIFY(!form->LinkLabelEnhanced->isVisible());
-        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText(QStringLiteral("A")));
+        QVERIFY(form->TabShStart->LinkLabelInfo->isVisible());
+        QVERIFY(!form->TabShStart->LinkLabelEnhanced->isVisible());
+        form->TabShStart->CoboxProject->setCurrentIndex(form->TabShStart->CoboxProject->findText(QStringLiteral("A")));
         QVERIFY(form->Project());
         form->ApplicationIdle();
-        QVERIFY(form->LinkLabelEnhanced->isVisible());
-        QVERIFY(form->LinkLabelEnhanced->text().contains(QStringLiteral(">Weitere Optionen einblenden</a>")));
+        QVERIFY(form->TabShStart->LinkLabelEnhanced->isVisible());
+        QVERIFY(form->TabShStart->LinkLabelEnhanced->text().contains(QStringLiteral(">Weitere Optionen einblenden</a>")));
     }
 
     void tabsShownFromSettings() {
@@ -128,13 +129,14 @@ private slots:
     void infoPageShowsVersionAndLinks() {
         TProgramFolder pf;
         auto form = OpenForm(pf);
-        QCOMPARE(form->LabelApplInfo->text(), QStringLiteral("Veldrin ") + QString::fromStdString(ExeVersion()));
+        QCOMPARE(form->TabShAbout->LabelApplInfo->text(), QStringLiteral("Veldrin ") + QString::fromStdString(ExeVersion()));
         QCOMPARE(QString::fromStdString(form->ApplVersion()).count('.'), 3);
         QCOMPARE(QString::fromStdString(form->WinVersion()).count('.'), 1);
         const QString update = QString::fromStdString(std::string(ProductHomePage) + "update.php?Version=" +
                                                       form->ApplVersion() + "&OS=" + form->WinVersion());
-        QVERIFY2(form->LinkLabelUpdate->text().contains(update.toHtmlEscaped()), qPrintable(form->LinkLabelUpdate->text()));
-        const QStringList lines = form->MemoDescription->toPlainText().split('\n');
+        const QString updateLink = form->TabShAbout->LinkLabelUpdate->text();
+        QVERIFY2(updateLink.contains(update.toHtmlEscaped()), qPrintable(updateLink));
+        const QStringList lines = form->TabShAbout->MemoDescription->toPlainText().split('\n');
         QCOMPARE(lines.size(), 10);
         QVERIFY(!lines[0].isEmpty() && !lines[1].isEmpty());   // the maker's notice
         QCOMPARE(lines.mid(2), (QStringList{
@@ -150,14 +152,14 @@ private slots:
                                    "u. a.) eine schnelle ",
                                    "und vollständige Indexierung Ihrer Webseite.",
                                }));
-        QVERIFY(form->LinkLabelDocu->text().contains(QStringLiteral(
+        QVERIFY(form->TabShAbout->LinkLabelDocu->text().contains(QStringLiteral(
             ">Hilfeseite öffnen</a>")));
-        QVERIFY(form->LinkLabelDocu->text().contains(QStringLiteral("sitemap/dokumentation.html\"")));
-        QCOMPARE(form->LabelLegalInfoHeader->text(), QStringLiteral("Impressum"));
-        QVERIFY(!form->LinkLabelLegalInfo->isHidden());
-        QVERIFY(form->LabelLegalInfo->isHidden());
-        emit form->LinkLabelUpdate->linkActivated(update);
-        QTest::mouseClick(form->ImageMakerLogo, Qt::LeftButton);
+        QVERIFY(form->TabShAbout->LinkLabelDocu->text().contains(QStringLiteral("sitemap/dokumentation.html\"")));
+        QCOMPARE(form->TabShAbout->LabelLegalInfoHeader->text(), QStringLiteral("Impressum"));
+        QVERIFY(!form->TabShAbout->LinkLabelLegalInfo->isHidden());
+        QVERIFY(form->TabShAbout->LabelLegalInfo->isHidden());
+        emit form->TabShAbout->LinkLabelUpdate->linkActivated(update);
+        QTest::mouseClick(form->TabShAbout->ImageMakerLogo, Qt::LeftButton);
         QCOMPARE(ApiToolsTestHook::Launched(), (std::vector<std::string>{update.toStdString(), MakerHomePage}));
     }
 };

@@ -49,15 +49,16 @@ private slots:
         WriteSettings("[Options]\r\nLastProject=zweites\r\n");
         auto form = NewForm();
         QStringList names;
-        for (int i = 0; i < form->CoboxProject->count(); ++i) names << form->CoboxProject->itemText(i);
+        const QComboBox* projects = form->TabShStart->CoboxProject;
+        for (int i = 0; i < projects->count(); ++i) names << projects->itemText(i);
         names.sort();
         QCOMPARE(names, QStringList({"Zweites", "a.b"}));
-        QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("Zweites"));
+        QCOMPARE(form->TabShStart->CoboxProject->currentText(), QStringLiteral("Zweites"));
         QVERIFY(form->Project() != nullptr);
         QVERIFY(form->windowTitle().startsWith(QStringLiteral("Zweites - Veldrin")));
-        QCOMPARE(form->EditLocalPath->text().toStdString(), pf.Site());
-        QCOMPARE(form->CoboxDomainURL->currentText(), QStringLiteral("https://www.beispiel.example/"));
-        QCOMPARE(form->MemoIncludeFiles->toPlainText().split('\n').size(), 7);
+        QCOMPARE(form->TabShStart->EditLocalPath->text().toStdString(), pf.Site());
+        QCOMPARE(form->TabShStart->CoboxDomainURL->currentText(), QStringLiteral("https://www.beispiel.example/"));
+        QCOMPARE(form->TabShFilter->MemoIncludeFiles->toPlainText().split('\n').size(), 7);
         QVERIFY(!form->ProjectModified());
         QVERIFY(TaskDialogTestHook::Asked().empty());
         QCOMPARE(form->PageControl->currentWidget(), form->TabShStart);
@@ -67,18 +68,18 @@ private slots:
         TProgramFolder pf;
         pf.WriteProject("Eins");
         auto form = NewForm();
-        QCOMPARE(form->CoboxProject->currentIndex(), -1);
+        QCOMPARE(form->TabShStart->CoboxProject->currentIndex(), -1);
         QVERIFY(form->Project() == nullptr);
         QVERIFY(!form->ProjectModified());   // filling the default lists is no edit
-        QCOMPARE(form->CoboxDefaultPriority->currentIndex(), -1);
+        QCOMPARE(form->TabShAttributes->CoboxDefaultPriority->currentIndex(), -1);
         QVERIFY(form->windowTitle().startsWith(QStringLiteral("kein Projekt - Veldrin")));
         QCOMPARE(form->width(), 792);
         QVERIFY(form->height() >= 469);
         QVERIFY(!form->EnhancedOptionsShown());
         form->ApplicationIdle();
-        QVERIFY(!form->EditLocalPath->isEnabled());
-        QVERIFY(!form->LinkLabelEnhanced->isVisibleTo(form.get()));
-        QVERIFY(form->LinkLabelInfo->isVisibleTo(form.get()));
+        QVERIFY(!form->TabShStart->EditLocalPath->isEnabled());
+        QVERIFY(!form->TabShStart->LinkLabelEnhanced->isVisibleTo(form.get()));
+        QVERIFY(form->TabShStart->LinkLabelInfo->isVisibleTo(form.get()));
     }
 
     void lastProjectThatNoLongerExistsOpensNothingSilently() {
@@ -86,7 +87,7 @@ private slots:
         pf.WriteProject("Eins");
         WriteSettings("[Options]\r\nLastProject=Weg\r\n");
         auto form = NewForm();
-        QCOMPARE(form->CoboxProject->currentIndex(), -1);
+        QCOMPARE(form->TabShStart->CoboxProject->currentIndex(), -1);
         QVERIFY(form->Project() == nullptr);
         QVERIFY(TaskDialogTestHook::Asked().empty());
     }
@@ -103,9 +104,9 @@ private slots:
         QCOMPARE(QString::fromStdString(text.substr(0, head.size())), QString::fromStdString(head));
         QVERIFY(text.size() > head.size());   // the reader's own message follows on its own line
         QVERIFY(form->Project() == nullptr);
-        QCOMPARE(form->CoboxProject->currentIndex(), -1);
+        QCOMPARE(form->TabShStart->CoboxProject->currentIndex(), -1);
         form->ApplicationIdle();
-        QVERIFY(!form->EditLocalPath->isEnabled());
+        QVERIFY(!form->TabShStart->EditLocalPath->isEnabled());
     }
 
     void missingProjectFileWhenSwitching() {
@@ -115,10 +116,10 @@ private slots:
         auto form = NewForm();
         std::filesystem::remove(gone);
         TaskDialogTestHook::PushAnswer(mrOk);
-        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("Weg"));
+        form->TabShStart->CoboxProject->setCurrentIndex(form->TabShStart->CoboxProject->findText("Weg"));
         QCOMPARE(AskedTexts(), QStringList({QString::fromStdString("Die Datei \"" + gone + "\" wurde nicht gefunden.")}));
         QVERIFY(form->Project() == nullptr);
-        QCOMPARE(form->CoboxProject->currentIndex(), -1);
+        QCOMPARE(form->TabShStart->CoboxProject->currentIndex(), -1);
     }
 
     void switchingAsksToSaveChanges_data() {
@@ -134,23 +135,23 @@ private slots:
         pf.WriteProject("B", [](TSitemapProject& p) { p.SetDomainURL("https://b.example/"); });
         WriteSettings("[Options]\r\nLastProject=A\r\n");
         auto form = NewForm();
-        form->MemoNote->setPlainText(QStringLiteral("geändert"));
+        form->TabShNote->MemoNote->setPlainText(QStringLiteral("geändert"));
         QVERIFY(form->ProjectModified());
         TaskDialogTestHook::PushAnswer(answer);
-        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("B"));
+        form->TabShStart->CoboxProject->setCurrentIndex(form->TabShStart->CoboxProject->findText("B"));
         QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(1));
         QCOMPARE(QString::fromStdString(TaskDialogTestHook::Asked()[0].Message.Title), QStringLiteral("Speichern?"));
         if (answer == mrCancel) {
-            QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("A"));
+            QCOMPARE(form->TabShStart->CoboxProject->currentText(), QStringLiteral("A"));
             QCOMPARE(form->Project()->Name(), std::string("A"));
             QVERIFY(form->ProjectModified());
-            QCOMPARE(form->MemoNote->toPlainText(), QStringLiteral("geändert"));
+            QCOMPARE(form->TabShNote->MemoNote->toPlainText(), QStringLiteral("geändert"));
             QVERIFY(Notes(fileA).find("geändert") == std::string::npos);
             return;
         }
-        QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("B"));
+        QCOMPARE(form->TabShStart->CoboxProject->currentText(), QStringLiteral("B"));
         QCOMPARE(QString::fromStdString(form->Project()->Name()), QStringLiteral("B"));
-        QCOMPARE(form->CoboxDomainURL->currentText(), QStringLiteral("https://b.example/"));
+        QCOMPARE(form->TabShStart->CoboxDomainURL->currentText(), QStringLiteral("https://b.example/"));
         QVERIFY(!form->ProjectModified());
         QCOMPARE(Notes(fileA).find("geändert") != std::string::npos, answer == mrYes);
         if (answer == mrYes) QCOMPARE(ReadProject(fileA)->Name(), std::string("A"));
@@ -165,17 +166,17 @@ private slots:
         // A's file can no longer be replaced: a folder stands in its place.
         std::filesystem::remove(fileA);
         std::filesystem::create_directories(fileA + "/belegt");
-        form->MemoNote->setPlainText(QStringLiteral("nur in A"));
+        form->TabShNote->MemoNote->setPlainText(QStringLiteral("nur in A"));
         TaskDialogTestHook::PushAnswer(mrYes);   // "Speichern"
         TaskDialogTestHook::PushAnswer(mrOk);    // the error report
-        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("B"));
+        form->TabShStart->CoboxProject->setCurrentIndex(form->TabShStart->CoboxProject->findText("B"));
         QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(2));
         QCOMPARE(form->Project()->Name(), std::string("A"));
-        QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("A"));
+        QCOMPARE(form->TabShStart->CoboxProject->currentText(), QStringLiteral("A"));
         QVERIFY(form->ProjectModified());
         // Saving now aims at A's own file again, never at B's.
         TaskDialogTestHook::PushAnswer(mrOk);
-        QTest::mouseClick(form->BtnSaveProject, Qt::LeftButton);
+        QTest::mouseClick(form->TabShStart->BtnSaveProject, Qt::LeftButton);
         QVERIFY(Notes(fileB).find("nur in A") == std::string::npos);
         QCOMPARE(ReadProject(fileB)->DomainURL(), std::string("https://b.example/"));
     }
@@ -186,22 +187,22 @@ private slots:
         WriteSettings("[Options]\r\nLastProject=A\r\n");
         auto form = NewForm();
         UiDialogTestHook::PushAnswer(std::string("  Neu  "));
-        QTest::mouseClick(form->BtnNewProject, Qt::LeftButton);
+        QTest::mouseClick(form->TabShStart->BtnNewProject, Qt::LeftButton);
         QCOMPARE(UiDialogTestHook::Requests().size(), size_t(1));
         QCOMPARE(UiDialogTestHook::Requests()[0].Title, std::string("Neues Projekt"));
         QCOMPARE(UiDialogTestHook::Requests()[0].Prompt, std::string("Projektname"));
         QVERIFY(TaskDialogTestHook::Asked().empty());   // nothing changed: no question
         QVERIFY(std::filesystem::exists(pf.Folder() + "Neu.prj.xml"));
-        QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("Neu"));
-        QCOMPARE(form->CoboxProject->currentIndex(), form->CoboxProject->count() - 1);
+        QCOMPARE(form->TabShStart->CoboxProject->currentText(), QStringLiteral("Neu"));
+        QCOMPARE(form->TabShStart->CoboxProject->currentIndex(), form->TabShStart->CoboxProject->count() - 1);
         QCOMPARE(form->Project()->Name(), std::string("Neu"));
-        QCOMPARE(form->MemoExcludeFiles->toPlainText().split('\n').size(), 6);
-        QCOMPARE(form->MemoNote->toPlainText(), QStringLiteral("(Hier können Sie beliebige Notizen zum Projekt hinterlegen)"));
+        QCOMPARE(form->TabShFilter->MemoExcludeFiles->toPlainText().split('\n').size(), 6);
+        QCOMPARE(form->TabShNote->MemoNote->toPlainText(), QStringLiteral("(Hier können Sie beliebige Notizen zum Projekt hinterlegen)"));
         QVERIFY(form->windowTitle().startsWith(QStringLiteral("Neu - Veldrin")));
         // Saving the new project's changes (switching away) writes its own file, not "unbenannt".
-        form->MemoNote->setPlainText(QStringLiteral("Notiz"));
+        form->TabShNote->MemoNote->setPlainText(QStringLiteral("Notiz"));
         TaskDialogTestHook::PushAnswer(mrYes);
-        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("A"));
+        form->TabShStart->CoboxProject->setCurrentIndex(form->TabShStart->CoboxProject->findText("A"));
         QVERIFY(Notes(pf.Folder() + "Neu.prj.xml").find("Notiz") != std::string::npos);
         QVERIFY(!std::filesystem::exists(pf.Folder() + "unbenannt.prj.xml"));
     }
@@ -214,18 +215,18 @@ private slots:
         const std::string fileA = pf.WriteProject("A");
         WriteSettings("[Options]\r\nLastProject=A\r\n");
         auto form = NewForm();
-        form->MemoNote->setPlainText(QStringLiteral("geändert"));
+        form->TabShNote->MemoNote->setPlainText(QStringLiteral("geändert"));
         UiDialogTestHook::PushAnswer(std::string("Neu"));
         TaskDialogTestHook::PushAnswer(answer);
-        QTest::mouseClick(form->BtnNewProject, Qt::LeftButton);
+        QTest::mouseClick(form->TabShStart->BtnNewProject, Qt::LeftButton);
         QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(1));
         QCOMPARE(QString::fromStdString(TaskDialogTestHook::Asked()[0].Message.Title), QStringLiteral("Speichern?"));
         QCOMPARE(Notes(fileA).find("geändert") != std::string::npos, answer == mrYes);
         if (answer == mrCancel) {
             QVERIFY(!std::filesystem::exists(pf.Folder() + "Neu.prj.xml"));
             QCOMPARE(form->Project()->Name(), std::string("A"));
-            QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("A"));
-            QCOMPARE(form->MemoNote->toPlainText(), QStringLiteral("geändert"));
+            QCOMPARE(form->TabShStart->CoboxProject->currentText(), QStringLiteral("A"));
+            QCOMPARE(form->TabShNote->MemoNote->toPlainText(), QStringLiteral("geändert"));
             QVERIFY(form->ProjectModified());
             return;
         }
@@ -242,15 +243,15 @@ private slots:
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->PageControl->setCurrentWidget(form->TabShNote);
-        form->MemoNote->setFocus();
-        QTest::keyClicks(form->MemoNote, QStringLiteral("Tastatur"));
+        form->TabShNote->MemoNote->setFocus();
+        QTest::keyClicks(form->TabShNote->MemoNote, QStringLiteral("Tastatur"));
         form->ApplicationIdle();
         QVERIFY(form->ProjectModified());
-        const QString typed = form->MemoNote->toPlainText();
-        QTest::keyClick(form->MemoNote, Qt::Key_S, Qt::ControlModifier);
+        const QString typed = form->TabShNote->MemoNote->toPlainText();
+        QTest::keyClick(form->TabShNote->MemoNote, Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!form->ProjectModified());
         QVERIFY(Notes(file).find("Tastatur") != std::string::npos);
-        QCOMPARE(form->MemoNote->toPlainText(), typed);   // the key typed nothing
+        QCOMPARE(form->TabShNote->MemoNote->toPlainText(), typed);   // the key typed nothing
         QVERIFY(TaskDialogTestHook::Asked().empty());
     }
 
@@ -275,12 +276,12 @@ private slots:
         const auto before = std::distance(std::filesystem::directory_iterator(pf.Folder()), {});
         UiDialogTestHook::PushAnswer(name.toStdString());
         TaskDialogTestHook::PushAnswer(mrOk);
-        QTest::mouseClick(form->BtnNewProject, Qt::LeftButton);
+        QTest::mouseClick(form->TabShStart->BtnNewProject, Qt::LeftButton);
         QCOMPARE(AskedTexts().size(), 1);
         QVERIFY2(AskedTexts()[0].contains(error), qPrintable(AskedTexts()[0]));
         QCOMPARE(std::distance(std::filesystem::directory_iterator(pf.Folder()), {}), before);
         QCOMPARE(form->Project()->Name(), std::string("A"));
-        QCOMPARE(form->CoboxProject->currentText(), QStringLiteral("A"));
+        QCOMPARE(form->TabShStart->CoboxProject->currentText(), QStringLiteral("A"));
     }
 
     void lastProjectPrefersTheExactNameOverOneInOtherLetterCase_data() {
@@ -299,14 +300,14 @@ private slots:
         WriteSettings("[Options]\r\nLastProject=" + last.toStdString() + "\r\n");
         auto form = NewForm();
         QVERIFY(form->Project());
-        const QString name = form->CoboxProject->currentText();
+        const QString name = form->TabShStart->CoboxProject->currentText();
         QVERIFY(name.compare(last, Qt::CaseInsensitive) == 0);
         if (!opened.isEmpty()) QCOMPARE(name, opened);
         // The open project is the file of that very entry.
-        QCOMPARE(form->CoboxDomainURL->currentText(), name == QStringLiteral("Test1")
+        QCOMPARE(form->TabShStart->CoboxDomainURL->currentText(), name == QStringLiteral("Test1")
                                                          ? QStringLiteral("https://gross.example/")
                                                          : QStringLiteral("https://klein.example/"));
-        QCOMPARE(form->CoboxProject->count(), 2);
+        QCOMPARE(form->TabShStart->CoboxProject->count(), 2);
         // Ending stores the open project's own name.
         form.reset();
         QCOMPARE(TSettingsFile().Read().LastProject, name.toStdString());
@@ -321,7 +322,7 @@ private slots:
         QVERIFY(form->SpecialSite());
         QCOMPARE(form->width(), 792);   // the notice does not widen the window
         auto wholeNoticeShown = [&] {
-            QLabel* notice = form->LabelSpecialSite;
+            QLabel* notice = form->TabShStart->LabelSpecialSite;
             QTest::qWait(10);
             const QRect inPage(notice->mapTo(form->TabShStart, QPoint(0, 0)), notice->size());
             return form->TabShStart->rect().contains(inPage) &&
@@ -330,13 +331,14 @@ private slots:
         QVERIFY(wholeNoticeShown());
         form->resize(1, 1);
         QVERIFY(form->width() < 792);
-        QVERIFY(form->LabelSpecialSite->height() > form->LabelSpecialSite->fontMetrics().height());   // wrapped
+        const QLabel* notice = form->TabShStart->LabelSpecialSite;
+        QVERIFY(notice->height() > notice->fontMetrics().height());   // wrapped
         QVERIFY(wholeNoticeShown());
         // Switched on while the window is at its smallest: the window makes room for the notice.
-        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("A"));
-        QCOMPARE(form->LabelSpecialSite->text(), QString());
+        form->TabShStart->CoboxProject->setCurrentIndex(form->TabShStart->CoboxProject->findText("A"));
+        QCOMPARE(form->TabShStart->LabelSpecialSite->text(), QString());
         form->resize(1, 1);
-        form->CoboxProject->setCurrentIndex(form->CoboxProject->findText("Sonderseite.Example"));
+        form->TabShStart->CoboxProject->setCurrentIndex(form->TabShStart->CoboxProject->findText("Sonderseite.Example"));
         QVERIFY(form->SpecialSite());
         QVERIFY(wholeNoticeShown());
         form->resize(1, 1);
@@ -351,7 +353,7 @@ private slots:
         form->BtnNewProjectClick();
         form->BtnNewProjectClick();
         QVERIFY(form->Project() == nullptr);
-        QCOMPARE(form->CoboxProject->count(), 0);
+        QCOMPARE(form->TabShStart->CoboxProject->count(), 0);
         QVERIFY(TaskDialogTestHook::Asked().empty());
     }
 
@@ -362,23 +364,23 @@ private slots:
         auto form = NewForm();
         form->ApplicationIdle();
         QVERIFY(!form->ActSaveProject->isEnabled());
-        form->EditLocalPath->setText(QString::fromStdString(pf.Folder() + "site"));
-        form->CoboxDomainURL->setEditText(QStringLiteral("https://neu.example"));
+        form->TabShStart->EditLocalPath->setText(QString::fromStdString(pf.Folder() + "site"));
+        form->TabShStart->CoboxDomainURL->setEditText(QStringLiteral("https://neu.example"));
         form->ApplicationIdle();
         QVERIFY(form->ActSaveProject->isEnabled());
-        QVERIFY(form->BtnSaveProject->isEnabled());
-        QTest::mouseClick(form->BtnSaveProject, Qt::LeftButton);
+        QVERIFY(form->TabShStart->BtnSaveProject->isEnabled());
+        QTest::mouseClick(form->TabShStart->BtnSaveProject, Qt::LeftButton);
         QVERIFY(!form->ProjectModified());
-        QCOMPARE(form->EditLocalPath->text().toStdString(), pf.Site());
-        QCOMPARE(form->CoboxDomainURL->currentText(), QStringLiteral("https://neu.example/"));
+        QCOMPARE(form->TabShStart->EditLocalPath->text().toStdString(), pf.Site());
+        QCOMPARE(form->TabShStart->CoboxDomainURL->currentText(), QStringLiteral("https://neu.example/"));
         auto saved = ReadProject(file);
         QCOMPARE(saved->LocalPath(), pf.Site());
         QCOMPARE(saved->DomainURL(), std::string("https://neu.example/"));
         QVERIFY(std::filesystem::exists(pf.Folder() + "A.prj.bak"));
         // An empty folder stays empty rather than becoming the file-system root.
-        form->EditLocalPath->clear();
+        form->TabShStart->EditLocalPath->clear();
         form->ActSaveProjectExecute();
-        QCOMPARE(form->EditLocalPath->text(), QString());
+        QCOMPARE(form->TabShStart->EditLocalPath->text(), QString());
         QCOMPARE(ReadProject(file)->LocalPath(), std::string());
     }
 
@@ -418,7 +420,7 @@ private slots:
         QVERIFY(form->close());   // unmodified: no question
         QVERIFY(TaskDialogTestHook::Asked().empty());
         form->show();
-        form->MemoNote->setPlainText(QStringLiteral("beim Schließen"));
+        form->TabShNote->MemoNote->setPlainText(QStringLiteral("beim Schließen"));
         TaskDialogTestHook::PushAnswer(answer);
         QCOMPARE(form->close(), closed);
         QCOMPARE(TaskDialogTestHook::Asked().size(), size_t(1));
@@ -433,10 +435,10 @@ private slots:
             auto form = NewForm();
             form->ShowEnhancedOptions(true);
             UiDialogTestHook::PushAnswer(std::string("suche"));
-            form->FileTags->Append({"x.html", "", "", "", ""});
+            form->TabShAttributes->FileTags->Append({"x.html", "", "", "", ""});
             TaskDialogTestHook::PushAnswer(mrOk);
-            form->ActFileOptSearchExecute();
-            form->MemoNote->setPlainText("x");
+            form->TabShAttributes->ActFileOptSearchExecute();
+            form->TabShNote->MemoNote->setPlainText("x");
             TaskDialogTestHook::PushAnswer(mrNo);
             form->close();
         }
@@ -464,7 +466,7 @@ private slots:
         WriteSettings("[Options]\r\nLastProject=Sonderseite.EXAMPLE\r\n" + settings.toStdString() + "\r\n");
         auto form = NewForm();
         QCOMPARE(form->SpecialSite(), special);
-        QCOMPARE(form->LabelSpecialSite->text(),
+        QCOMPARE(form->TabShStart->LabelSpecialSite->text(),
                  special ? QStringLiteral("Spezielle Funktionen für sonderseite.example sind aktiv: sitemap.xml + "
                                           "sitemap-handbuch.xml + sitemap-recherche.xml, Attribute in /historie/")
                          : QString());
@@ -475,7 +477,7 @@ private slots:
         form->BtnNewProjectClick();
         QCOMPARE(form->Project()->Name(), std::string("Neu"));
         QVERIFY(!form->SpecialSite());
-        QCOMPARE(form->LabelSpecialSite->text(), QString());
+        QCOMPARE(form->TabShStart->LabelSpecialSite->text(), QString());
         form->WindowToProject();
         QVERIFY(!form->Project()->SpecialSite());
     }
@@ -485,13 +487,13 @@ private slots:
         const std::string file = pf.WriteProject("A");
         WriteSettings("[Options]\r\nLastProject=A\r\n");
         auto form = NewForm();
-        form->MemoNote->setPlainText(QStringLiteral("eins\n\nzwei\n"));
-        form->MemoIncludeFiles->setPlainText(QStringLiteral("*.html\n"));
+        form->TabShNote->MemoNote->setPlainText(QStringLiteral("eins\n\nzwei\n"));
+        form->TabShFilter->MemoIncludeFiles->setPlainText(QStringLiteral("*.html\n"));
         form->ActSaveProjectExecute();
         auto saved = ReadProject(file);
         QCOMPARE(saved->Notes(), (std::vector<std::string>{"eins", "", "zwei"}));
         QCOMPARE(saved->FileInclude(), std::vector<std::string>{"*.html"});
-        form->MemoNote->setPlainText(QStringLiteral("\n"));
+        form->TabShNote->MemoNote->setPlainText(QStringLiteral("\n"));
         form->ActSaveProjectExecute();
         QCOMPARE(ReadProject(file)->Notes(), std::vector<std::string>{""});
     }

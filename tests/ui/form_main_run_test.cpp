@@ -46,16 +46,16 @@ void QueueOks(int count) {
 // What the window looks like when no run is going on.
 void VerifyReady(TFormMain& form) {
     QVERIFY(!form.Executing());
-    QVERIFY(form.BtnExecute->isVisibleTo(&form));
-    QVERIFY(!form.BtnCancel->isVisibleTo(&form));
-    QVERIFY(!form.ProgressBar->isVisibleTo(&form));
-    QVERIFY(form.BevelBottom->isVisibleTo(&form));
-    QCOMPARE(form.LabelProgress->text(), QString());
+    QVERIFY(form.TabShStart->BtnExecute->isVisibleTo(&form));
+    QVERIFY(!form.TabShStart->BtnCancel->isVisibleTo(&form));
+    QVERIFY(!form.TabShStart->ProgressBar->isVisibleTo(&form));
+    QVERIFY(form.TabShStart->BevelBottom->isVisibleTo(&form));
+    QCOMPARE(form.TabShStart->LabelProgress->text(), QString());
     QVERIFY(!form.TaskProgressActive());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!form.ProjectModified());
-    QVERIFY(form.CoboxProject->isEnabled());
-    QVERIFY(form.EditLocalPath->isEnabled());
+    QVERIFY(form.TabShStart->CoboxProject->isEnabled());
+    QVERIFY(form.TabShStart->EditLocalPath->isEnabled());
 }
 
 } // namespace
@@ -68,7 +68,7 @@ private slots:
     void runWritesBothSitemapsInRunMode() {
         TProgramFolder pf;
         auto form = OpenForm(pf, true, true);
-        form->MemoNote->setPlainText(QStringLiteral("vor dem Lauf"));
+        form->TabShNote->MemoNote->setPlainText(QStringLiteral("vor dem Lauf"));
         form->ApplicationIdle();
         QVERIFY(form->ActExecute->isEnabled());
         QueueOks(4);   // the example-template note, then the closing message
@@ -76,17 +76,17 @@ private slots:
         QTimer::singleShot(0, form.get(), [&] {
             seen = true;
             QVERIFY(form->Executing());
-            QVERIFY(!form->BtnExecute->isVisibleTo(form.get()));
-            QVERIFY(form->BtnCancel->isVisibleTo(form.get()) && form->BtnCancel->isEnabled());
-            QVERIFY(!form->BevelBottom->isVisibleTo(form.get()));
-            QVERIFY(!form->CoboxProject->isEnabled());
-            QVERIFY(!form->BtnNewProject->isEnabled());
+            QVERIFY(!form->TabShStart->BtnExecute->isVisibleTo(form.get()));
+            QVERIFY(form->TabShStart->BtnCancel->isVisibleTo(form.get()) && form->TabShStart->BtnCancel->isEnabled());
+            QVERIFY(!form->TabShStart->BevelBottom->isVisibleTo(form.get()));
+            QVERIFY(!form->TabShStart->CoboxProject->isEnabled());
+            QVERIFY(!form->TabShStart->BtnNewProject->isEnabled());
             QVERIFY(!form->ActSaveProject->isEnabled());   // the project was saved when the run began
-            QVERIFY(!form->EditLocalPath->isEnabled());
+            QVERIFY(!form->TabShStart->EditLocalPath->isEnabled());
             QVERIFY(!form->PageControl->isTabEnabled(form->PageControl->indexOf(form->TabShFilter)));
             QVERIFY(QApplication::overrideCursor() != nullptr);
         });
-        QTest::mouseClick(form->BtnExecute, Qt::LeftButton);
+        QTest::mouseClick(form->TabShStart->BtnExecute, Qt::LeftButton);
         QVERIFY(seen);
         VerifyReady(*form);
         const std::string xml = ReadText(pf.Site() + "sitemap.xml");
@@ -96,8 +96,8 @@ private slots:
         QVERIFY(html.find("Seite b.html") != std::string::npos);
         QVERIFY(ReadText(pf.Folder() + "A.prj.xml").find("vor dem Lauf") != std::string::npos);
         form->ApplicationIdle();
-        QVERIFY(form->LinkLabelOpenSitemapXML->isVisibleTo(form.get()));
-        QVERIFY(form->LinkLabelOpenSitemapHTML->isVisibleTo(form.get()));
+        QVERIFY(form->TabShStart->LinkLabelOpenSitemapXML->isVisibleTo(form.get()));
+        QVERIFY(form->TabShStart->LinkLabelOpenSitemapHTML->isVisibleTo(form.get()));
     }
 
     void runGetsTheUrlCheckConnectionsOfTheSettings() {
@@ -127,9 +127,9 @@ private slots:
         QueueOks(1);
         std::vector<int> shown;
         int files = 0;
-        connect(form->ProgressBar, &QProgressBar::valueChanged, form.get(), [&](int value) {
+        connect(form->TabShStart->ProgressBar, &QProgressBar::valueChanged, form.get(), [&](int value) {
             shown.push_back(value);
-            files = std::max(files, form->ProgressBar->maximum());
+            files = std::max(files, form->TabShStart->ProgressBar->maximum());
         });
         QElapsedTimer clock;
         clock.start();
@@ -148,7 +148,7 @@ private slots:
         auto form = OpenForm(pf, true, true);
         const std::string xmlFile = pf.Write("site/sitemap.xml", "alt");
         const std::string htmlFile = pf.Write("site/sitemap.html", kTemplate);
-        form->MemoNote->setPlainText(QStringLiteral("gespeichert"));
+        form->TabShNote->MemoNote->setPlainText(QStringLiteral("gespeichert"));
         TaskDialogTestHook::PushAnswer(mrNo);
         form->ActExecuteExecute();
         QCOMPARE(AskedTexts(), QStringList{QString::fromStdString("Überschreiben?\r\n" + xmlFile + "\r\n" + htmlFile)});
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(ReadText(pf.Site() + "sitemap.html"), std::string("<html>ohne Marken</html>"));
         QVERIFY(!std::filesystem::exists(pf.Site() + "sitemap.xml"));
         // The check box is untouched: the project keeps asking for the HTML sitemap.
-        QVERIFY(form->CBCreateSitemapHTML->isChecked());
+        QVERIFY(form->TabShStart->CBCreateSitemapHTML->isChecked());
     }
 
     void cancelAnsweredYesStopsTheRun() {
@@ -180,7 +180,7 @@ private slots:
         auto form = OpenForm(pf, true, false);
         TaskDialogTestHook::PushAnswer(mrYes);   // "Möchten Sie wirklich abbrechen?"
         QueueOks(2);                             // the error report
-        QTimer::singleShot(0, form.get(), [&] { QTest::mouseClick(form->BtnCancel, Qt::LeftButton); });
+        QTimer::singleShot(0, form.get(), [&] { QTest::mouseClick(form->TabShStart->BtnCancel, Qt::LeftButton); });
         form->ActExecute->trigger();
         QStringList asked = AskedTexts();
         QCOMPARE(asked.value(0), QStringLiteral("Möchten Sie wirklich abbrechen?"));
@@ -195,7 +195,7 @@ private slots:
         auto form = OpenForm(pf, true, false);
         TaskDialogTestHook::PushAnswer(mrNo);
         QueueOks(2);
-        QTimer::singleShot(0, form.get(), [&] { QTest::mouseClick(form->BtnCancel, Qt::LeftButton); });
+        QTimer::singleShot(0, form.get(), [&] { QTest::mouseClick(form->TabShStart->BtnCancel, Qt::LeftButton); });
         form->ActExecute->trigger();
         QCOMPARE(AskedTexts().value(0), QStringLiteral("Möchten Sie wirklich abbrechen?"));
         QVERIFY(!AskedTexts().contains(QString::fromUtf8(kUserAbortText)));
@@ -249,7 +249,7 @@ private slots:
         std::filesystem::create_directories(pf.Site() + "sitemap.xml/belegt");   // cannot be replaced by a file
         TaskDialogTestHook::PushAnswer(mrYes);   // overwrite
         QueueOks(3);
-        form->MemoNote->setPlainText(QStringLiteral("trotz Fehler"));
+        form->TabShNote->MemoNote->setPlainText(QStringLiteral("trotz Fehler"));
         form->ActExecute->trigger();
         QVERIFY(AskedTexts().size() >= 2);
         QVERIFY(AskedTexts().last().contains(QStringLiteral("sitemap.xml")));
@@ -277,28 +277,28 @@ private slots:
         auto form = OpenForm(pf, true, false);
         TSitemapProject& project = *form->Project();
         form->ProjectProgress(project, "Dateien werden gesucht", 5, 10);
-        QCOMPARE(form->LabelProgress->text(), QStringLiteral("Dateien werden gesucht"));
-        QCOMPARE(form->ProgressBar->maximum(), 10);
-        QCOMPARE(form->ProgressBar->value(), 5);
-        QVERIFY(form->ProgressBar->isVisibleTo(form.get()));
+        QCOMPARE(form->TabShStart->LabelProgress->text(), QStringLiteral("Dateien werden gesucht"));
+        QCOMPARE(form->TabShStart->ProgressBar->maximum(), 10);
+        QCOMPARE(form->TabShStart->ProgressBar->value(), 5);
+        QVERIFY(form->TabShStart->ProgressBar->isVisibleTo(form.get()));
         form->ProjectProgress(project, "nur Text", -1, -1);
-        QCOMPARE(form->LabelProgress->text(), QStringLiteral("nur Text"));
-        QCOMPARE(form->ProgressBar->value(), 5);
-        QCOMPARE(form->ProgressBar->maximum(), 10);
+        QCOMPARE(form->TabShStart->LabelProgress->text(), QStringLiteral("nur Text"));
+        QCOMPARE(form->TabShStart->ProgressBar->value(), 5);
+        QCOMPARE(form->TabShStart->ProgressBar->maximum(), 10);
         form->ProjectProgress(project, "", 7, -1);
-        QCOMPARE(form->LabelProgress->text(), QString());
-        QCOMPARE(form->ProgressBar->value(), 7);
+        QCOMPARE(form->TabShStart->LabelProgress->text(), QString());
+        QCOMPARE(form->TabShStart->ProgressBar->value(), 7);
         form->ProjectProgress(project, "", 0, 0);
-        QVERIFY(!form->ProgressBar->isVisibleTo(form.get()));
+        QVERIFY(!form->TabShStart->ProgressBar->isVisibleTo(form.get()));
         // A text wider than the window loses the site's URL, exactly as stored, and nothing else.
         const std::string url = project.DomainURL();
         const std::string tail(400, 'x');
         form->ProjectProgress(project, "Prüfe " + url + tail, -1, -1);
-        QCOMPARE(form->LabelProgress->text(), QString::fromStdString("Prüfe /.." + tail));
+        QCOMPARE(form->TabShStart->LabelProgress->text(), QString::fromStdString("Prüfe /.." + tail));
         form->ProjectProgress(project, "Prüfe HTTPS://WWW.BEISPIEL.EXAMPLE/" + tail, -1, -1);
-        QCOMPARE(form->LabelProgress->text(), QString::fromStdString("Prüfe HTTPS://WWW.BEISPIEL.EXAMPLE/" + tail));
+        QCOMPARE(form->TabShStart->LabelProgress->text(), QString::fromStdString("Prüfe HTTPS://WWW.BEISPIEL.EXAMPLE/" + tail));
         form->ProjectProgress(project, "kurz " + url, -1, -1);
-        QCOMPARE(form->LabelProgress->text(), QString::fromStdString("kurz " + url));
+        QCOMPARE(form->TabShStart->LabelProgress->text(), QString::fromStdString("kurz " + url));
     }
 };
 

@@ -71,7 +71,7 @@ private slots:
             auto form = OpenForm(pf);
             TSignalWatcher watcher;
             const std::string projectBefore = ReadText(pf.Folder() + "A.prj.xml");
-            form->MemoNote->setPlainText(QStringLiteral("ungespeichert"));
+            form->TabShNote->MemoNote->setPlainText(QStringLiteral("ungespeichert"));
             QVERIFY(form->ProjectModified());
             QWidget* question = nullptr;
             QTimer::singleShot(100, form.get(), [&] {
@@ -90,7 +90,7 @@ private slots:
     void sessionEndAsksTheSaveQuestionOnce() {
         TProgramFolder pf;
         auto form = OpenForm(pf);
-        form->MemoNote->setPlainText(QStringLiteral("geändert"));
+        form->TabShNote->MemoNote->setPlainText(QStringLiteral("geändert"));
         TaskDialogTestHook::PushAnswer(mrCancel);
         TaskDialogTestHook::PushAnswer(mrCancel);
         QVERIFY(!form->SessionEndQuery());

@@ -45,19 +45,19 @@ private slots:
         TProgramFolder pf;
         auto form = OpenForm(pf, [&](TSitemapProject& p) { p.SetServerDefaultFilename(box.toStdString()); });
         for (const QString& f : files) pf.Write("web/" + f.toStdString(), "x");
-        form->EditLocalPath->setText(QString::fromStdString(pf.Folder() + "web"));
-        form->EditLocalPathExit();
-        QCOMPARE(form->EditLocalPath->text().toStdString(), pf.Folder() + "web/");
-        QCOMPARE(form->CoboxServerDefaultFilename->currentText(), expected);
+        form->TabShStart->EditLocalPath->setText(QString::fromStdString(pf.Folder() + "web"));
+        form->TabShStart->EditLocalPathExit();
+        QCOMPARE(form->TabShStart->EditLocalPath->text().toStdString(), pf.Folder() + "web/");
+        QCOMPARE(form->TabShStart->CoboxServerDefaultFilename->currentText(), expected);
         QVERIFY(form->ProjectModified());
     }
 
     void leavingAnEmptyFolderFieldChangesNothing() {
         TProgramFolder pf;
         auto form = OpenForm(pf, [](TSitemapProject& p) { p.SetServerDefaultFilename(""); });
-        form->EditLocalPath->clear();
-        form->EditLocalPathExit();
-        QCOMPARE(form->EditLocalPath->text(), QString());
+        form->TabShStart->EditLocalPath->clear();
+        form->TabShStart->EditLocalPathExit();
+        QCOMPARE(form->TabShStart->EditLocalPath->text(), QString());
     }
 
     void folderButtonTakesTheChosenFolder() {
@@ -65,24 +65,24 @@ private slots:
         auto form = OpenForm(pf, [](TSitemapProject& p) { p.SetServerDefaultFilename(""); });
         pf.Write("andere/index.php", "x");
         UiDialogTestHook::PushAnswer(pf.Folder() + "andere");
-        form->EditLocalPathButton->trigger();
+        form->TabShStart->EditLocalPathButton->trigger();
         QCOMPARE(UiDialogTestHook::Requests().at(0).Title, std::string("Lokales Verzeichnis"));
         QCOMPARE(UiDialogTestHook::Requests().at(0).Folder, pf.Site());
-        QCOMPARE(form->EditLocalPath->text().toStdString(), pf.Folder() + "andere/");
-        QCOMPARE(form->CoboxServerDefaultFilename->currentText(), QStringLiteral("index.php"));
+        QCOMPARE(form->TabShStart->EditLocalPath->text().toStdString(), pf.Folder() + "andere/");
+        QCOMPARE(form->TabShStart->CoboxServerDefaultFilename->currentText(), QStringLiteral("index.php"));
     }
 
     void folderButtonShowsASecondImageWhenHotOrPressed() {
         TProgramFolder pf;
         auto form = OpenForm(pf);
-        QAction* action = form->EditLocalPathButton;
+        QAction* action = form->TabShStart->EditLocalPathButton;
         QCOMPARE(action->toolTip(), QStringLiteral("Lokales Verzeichnis"));
         const QImage normal = action->icon().pixmap(16, 16, QIcon::Normal).toImage();
         const QImage pressed = action->icon().pixmap(16, 16, QIcon::Active).toImage();
         QVERIFY(normal != pressed);
         QWidget* button = nullptr;
         for (QObject* o : action->associatedObjects())
-            if (o != form->EditLocalPath && o->isWidgetType()) button = static_cast<QWidget*>(o);
+            if (o != form->TabShStart->EditLocalPath && o->isWidgetType()) button = static_cast<QWidget*>(o);
         QVERIFY(button);
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(button, &enter);
@@ -117,10 +117,10 @@ private slots:
         QFETCH(QStringList, warnings);
         TProgramFolder pf;
         auto form = OpenForm(pf);
-        form->CoboxDomainURL->setEditText(typed);
+        form->TabShStart->CoboxDomainURL->setEditText(typed);
         for (int a : answers) TaskDialogTestHook::PushAnswer(a);
-        form->CoboxDomainURLExit();
-        QCOMPARE(form->CoboxDomainURL->currentText(), expected);
+        form->TabShStart->CoboxDomainURLExit();
+        QCOMPARE(form->TabShStart->CoboxDomainURL->currentText(), expected);
         QCOMPARE(AskedTexts(), warnings);
         for (const auto& asked : TaskDialogTestHook::Asked()) {
             QVERIFY(asked.Message.DlgType == TMsgDlgType::mtWarning);
@@ -134,61 +134,63 @@ private slots:
         TProgramFolder pf;
         auto form = OpenForm(pf);
         form->activateWindow();
-        form->CoboxDomainURL->setFocus(Qt::OtherFocusReason);
-        form->CoboxDomainURL->setEditText(QStringLiteral("HTTPS://X.EXAMPLE"));
-        form->EditLocalPath->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(form->CoboxDomainURL->currentText(), QStringLiteral("https://x.example/"));
+        form->TabShStart->CoboxDomainURL->setFocus(Qt::OtherFocusReason);
+        form->TabShStart->CoboxDomainURL->setEditText(QStringLiteral("HTTPS://X.EXAMPLE"));
+        form->TabShStart->EditLocalPath->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(form->TabShStart->CoboxDomainURL->currentText(), QStringLiteral("https://x.example/"));
     }
 
     void maskLinesAreTidied() {
         TProgramFolder pf;
         auto form = OpenForm(pf);
-        form->MemoExcludeFiles->setPlainText(QStringLiteral("dir/sub/\n///\n\na\\\\b\\\\\n*.pdf"));
-        form->MemoIncExclFilesExit(form->MemoExcludeFiles);
-        QCOMPARE(form->MemoExcludeFiles->toPlainText(), QStringLiteral("dir\\sub\na\\\\b\n*.pdf"));
+        form->TabShFilter->MemoExcludeFiles->setPlainText(QStringLiteral("dir/sub/\n///\n\na\\\\b\\\\\n*.pdf"));
+        form->TabShFilter->MemoIncExclFilesExit(form->TabShFilter->MemoExcludeFiles);
+        QCOMPARE(form->TabShFilter->MemoExcludeFiles->toPlainText(), QStringLiteral("dir\\sub\na\\\\b\n*.pdf"));
     }
 
     void enablingRulesFollowProjectAndRun() {
         TProgramFolder pf;
         pf.WriteProject("A");
         auto form = NewForm();
+        const TStartPage& start = *form->TabShStart;
         form->ApplicationIdle();
-        for (QWidget* w : std::initializer_list<QWidget*>{form->EditLocalPath, form->CoboxDomainURL, form->CBCheckURL,
-                                                         form->CBCreateSitemapXML, form->CoboxServerDefaultFilename})
+        for (QWidget* w : std::initializer_list<QWidget*>{start.EditLocalPath, start.CoboxDomainURL, start.CBCheckURL,
+                                                         start.CBCreateSitemapXML, start.CoboxServerDefaultFilename})
             QVERIFY(!w->isEnabled());
-        QVERIFY(form->CoboxProject->isEnabled());
+        QVERIFY(form->TabShStart->CoboxProject->isEnabled());
         QVERIFY(!form->PageControl->isTabEnabled(form->PageControl->indexOf(form->TabShFilter)));
         QVERIFY(form->PageControl->isTabEnabled(form->PageControl->indexOf(form->TabShAbout)));
         QVERIFY(!form->ActExecute->isEnabled());
         QVERIFY(!form->ActSaveProject->isEnabled());
 
-        form->CoboxProject->setCurrentIndex(0);
+        form->TabShStart->CoboxProject->setCurrentIndex(0);
         form->ApplicationIdle();
-        for (QWidget* w : std::initializer_list<QWidget*>{form->EditLocalPath, form->CoboxDomainURL, form->CBCheckURL,
-                                                         form->CBCreateSitemapXML, form->CoboxServerDefaultFilename})
+        for (QWidget* w : std::initializer_list<QWidget*>{start.EditLocalPath, start.CoboxDomainURL, start.CBCheckURL,
+                                                         start.CBCreateSitemapXML, start.CoboxServerDefaultFilename})
             QVERIFY(w->isEnabled());
-        for (QWidget* page : {form->TabShFilter, form->TabShAttributes, form->TabShOptions, form->TabShNote})
+        for (QWidget* page : std::initializer_list<QWidget*>{form->TabShFilter, form->TabShAttributes,
+                                                             form->TabShOptions, form->TabShNote})
             QVERIFY(form->PageControl->isTabEnabled(form->PageControl->indexOf(page)));
-        QVERIFY(form->LinkLabelEnhanced->isVisibleTo(form.get()));
+        QVERIFY(form->TabShStart->LinkLabelEnhanced->isVisibleTo(form.get()));
         QVERIFY(form->ActExecute->isEnabled());
         QVERIFY(form->ActOpenDomainURL->isEnabled());
 
         // Each condition of the run action on its own.
         auto executable = [&] { form->ApplicationIdle(); return form->ActExecute->isEnabled(); };
-        form->CBCreateSitemapXML->setChecked(false);
+        form->TabShStart->CBCreateSitemapXML->setChecked(false);
         QVERIFY(!executable());
-        form->CBCreateSitemapHTML->setChecked(true);
+        form->TabShStart->CBCreateSitemapHTML->setChecked(true);
         QVERIFY(executable());
-        form->CoboxServerDefaultFilename->setEditText(QString());
+        form->TabShStart->CoboxServerDefaultFilename->setEditText(QString());
         QVERIFY(!executable());
-        form->CoboxServerDefaultFilename->setEditText(QStringLiteral("index.*"));
-        form->CoboxDomainURL->setEditText(QString());
+        form->TabShStart->CoboxServerDefaultFilename->setEditText(QStringLiteral("index.*"));
+        form->TabShStart->CoboxDomainURL->setEditText(QString());
         QVERIFY(!executable());
         QVERIFY(!form->ActOpenDomainURL->isEnabled());
-        form->CoboxDomainURL->setEditText(QStringLiteral("https://x.example/"));
-        form->EditLocalPath->setText(QString::fromStdString(pf.Folder() + "gibt-es-nicht/"));
+        form->TabShStart->CoboxDomainURL->setEditText(QStringLiteral("https://x.example/"));
+        form->TabShStart->EditLocalPath->setText(QString::fromStdString(pf.Folder() + "gibt-es-nicht/"));
         QVERIFY(!executable());
-        form->EditLocalPath->setText(QString::fromStdString(pf.Site()));
+        form->TabShStart->EditLocalPath->setText(QString::fromStdString(pf.Site()));
         QVERIFY(executable());
     }
 
@@ -197,7 +199,7 @@ private slots:
         auto form = OpenForm(pf);   // the project's index file "index.html" is an item of the box's list
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QComboBox* box = form->CoboxServerDefaultFilename;
+        QComboBox* box = form->TabShStart->CoboxServerDefaultFilename;
         auto saveEnabled = [&] {
             form->ApplicationIdle();
             return form->ActSaveProject->isEnabled();
@@ -250,14 +252,14 @@ private slots:
         TProgramFolder pf;
         auto form = OpenForm(pf);
         form->ApplicationIdle();
-        QVERIFY(!form->LinkLabelOpenSitemapXML->isVisibleTo(form.get()));
-        QVERIFY(!form->LinkLabelOpenSitemapHTML->isVisibleTo(form.get()));
+        QVERIFY(!form->TabShStart->LinkLabelOpenSitemapXML->isVisibleTo(form.get()));
+        QVERIFY(!form->TabShStart->LinkLabelOpenSitemapHTML->isVisibleTo(form.get()));
         pf.Write("site/sitemap.xml", "<urlset/>");
         form->ApplicationIdle();
-        QVERIFY(form->LinkLabelOpenSitemapXML->isVisibleTo(form.get()));
-        QVERIFY(!form->LinkLabelOpenSitemapHTML->isVisibleTo(form.get()));
-        emit form->LinkLabelOpenSitemapXML->linkActivated(QStringLiteral("sitemap.xml"));
-        emit form->LinkLabelDocu2->linkActivated(QStringLiteral("https://www.veldrin.example/sitemap/dokumentation.html"));
+        QVERIFY(form->TabShStart->LinkLabelOpenSitemapXML->isVisibleTo(form.get()));
+        QVERIFY(!form->TabShStart->LinkLabelOpenSitemapHTML->isVisibleTo(form.get()));
+        emit form->TabShStart->LinkLabelOpenSitemapXML->linkActivated(QStringLiteral("sitemap.xml"));
+        emit form->TabShStart->LinkLabelDocu2->linkActivated(QStringLiteral("https://www.veldrin.example/sitemap/dokumentation.html"));
         form->ActOpenDomainURL->trigger();
         // The help page opens from the build tree's manual.
         const std::string manualPage = LocalHelpAddress("https://www.veldrin.example/sitemap/dokumentation.html");
@@ -266,14 +268,36 @@ private slots:
                  (std::vector<std::string>{pf.Site() + "sitemap.xml", manualPage, "https://www.beispiel.example/"}));
     }
 
+    // A hidden open link leaves no empty line; shown, it takes one, and the window makes room for it.
+    void openLinksTakeALineOnlyWhileShown() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        form->ApplicationIdle();
+        QTest::qWait(10);
+        const TStartPage& start = *form->TabShStart;
+        auto gap = [](const QWidget* upper, const QWidget* lower) { return lower->y() - upper->geometry().bottom() - 1; };
+        const int rowGap = gap(start.CBCheckURL, start.CBCreateSitemapXML);
+        QCOMPARE(gap(start.CBCreateSitemapXML, start.CBCreateSitemapHTML), rowGap);
+        QCOMPARE(gap(start.CBCreateSitemapHTML, start.LabelExecute), rowGap);
+        const int minHeight = form->FormMinSize().height();
+        pf.Write("site/sitemap.xml", "<urlset/>");
+        form->ApplicationIdle();
+        QTest::qWait(10);
+        QCOMPARE(gap(start.CBCreateSitemapXML, start.LinkLabelOpenSitemapXML), rowGap);
+        QCOMPARE(gap(start.LinkLabelOpenSitemapXML, start.CBCreateSitemapHTML), rowGap);
+        QVERIFY(form->FormMinSize().height() > minHeight);
+        QCOMPARE(form->minimumSize(), form->FormMinSize());
+    }
+
     void minimumSizeFollowsStartPageAndTabs() {
         TProgramFolder pf;
         auto form = OpenForm(pf);
         const QSize hidden = form->FormMinSize();
         QCOMPARE(form->minimumSize(), hidden);
-        const QPoint corner = form->LabelSpecialSite->mapTo(form.get(), form->LabelSpecialSite->rect().bottomRight());
+        const QLabel* notice = form->TabShStart->LabelSpecialSite;
+        const QPoint corner = notice->mapTo(form.get(), notice->rect().bottomRight());
         QVERIFY(hidden.height() > corner.y());
-        QVERIFY(hidden.width() >= form->CBCreateSitemapHTML->geometry().right() + 1 + 32);
+        QVERIFY(hidden.width() >= form->TabShStart->CBCreateSitemapHTML->geometry().right() + 1 + 32);
         form->ShowEnhancedOptions(true);
         QVERIFY(form->FormMinSize().height() > hidden.height());
         form->resize(100, 100);
@@ -294,7 +318,7 @@ private slots:
                 QTest::qWait(10);
                 QWidget* shown = form->PageControl->currentWidget();
                 for (QWidget* w : shown->findChildren<QWidget*>()) {
-                    if (!w->isVisibleTo(form.get()) || w == form->LabelProgress) continue;
+                    if (!w->isVisibleTo(form.get()) || w == form->TabShStart->LabelProgress) continue;
                     auto* label = qobject_cast<QLabel*>(w);
                     auto* button = qobject_cast<QAbstractButton*>(w);
                     if ((!label || label->text().isEmpty()) && (!button || button->text().isEmpty())) continue;
@@ -313,16 +337,31 @@ private slots:
         }
     }
 
+    // The buttons of step 6 leave room beside their captions, as the window's widened buttons do.
+    void runButtonsLeaveRoomBesideTheirCaptions() {
+        TProgramFolder pf;
+        auto form = OpenForm(pf);
+        const TStartPage& start = *form->TabShStart;
+        start.BtnCancel->show();
+        QTest::qWait(10);
+        for (QPushButton* button : {start.BtnSaveProject, start.BtnExecute, start.BtnCancel}) {
+            const int caption = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+            const int room = (button->width() - caption) / 2;
+            QVERIFY2(room >= 10, qPrintable(button->text() + QStringLiteral(": %1 px").arg(room)));
+        }
+    }
+
     void runButtonsAndProgressTextStandApart() {
         TProgramFolder pf;
         auto form = OpenForm(pf);
         const int spacing = StyleSpacing(form.get());
         QVERIFY(spacing > 0);
-        QCOMPARE(form->BtnExecute->geometry().left() - form->BtnSaveProject->geometry().right() - 1, spacing);
-        form->BtnExecute->hide();
-        form->BtnCancel->show();
+        const TStartPage& start = *form->TabShStart;
+        QCOMPARE(start.BtnExecute->geometry().left() - start.BtnSaveProject->geometry().right() - 1, spacing);
+        start.BtnExecute->hide();
+        start.BtnCancel->show();
         QTest::qWait(10);
-        QCOMPARE(form->LabelProgress->geometry().left() - form->BtnCancel->geometry().right() - 1, spacing);
+        QCOMPARE(start.LabelProgress->geometry().left() - start.BtnCancel->geometry().right() - 1, spacing);
     }
 };
 

@@ -83,7 +83,7 @@ private slots:
         QTest::qWait(20);
         Save(form.get(), QStringLiteral("0-start-ohne-tabs"));
 
-        TFormFileOption& dialog = form->EnsureFileOptionDialog();
+        TFormFileOption& dialog = form->TabShAttributes->EnsureFileOptionDialog();
         dialog.LocalPath = form->Project()->LocalPath();
         dialog.EditFileName->setText(QStringLiteral("downloads\\satzung.pdf"));
         dialog.EditPageTitle->setText(QStringLiteral("Satzung des Vereins"));
@@ -120,9 +120,9 @@ private slots:
         QTest::qWait(20);
         Save(form.get(), QStringLiteral("9-sonderseite-schmal"));
         form->resize(792, form->height());
-        form->BtnExecute->hide();
-        form->BtnCancel->show();
-        form->LabelProgress->setText(QStringLiteral("Lese index.html ..."));
+        form->TabShStart->BtnExecute->hide();
+        form->TabShStart->BtnCancel->show();
+        form->TabShStart->LabelProgress->setText(QStringLiteral("Lese index.html ..."));
         QTest::qWait(20);
         Save(form.get(), QStringLiteral("9-sonderseite-lauf"));
     }

@@ -1,21 +1,25 @@
-// The "Dateifilter" page: include and exclude masks and the two exclusion options.
+// The "Dateifilter" page: the mask lists, their "Neu..." buttons and the tidying of their lines.
+#include "ui/FilterPage.h"
+
 #include "base/Constants.h"
 #include "base/Error.h"
 #include "base/Text.h"
+#include "project/SitemapProject.h"
+#include "shell/ApiTools.h"
 #include "shell/TaskMessageDlg.h"
 #include "ui/FormHelpers.h"
-#include "ui/FormMain.h"
+#include "ui/MemoLines.h"
 #include "ui/RelativeFileName.h"
 #include "ui/UiDialogs.h"
 
 #include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <filesystem>
 #include <fmt/format.h>
@@ -40,8 +44,9 @@ QPushButton* NewAddButton(const char* caption, QWidget* parent) {
 
 } // namespace
 
-void TFormMain::CreateFilterPage() {
-    QWidget* page = TabShFilter;
+TFilterPage::TFilterPage(std::function<std::string()> localPath, std::function<void()> onChange)
+    : FLocalPath(std::move(localPath)), FOnChange(std::move(onChange)) {
+    QWidget* page = this;
     const QString hint =
         QStringLiteral("Sie können direkt in die Liste schreiben oder einzelne Dateien mit \"Neu\" hinzufügen");
     MemoIncludeFiles = NewMaskMemo(page);
@@ -84,17 +89,43 @@ void TFormMain::CreateFilterPage() {
     grid->setRowStretch(1, 1);
     grid->setRowStretch(3, 2);   // the exclude list grows with the window
 
-    for (QPlainTextEdit* memo : {MemoIncludeFiles, MemoExcludeFiles})
-        connect(memo, &QPlainTextEdit::textChanged, this, [this] { ProjectOptionChange(); });
+    for (QPlainTextEdit* memo : {MemoIncludeFiles, MemoExcludeFiles}) {
+        connect(memo, &QPlainTextEdit::textChanged, this, [this] { FOnChange(); });
+        memo->installEventFilter(this);
+    }
     for (QCheckBox* box : {CBExcludeEmptyFiles, CBExcludeNoindexFiles})
-        connect(box, &QCheckBox::toggled, this, [this] { ProjectOptionChange(); });
+        connect(box, &QCheckBox::toggled, this, [this] { FOnChange(); });
     for (QPushButton* button : {BtnIncludeFiles, BtnExcludeFiles})
         connect(button, &QPushButton::clicked, this,
                 [this, button] { Guarded([this, button] { BtnInExcludeFilesClick(button); }); });
-    connect(LinkLabelHelpInEx, &QLabel::linkActivated, this, [this](const QString& l) { LinkLabelURLLinkClick(l); });
+    connect(LinkLabelHelpInEx, &QLabel::linkActivated, this, [](const QString& l) { OpenDocument(S(l), true); });
 }
 
-void TFormMain::BtnInExcludeFilesClick(QObject* sender) {
+bool TFilterPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == MemoIncludeFiles || watched == MemoExcludeFiles)) {
+        auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Leaving a list means focus moving elsewhere in the window, not a popup or another window.
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            Guarded([this, watched] { MemoIncExclFilesExit(static_cast<QPlainTextEdit*>(watched)); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFilterPage::ProjectToPage(const TSitemapProject& p) {
+    SetMemoLines(MemoIncludeFiles, p.FileInclude());
+    SetMemoLines(MemoExcludeFiles, p.FileExclude());
+    CBExcludeEmptyFiles->setChecked(p.ExcludeEmptyFiles());
+    CBExcludeNoindexFiles->setChecked(p.ExcludeNoIndexFiles());
+}
+
+void TFilterPage::PageToProject(TSitemapProject& p) const {
+    p.FileInclude() = MemoLines(MemoIncludeFiles);
+    p.FileExclude() = MemoLines(MemoExcludeFiles);
+    p.SetExcludeEmptyFiles(CBExcludeEmptyFiles->isChecked());
+    p.SetExcludeNoIndexFiles(CBExcludeNoindexFiles->isChecked());
+}
+
+void TFilterPage::BtnInExcludeFilesClick(QObject* sender) {
     std::string chosen;
     if (!ChooseExistingFile(this, "Datei wählen", FOpenDlgFileFolder, "", chosen)) return;
     FOpenDlgFileFolder = std::filesystem::path(chosen).parent_path().string();
@@ -105,7 +136,7 @@ void TFormMain::BtnInExcludeFilesClick(QObject* sender) {
         memo = MemoExcludeFiles;
     else
         throw Error("Interner Fehler");
-    const std::string relative = RelativeFileName(S(EditLocalPath->text()), chosen);
+    const std::string relative = RelativeFileName(FLocalPath(), chosen);
     const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         if (!SameTextIgnoreCase(S(line), relative)) continue;
@@ -121,6 +152,22 @@ void TFormMain::BtnInExcludeFilesClick(QObject* sender) {
     } else {
         memo->appendPlainText(Q(relative));
     }
+}
+
+void TFilterPage::MemoIncExclFilesExit(QPlainTextEdit* memo) {
+    QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+    if (memo->document()->isEmpty()) lines.clear();
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        QString line = lines[i];
+        line.replace(QLatin1Char('/'), QLatin1Char('\\'));
+        while (line.endsWith(QLatin1Char('\\'))) line.chop(1);
+        if (line.isEmpty())
+            lines.removeAt(i);
+        else
+            lines[i] = line;
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (text != memo->toPlainText()) memo->setPlainText(text);
 }
 
 } // namespace veldrin

@@ -1,10 +1,10 @@
-// The "Info" page: version, icon, description, help and update links, the maker's notice and imprint.
+// The "Info" page: its texts, the drawn logo and the links to the maker and the help.
 #include "base/Constants.h"
 #include "base/UserInterface.h"
 #include "shell/ApiTools.h"
 #include "shell/Resources.h"
 #include "ui/FormHelpers.h"
-#include "ui/FormMain.h"
+#include "ui/InfoPage.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -61,8 +61,8 @@ QPixmap MakerLogo() {
 
 } // namespace
 
-void TFormMain::CreateInfoPage() {
-    QWidget* page = TabShAbout;
+TInfoPage::TInfoPage() {
+    QWidget* page = this;
     ImageApplIcon = new QLabel(page);
     ImageApplIcon->setFixedSize(32, 32);
     ImageApplIcon->setAlignment(Qt::AlignCenter);
@@ -117,14 +117,22 @@ void TFormMain::CreateInfoPage() {
     layout->addLayout(legal);
 
     for (QLabel* link : {LinkLabelMaker, LinkLabelDocu, LinkLabelUpdate, LinkLabelLegalInfo})
-        connect(link, &QLabel::linkActivated, this, [this](const QString& l) { LinkLabelURLLinkClick(l); });
-    connect(LinkLabelStart, &QLabel::linkActivated, this, [this] { LinkLabelStartLinkClick(); });
+        connect(link, &QLabel::linkActivated, this, [](const QString& l) { OpenDocument(S(l), true); });
 }
 
-void TFormMain::PrepareInfoPage() {
+bool TInfoPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ImageMakerLogo && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        OpenWebsiteFromHintClick(ImageMakerLogo);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TInfoPage::PrepareInfoPage(const std::string& applVersion, const std::string& winVersion) {
     // The versions hold only digits and dots: inserted as they are.
     QString target = Q(std::string(ProductHomePage) + "update.php?Version=%1&OS=%2");
-    SetLink(LinkLabelUpdate, QStringLiteral("Update suchen"), target.arg(Q(FApplVersion), Q(FWinVersion)));
+    SetLink(LinkLabelUpdate, QStringLiteral("Update suchen"), target.arg(Q(applVersion), Q(winVersion)));
     LinkLabelLegalInfo->setText(QString::fromUtf8(kImprint));
     if (IsWindowsXP()) {
         // Where link labels cannot show links, a plain label shows the imprint's texts.
@@ -136,9 +144,9 @@ void TFormMain::PrepareInfoPage() {
     }
 }
 
-void TFormMain::ShowApplInfo() {
+void TInfoPage::ShowApplInfo(const std::string& applVersion) {
     try {
-        LabelApplInfo->setText(QStringLiteral("Veldrin %1").arg(Q(FApplVersion)));
+        LabelApplInfo->setText(QStringLiteral("Veldrin %1").arg(Q(applVersion)));
         // The program's own icon, whether or not the start-up has set the application's icon yet.
         EnsureResources();
         const QIcon icon(QStringLiteral(":/veldrin/veldrin.svg"));
@@ -148,6 +156,6 @@ void TFormMain::ShowApplInfo() {
     }
 }
 
-void TFormMain::OpenWebsiteFromHintClick(QWidget* sender) { OpenDocument(S(sender->toolTip()), true); }
+void TInfoPage::OpenWebsiteFromHintClick(QWidget* sender) { OpenDocument(S(sender->toolTip()), true); }
 
 } // namespace veldrin

@@ -1,15 +1,19 @@
-// The "Attribute" page: default priority and changefreq, and the table of files with attributes
-// of their own with its actions New, Edit, Delete and Search.
+// The "Attribute" page: the default lists, and the table of files with attributes of their own.
+#include "ui/AttributesPage.h"
+
 #include "base/Constants.h"
 #include "base/DateText.h"
 #include "base/Text.h"
+#include "project/SitemapProject.h"
+#include "project/Vocabularies.h"
+#include "shell/ApiTools.h"
 #include "shell/TaskMessageDlg.h"
 #include "ui/FileOptionDialog.h"
 #include "ui/FileTagsModel.h"
 #include "ui/FileTagsView.h"
 #include "ui/FormHelpers.h"
-#include "ui/FormMain.h"
 #include "ui/OptionalDateEdit.h"
+#include "ui/TagPickList.h"
 #include "ui/UiDialogs.h"
 
 #include <QAction>
@@ -26,27 +30,43 @@ namespace veldrin {
 
 namespace {
 
-QComboBox* NewDefaultList(QWidget* parent) {
-    auto* combo = new QComboBox(parent);
-    combo->setEditable(false);
+QComboBox* NewDefaultList(const std::vector<std::string>& tags, QWidget* parent) {
+    QComboBox* combo = NewTagPickList(tags, QStringLiteral("(leer)"), parent);
     combo->setMaxVisibleItems(12);
-    combo->setPlaceholderText(QStringLiteral("(leer)"));
     combo->setMinimumWidth(160);
     return combo;
 }
 
+QStringList Tags(const std::vector<std::string>& tags) {
+    QStringList list;
+    for (const std::string& tag : tags) list << Q(tag);
+    return list;
+}
+
 } // namespace
 
-void TFormMain::CreateAttributesPage() {
-    QWidget* page = TabShAttributes;
-    CoboxDefaultPriority = NewDefaultList(page);
+TAttributesPage::TAttributesPage(std::function<std::string()> localPath, std::function<void()> onChange)
+    : FLocalPath(std::move(localPath)), FOnChange(std::move(onChange)) {
+    auto action = [this](const char* caption, void (TAttributesPage::*handler)()) {
+        auto* act = new QAction(QString::fromUtf8(caption), this);
+        connect(act, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+        return act;
+    };
+    ActFileOptNew = action("&Neu...", &TAttributesPage::ActFileOptNewExecute);
+    ActFileOptEdit = action("&Bearbeiten...", &TAttributesPage::ActFileOptEditExecute);
+    ActFileOptDelete = action("&Löschen...", &TAttributesPage::ActFileOptDeleteExecute);
+    ActFileOptSearch = action("&Suchen...", &TAttributesPage::ActFileOptSearchExecute);
+
+    QWidget* page = this;
+    CoboxDefaultPriority = NewDefaultList(PriorityTags(), page);
     LabelDefaultPriority = new QLabel(QStringLiteral("Standard-Priorität (&priority)"), page);
     LabelDefaultPriority->setBuddy(CoboxDefaultPriority);
-    CoboxDefaultChangefreq = NewDefaultList(page);
+    CoboxDefaultChangefreq = NewDefaultList(ChangefreqTags(), page);
     LabelChangefreq = new QLabel(QStringLiteral("Standard-Intervall der Bearbeitung (&changefreq)"), page);
     LabelChangefreq->setBuddy(CoboxDefaultChangefreq);
     FileTags = new TFileTagsModel(this);
     tvFileTags = new TFileTagsView(FileTags, page);
+    tvFileTags->SetPickLists(Tags(PriorityTags()), Tags(ChangefreqTags()));
     LabelFileOption = new QLabel(QStringLiteral("Besondere Attribute für einzelne &Dateien"), page);
     LabelFileOption->setBuddy(tvFileTags);
     BtnFileOptNew = new QPushButton(page);
@@ -82,24 +102,50 @@ void TFormMain::CreateAttributesPage() {
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(3, 1);
 
+    // Filling the lists above was no edit of a project value: connected only now.
     for (QComboBox* combo : {CoboxDefaultPriority, CoboxDefaultChangefreq})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { ProjectOptionChange(); });
-    FileTags->SetOnEdited([this] { ProjectOptionChange(); });
-    tvFileTags->SetOnEditChanged([this] { ProjectOptionChange(); });
-    connect(LinkLabelHelpAttr, &QLabel::linkActivated, this, [this](const QString& l) { LinkLabelURLLinkClick(l); });
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { FOnChange(); });
+    FileTags->SetOnEdited([this] { FOnChange(); });
+    tvFileTags->SetOnEditChanged([this] { FOnChange(); });
+    connect(LinkLabelHelpAttr, &QLabel::linkActivated, this, [](const QString& l) { OpenDocument(S(l), true); });
 }
 
-void TFormMain::TabShAttributesShow() {
+TAttributesPage::~TAttributesPage() = default;
+
+void TAttributesPage::ProjectToPage(const TSitemapProject& p) {
+    SelectTag(CoboxDefaultPriority, p.DefaultPriority());
+    SelectTag(CoboxDefaultChangefreq, p.DefaultChangefreq());
+    std::vector<TFileTagRecord> records;
+    records.reserve(static_cast<size_t>(p.FileOptions().Count()));
+    for (int i = 0; i < p.FileOptions().Count(); ++i) {
+        const TFileOption& o = p.FileOptions().Get(i);
+        records.push_back({o.FileName, o.Priority, o.Changefreq, o.Lastmod, o.PageTitle});
+    }
+    FileTags->SetRecords(std::move(records));
+    tvFileTags->FitColumns(FFileNameColumnMaxWidth);
+}
+
+void TAttributesPage::PageToProject(TSitemapProject& p) const {
+    p.SetDefaultPriority(S(CoboxDefaultPriority->currentText()));
+    p.SetDefaultChangefreq(S(CoboxDefaultChangefreq->currentText()));
+    // Record order, not the displayed order.
+    for (const TFileTagRecord& r : FileTags->Records())
+        p.FileOptions().Add(r.FileName, r.Priority, r.Changefreq, r.Lastmod, r.PageTitle);
+}
+
+void TAttributesPage::TakeFileNameColumnMaxWidth() { FFileNameColumnMaxWidth = tvFileTags->viewport()->width() / 2; }
+
+void TAttributesPage::TabShAttributesShow() {
     // The table has no band headers and no fixed band: the file-name column scrolls with the others.
     tvFileTags->horizontalHeader()->setVisible(true);
 }
 
-TFormFileOption& TFormMain::EnsureFileOptionDialog() {
-    if (!FFormFileOption) FFormFileOption = std::make_unique<TFormFileOption>(this);
+TFormFileOption& TAttributesPage::EnsureFileOptionDialog() {
+    if (!FFormFileOption) FFormFileOption = std::make_unique<TFormFileOption>(window());
     return *FFormFileOption;
 }
 
-int TFormMain::FindFileNameRecord(const std::string& text) const {
+int TAttributesPage::FindFileNameRecord(const std::string& text) const {
     for (int row = 0; row < tvFileTags->DisplayedRowCount(); ++row) {
         int record = tvFileTags->RecordAtRow(row);
         if (SameTextIgnoreCase(FileTags->Record(record).FileName, text)) return record;
@@ -107,7 +153,7 @@ int TFormMain::FindFileNameRecord(const std::string& text) const {
     return -1;
 }
 
-void TFormMain::WriteFileOptionCells(int record, const TFormFileOption& dialog) {
+void TAttributesPage::WriteFileOptionCells(int record, const TFormFileOption& dialog) {
     TFileTagRecord cells{S(dialog.EditFileName->text()), dialog.PriorityText(), dialog.ChangefreqText(),
                          DateToDateText(dialog.EditLastMod->DateValue()), S(dialog.EditPageTitle->text())};
     if (record < 0)
@@ -115,12 +161,12 @@ void TFormMain::WriteFileOptionCells(int record, const TFormFileOption& dialog) 
     else
         FileTags->Replace(record, cells);
     tvFileTags->FocusRecord(record);
-    FProjectModified = true;
+    FOnChange();
 }
 
-void TFormMain::ActFileOptNewExecute() {
+void TAttributesPage::ActFileOptNewExecute() {
     TFormFileOption& dialog = EnsureFileOptionDialog();
-    dialog.LocalPath = S(EditLocalPath->text());
+    dialog.LocalPath = FLocalPath();
     dialog.EditFileName->clear();
     dialog.EditPageTitle->clear();
     dialog.CoboxPriority->setCurrentIndex(CoboxDefaultPriority->currentIndex());
@@ -137,30 +183,30 @@ void TFormMain::ActFileOptNewExecute() {
     WriteFileOptionCells(FindFileNameRecord(S(dialog.EditFileName->text())), dialog);
 }
 
-void TFormMain::ActFileOptEditExecute() {
+void TAttributesPage::ActFileOptEditExecute() {
     const int record = tvFileTags->FocusedRecord();
     if (record < 0) return;
     TFormFileOption& dialog = EnsureFileOptionDialog();
-    dialog.LocalPath = S(EditLocalPath->text());
+    dialog.LocalPath = FLocalPath();
     const TFileTagRecord row = FileTags->Record(record);
     dialog.EditFileName->setText(Q(row.FileName));
-    dialog.CoboxPriority->setCurrentIndex(dialog.CoboxPriority->findText(Q(row.Priority), Qt::MatchExactly));
-    dialog.CoboxChangefreq->setCurrentIndex(dialog.CoboxChangefreq->findText(Q(row.Changefreq), Qt::MatchExactly));
+    SelectTag(dialog.CoboxPriority, row.Priority);
+    SelectTag(dialog.CoboxChangefreq, row.Changefreq);
     dialog.EditLastMod->SetDateValue(DateTextToDate(row.Lastmod));
     dialog.EditPageTitle->setText(Q(row.PageTitle));
     if (dialog.exec() != QDialog::Accepted) return;
     WriteFileOptionCells(record, dialog);
 }
 
-void TFormMain::ActFileOptDeleteExecute() {
+void TAttributesPage::ActFileOptDeleteExecute() {
     const int record = tvFileTags->FocusedRecord();
     if (record < 0) return;
     if (!ConfirmDelete(FileTags->Record(record).FileName)) return;
     FileTags->Remove(record);
-    FProjectModified = true;
+    FOnChange();
 }
 
-void TFormMain::ActFileOptSearchExecute() {
+void TAttributesPage::ActFileOptSearchExecute() {
     const int rows = tvFileTags->DisplayedRowCount();
     if (rows == 0) return;
     const int start = std::max(tvFileTags->FocusedRow(), 0);
@@ -180,12 +226,12 @@ void TFormMain::ActFileOptSearchExecute() {
                          TMsgDlgType::mtInformation, mbOK, mbOK);
 }
 
-void TFormMain::ActFileOptSelectedUpdate() {
+void TAttributesPage::ActFileOptSelectedUpdate() {
     const bool focused = tvFileTags->FocusedRecord() >= 0;
     SetEnabledIfChanged(ActFileOptEdit, focused);
     SetEnabledIfChanged(ActFileOptDelete, focused);
 }
 
-void TFormMain::ActFileOptNotEmptyUpdate() { SetEnabledIfChanged(ActFileOptSearch, FileTags->rowCount() > 0); }
+void TAttributesPage::ActFileOptNotEmptyUpdate() { SetEnabledIfChanged(ActFileOptSearch, FileTags->rowCount() > 0); }
 
 } // namespace veldrin
