@@ -20,8 +20,8 @@
 
 #include "base/ProgramFolder.h"
 #include "base/UserInterface.h"
+#include "generation/AppSettings.h"
 #include "project/SitemapProject.h"
-#include "shell/AppSettings.h"
 #include "ui/FormMain.h"
 #include "shell/TaskMessageDlg.h"
 

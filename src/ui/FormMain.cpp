@@ -7,7 +7,7 @@
 #include "project/SitemapProject.h"
 #include "project/Vocabularies.h"
 #include "shell/ApiTools.h"
-#include "shell/AppSettings.h"
+#include "generation/AppSettings.h"
 #include "shell/SignalWatcher.h"
 #include "shell/TaskMessageDlg.h"
 #include "shell/WindowPlacement.h"

@@ -1,7 +1,7 @@
 // The settings file: keys, defaults, corrections and what survives a rewrite.
 #include "base/Error.h"
 #include "base/Files.h"
-#include "shell/AppSettings.h"
+#include "generation/AppSettings.h"
 #include "shell/WindowPlacement.h"
 
 #include <QGuiApplication>
@@ -210,7 +210,7 @@ private slots:
             QCOMPARE(QString::fromUtf8(e.what()),
                      QString::fromStdString("Die Einstellungen werden nicht gespeichert, damit die Einträge der Datei \"" +
                                             ini.Path + "\" erhalten bleiben.\nDatei \"" + ini.Path +
-                                            "\" kann nicht gelesen werden. Es ist keine reguläre Datei."));
+                                            "\" kann nicht geöffnet werden. Es ist keine reguläre Datei."));
         }
         QVERIFY(fs::is_fifo(ini.Path));
     }
