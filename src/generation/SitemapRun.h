@@ -14,7 +14,6 @@
 #include "base/SiteFolder.h"
 #include "generation/HreflangSitemap.h"
 #include "generation/HtmlSitemap.h"
-#include "generation/LeftOutReason.h"
 #include "generation/PageInspection.h"
 #include "generation/RunContext.h"
 #include "generation/RobotsTxt.h"
@@ -23,6 +22,7 @@
 #include "generation/SitemapXml.h"
 #include "generation/memory/GitDates.h"
 #include "generation/memory/RunMemory.h"
+#include "project/LeftOutReason.h"
 #include "project/SitemapProject.h"
 
 namespace veldrin {

@@ -7,8 +7,8 @@
 
 #include "base/Constants.h"
 #include "base/UserInterface.h"
-#include "generation/LeftOutReason.h"
 #include "project/FileOptions.h"
+#include "project/LeftOutReason.h"
 #include "project/UrlChange.h"
 
 namespace pugi { class xml_document; }
