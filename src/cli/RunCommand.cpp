@@ -13,6 +13,7 @@
 #include "generation/UrlCheck.h"
 #include "generation/RunLock.h"
 #include "generation/RunPreparation.h"
+#include "generation/SitemapRun.h"
 #include "generation/memory/StateFile.h"
 #include "generation/memory/UrlChanges.h"
 #include "project/ProjectName.h"
@@ -79,7 +80,7 @@ void RunLoaded(TSitemapProject& AProject, bool AQuiet, const std::string& ARepor
             progress.Update(info, pos, max);
         });
         try {
-            AProject.CreateSiteMaps(targets.Xml, targets.Html);
+            CreateSiteMaps(AProject, targets.Xml, targets.Html);
         } catch (...) {
             progress.Finish();
             throw;

@@ -134,4 +134,8 @@ private:
     std::unique_ptr<TPageInspectionPool> FInspection;  // reads FKeptFiles ahead; declared after it
 };
 
+// Runs the project: writes its sitemaps to AXMLFileName and AHTMLFileName (full paths) and hands the result to
+// the project, also when the run raises.
+void CreateSiteMaps(TSitemapProject& AProject, const std::string& AXMLFileName, const std::string& AHTMLFileName);
+
 } // namespace veldrin

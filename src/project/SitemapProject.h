@@ -43,11 +43,6 @@ public:
     void LoadFromFile(const std::string& AFileName);
     void SaveToFile(const std::string& AFileName);
 
-    // The generation run. AXMLFileName / AHTMLFileName are full paths.
-    void CreateSiteMaps(const std::string& AXMLFileName, const std::string& AHTMLFileName);
-    bool ValidateHtmlTemplate(const std::string& AFileName, bool AShowMsg);
-    void CreateExampleHtmlSitemap(const std::string& AFileName);
-
     bool CancelProgress() const { return FCancelProgress; }
     void SetCancelProgress(bool v) { FCancelProgress = v; }
     const TSMPProgressNotifyEvent& OnProgress() const { return FOnProgress; }
@@ -141,13 +136,14 @@ public:
     const std::string& StatePath() const { return FStatePath; }
     void SetStatePath(std::string v) { FStatePath = std::move(v); }
 
-    // Whether the file passes the size rule and the masks. Full path below LocalPath.
-    bool IsFileIncluded(const std::string& AFileName) const;
     // Full path -> path relative to LocalPath with backslashes, no leading backslash.
     std::string RelativePath(const std::string& AFullPath) const;
 
-private:
+    // Takes what a run (generation/SitemapRun.h) hands back: the counts, and the files left out and the
+    // changed URLs of a run that finished.
     void ApplyRunResult(const TRunResult& AResult);
+
+private:
 
     std::string FName = "unbenannt";
     std::unique_ptr<pugi::xml_document> FXMLDoc;
