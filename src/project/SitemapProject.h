@@ -85,8 +85,8 @@ public:
     std::vector<std::string>& Notes() { return FNotes; }
     const std::vector<std::string>& Notes() const { return FNotes; }
 
-    // The counters have no property of their own in the model; the project file, the run and
-    // the front ends that report them read them here.
+    // How many URLs the last finished run listed (the project file keeps it), and how many the latest run
+    // counted, finished or not.
     int LastUrlCount() const { return FLastUrlCount; }
     void SetLastUrlCount(int v) { FLastUrlCount = v; }
     int UrlCount() const { return FUrlCount; }
