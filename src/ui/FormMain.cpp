@@ -2,6 +2,7 @@
 #include "ui/FormMain.h"
 
 #include "base/Constants.h"
+#include "base/OsVersion.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "project/SitemapProject.h"
@@ -90,7 +91,7 @@ void TFormMain::FormCreate() {
     FExecuting = false;
 
     FApplVersion = ExeVersion();
-    std::string os = WindowsVersionText();   // major.minor.patch
+    std::string os = OsVersionText();   // major.minor.patch
     size_t second = os.find('.', os.find('.') + 1);
     FWinVersion = second == std::string::npos ? os : os.substr(0, second);
     PrepareInfoPage();

@@ -118,7 +118,6 @@ public:
     QLabel* ImageMakerLogo;
     QLabel* LabelLegalInfoHeader;
     QLabel* LinkLabelLegalInfo;
-    QLabel* LabelLegalInfo;       // the imprint without links, where links cannot be shown
 
     // Actions
     QAction* ActExecute;

@@ -1,6 +1,5 @@
 // The "Info" page: version, icon, description, help and update links, the maker's notice and imprint.
 #include "base/Constants.h"
-#include "base/UserInterface.h"
 #include "shell/ApiTools.h"
 #include "shell/Resources.h"
 #include "ui/FormHelpers.h"
@@ -88,8 +87,6 @@ void TFormMain::CreateInfoPage() {
     LabelLegalInfoHeader->setFont(heading);
     LabelLegalInfoHeader->setStyleSheet(QStringLiteral("color: #00008b;"));
     LinkLabelLegalInfo = NewLinkLabel(QString(), QString(), page);
-    LabelLegalInfo = new QLabel(page);
-    LabelLegalInfo->hide();
 
     auto* top = new QHBoxLayout;
     top->addWidget(ImageApplIcon);
@@ -106,7 +103,6 @@ void TFormMain::CreateInfoPage() {
     auto* legal = new QGridLayout;
     legal->addWidget(LabelLegalInfoHeader, 0, 0);
     legal->addWidget(LinkLabelLegalInfo, 1, 0, Qt::AlignTop);
-    legal->addWidget(LabelLegalInfo, 1, 0, Qt::AlignTop);
     legal->addWidget(ImageMakerLogo, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignTop);
     legal->setColumnStretch(0, 1);
     auto* layout = new QVBoxLayout(page);
@@ -126,14 +122,6 @@ void TFormMain::PrepareInfoPage() {
     QString target = Q(std::string(ProductHomePage) + "update.php?Version=%1&OS=%2");
     SetLink(LinkLabelUpdate, QStringLiteral("Update suchen"), target.arg(Q(FApplVersion), Q(FWinVersion)));
     LinkLabelLegalInfo->setText(QString::fromUtf8(kImprint));
-    if (IsWindowsXP()) {
-        // Where link labels cannot show links, a plain label shows the imprint's texts.
-        std::string plain = kImprint;
-        RemoveHyperlinks(plain);
-        LabelLegalInfo->setText(Q(plain));
-        LabelLegalInfo->show();
-        LinkLabelLegalInfo->hide();
-    }
 }
 
 void TFormMain::ShowApplInfo() {

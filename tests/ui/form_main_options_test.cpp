@@ -155,7 +155,6 @@ private slots:
         QVERIFY(form->LinkLabelDocu->text().contains(QStringLiteral("sitemap/dokumentation.html\"")));
         QCOMPARE(form->LabelLegalInfoHeader->text(), QStringLiteral("Impressum"));
         QVERIFY(!form->LinkLabelLegalInfo->isHidden());
-        QVERIFY(form->LabelLegalInfo->isHidden());
         emit form->LinkLabelUpdate->linkActivated(update);
         QTest::mouseClick(form->ImageMakerLogo, Qt::LeftButton);
         QCOMPARE(ApiToolsTestHook::Launched(), (std::vector<std::string>{update.toStdString(), MakerHomePage}));
