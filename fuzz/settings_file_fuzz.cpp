@@ -3,7 +3,7 @@
 #include "FuzzTempDir.h"
 #include "base/Error.h"
 #include "base/Text.h"
-#include "shell/AppSettings.h"
+#include "generation/AppSettings.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -20,8 +20,9 @@
 
 #include "base/ProgramFolder.h"
 #include "base/UserInterface.h"
+#include "generation/AppSettings.h"
+#include "generation/SitemapRun.h"
 #include "project/SitemapProject.h"
-#include "shell/AppSettings.h"
 #include "ui/FormMain.h"
 #include "shell/TaskMessageDlg.h"
 
@@ -66,7 +67,7 @@ double CoreRun(const std::string& projectFile) {
     const auto start = Clock::now();
     project.LoadFromFile(projectFile);
     project.SetUserInterface(&silent);
-    project.CreateSiteMaps(project.LocalPath() + "sitemap.xml", project.LocalPath() + "sitemap.html");
+    CreateSiteMaps(project, project.LocalPath() + "sitemap.xml", project.LocalPath() + "sitemap.html");
     project.SaveToFile(projectFile);  // as the window does after its run
     return Seconds(start);
 }

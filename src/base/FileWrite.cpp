@@ -41,7 +41,12 @@ std::string TempPrefix(const std::string& name) {
     return name.substr(0, cut);
 }
 
-std::string TempNameStart(const std::string& name) { return "." + TempPrefix(name) + std::string(kTempMarker); }
+std::string TempNameStart(const std::string& name) {
+    std::string start = ".";
+    start += TempPrefix(name);
+    start += kTempMarker;
+    return start;
+}
 
 std::string RandomLetters() {
     constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

@@ -5,21 +5,19 @@
 #include "base/ErrorText.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
-#include "base/UserFolders.h"
 #include "cli/CancelSignals.h"
 #include "cli/ProgressLine.h"
 #include "cli/TerminalUserInterface.h"
-#include "generation/IniFile.h"
 #include "generation/LeftOutReport.h"
 #include "generation/RobotsTxt.h"
 #include "generation/UrlCheck.h"
 #include "generation/RunLock.h"
 #include "generation/RunPreparation.h"
+#include "generation/SitemapRun.h"
 #include "generation/memory/StateFile.h"
 #include "generation/memory/UrlChanges.h"
 #include "project/ProjectName.h"
 #include "project/SitemapProject.h"
-#include "project/ValueText.h"
 
 #include <fmt/format.h>
 
@@ -92,7 +90,7 @@ void RunLoaded(TSitemapProject& AProject, bool AQuiet, const std::string& ARepor
             progress.Update(info, pos, max);
         });
         try {
-            AProject.CreateSiteMaps(targets.Xml, targets.Html);
+            CreateSiteMaps(AProject, targets.Xml, targets.Html);
         } catch (...) {
             progress.Finish();
             throw;
@@ -132,34 +130,26 @@ std::string ResolveProjectFile(const std::string& AProject) {
     return ProjectFileNameOf(DataFolder(), AProject);
 }
 
-std::string TDesktopOptions::Read(const std::string& AKey) {
-    if (!FIni) {
-        CheckOwnSettingsFile(FFileName);   // as the desktop program reads it
-        FIni.emplace(FFileName);
-    }
-    return FIni->ReadString("Options", AKey);
+const TAppSettings& TDesktopOptions::Values() {
+    if (!FValues) FValues = FFile.Read(TRefusedSettings::Raise);
+    return *FValues;
 }
 
 bool SpecialSiteAllowed(const std::string& AProjectName, TDesktopOptions& ASettings) {
-    if (!SameTextIgnoreCase(AProjectName, SpecialSiteDomain)) return false;
-    // Read as the desktop program reads it: an integer, anything else counts as missing.
-    return StrToIntDef(ASettings.Read("AllowSpecial"), 0) != 0;
+    return SameTextIgnoreCase(AProjectName, SpecialSiteDomain) && ASettings.Values().AllowSpecial;
 }
 
 int UrlCheckConnectionsFor(int AOption, TDesktopOptions& ASettings) {
-    if (AOption != 0) return UrlCheckConnectionsOf(AOption);
-    return UrlCheckConnectionsOf(StrToIntDef(ASettings.Read("UrlCheckConnections"), 0));
+    return AOption != 0 ? UrlCheckConnectionsOf(AOption) : ASettings.Values().UrlCheckConnections;
 }
 
 int InspectionThreadsSetting(int AOption, TDesktopOptions& ASettings) {
-    if (AOption >= 0) return AOption;
-    int value = StrToIntDef(ASettings.Read("InspectionThreads"), 0);
-    return value > 0 ? value : 0;
+    return AOption >= 0 ? AOption : ASettings.Values().InspectionThreads;
 }
 
 std::string RobotsAgentFor(const std::string& AOption, TDesktopOptions& ASettings) {
     const bool given = AOption.find_first_not_of(" \t") != std::string::npos;   // "*" too, against the setting
-    return RobotsAgentOf(given ? AOption : ASettings.Read("RobotsAgent"));
+    return given ? RobotsAgentOf(AOption) : ASettings.Values().RobotsAgent;
 }
 
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {

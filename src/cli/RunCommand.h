@@ -1,5 +1,5 @@
 #pragma once
-#include "generation/IniFile.h"
+#include "generation/AppSettings.h"
 
 #include <optional>
 #include <string>
@@ -70,17 +70,17 @@ std::string SkippedLinksText(int ACount);
 
 // The project file a PROJECT argument names.
 std::string ResolveProjectFile(const std::string& AProject);
-// The [Options] of the desktop program's settings file, read once, when the first value is needed.
-// Raises as TIniFile does for a file that cannot be used, and for one that is not the user's alone
-// (CheckOwnSettingsFile).
+// The desktop program's settings file, read as the desktop program reads it, once, when the first value
+// is needed. Raises for a file that is no regular file or too large (InputRefusedError naming it), and for
+// one that is not the user's alone (CheckOwnSettingsFile).
 class TDesktopOptions {
 public:
-    explicit TDesktopOptions(std::string AFileName) : FFileName(std::move(AFileName)) {}
-    std::string Read(const std::string& AKey);
+    explicit TDesktopOptions(std::string AFileName) : FFile(std::move(AFileName)) {}
+    const TAppSettings& Values();
 
 private:
-    std::string FFileName;
-    std::optional<TIniFile> FIni;
+    TSettingsFile FFile;
+    std::optional<TAppSettings> FValues;
 };
 
 // The special-site mode: project name equals the special site (letter case ignored) and the

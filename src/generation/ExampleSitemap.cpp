@@ -105,14 +105,14 @@ std::string ExampleHtmlSitemapText(const std::string& ADomainURL, const std::str
     return JoinLinesCrlf(lines);
 }
 
-void TSitemapProject::CreateExampleHtmlSitemap(const std::string& AFileName) {
+void CreateExampleHtmlSitemap(const TSitemapProject& AProject, const std::string& AFileName) {
     const std::string exists = fmt::format("\"{}\" ist bereits vorhanden.", AFileName);
     std::error_code ec;
     // A dangling symbolic link counts as missing here; the write below refuses it, as it never creates a link's
     // target.
     if (std::filesystem::exists(AFileName, ec)) throw Error(exists);
     // Created exclusively, so a file that appears meanwhile is never overwritten.
-    if (!CreateFileExclusive(AFileName, ExampleHtmlSitemapText(DomainURL(), AFileName))) throw Error(exists);
+    if (!CreateFileExclusive(AFileName, ExampleHtmlSitemapText(AProject.DomainURL(), AFileName))) throw Error(exists);
 }
 
 } // namespace veldrin

@@ -59,6 +59,4 @@ bool TFileFilter::PassesMasks(const std::string& AFullPath) const {
     return FInclude.empty() || AnyMatches(FInclude, relative);
 }
 
-bool TSitemapProject::IsFileIncluded(const std::string& AFileName) const { return TFileFilter(*this).Includes(AFileName); }
-
 } // namespace veldrin

@@ -36,10 +36,10 @@ std::optional<std::string> HreflangCode(std::string_view AText) {
     std::string code = LowerAscii(parts[0]);
     size_t next = 1;
     if (next < parts.size() && parts[next].size() == 4 && AllOf(parts[next], IsLetter))
-        code += "-" + UpperFirst(LowerAscii(parts[next++]));
+        (code += '-') += UpperFirst(LowerAscii(parts[next++]));
     if (next < parts.size() && ((parts[next].size() == 2 && AllOf(parts[next], IsLetter)) ||
                                 (parts[next].size() == 3 && AllOf(parts[next], IsDigit))))
-        code += "-" + UpperAscii(parts[next++]);
+        (code += '-') += UpperAscii(parts[next++]);
     if (next != parts.size()) return {};
     return code;
 }

@@ -62,7 +62,7 @@ void THreflangSitemap::NoteListed(size_t AKept, const std::string& AUrl, const s
 
 void THreflangSitemap::MarkListedIn(const TLineList& AXml) {
     const std::string& text = AXml.Text();
-    const std::string needle = "\n" + std::string(kLocStart);
+    const std::string needle = std::string(1, '\n').append(kLocStart);
     for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
         const size_t start = at + needle.size();
         const size_t end = text.find(kLocEnd, start);

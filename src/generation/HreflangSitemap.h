@@ -12,7 +12,7 @@
 #include "base/LineList.h"
 #include "generation/HeadScanner.h"
 #include "generation/HreflangCheck.h"
-#include "generation/LeftOutReason.h"
+#include "project/LeftOutReason.h"
 
 namespace veldrin {
 

@@ -5,6 +5,7 @@
 #include "base/Files.h"
 #include "base/Text.h"
 #include "base/UserInterface.h"
+#include "generation/ExampleSitemap.h"
 #include "project/SitemapProject.h"
 
 #include <fmt/format.h>
@@ -84,8 +85,8 @@ bool WriteHtmlPageList(TUserInterface& ui, const std::string& AHTMLFileName, con
     return true;
 }
 
-bool TSitemapProject::ValidateHtmlTemplate(const std::string& AFileName, bool AShowMsg) {
-    TUserInterface& ui = UserInterface();
+bool ValidateHtmlTemplate(TSitemapProject& AProject, const std::string& AFileName, bool AShowMsg) {
+    TUserInterface& ui = AProject.UserInterface();
     std::error_code ec;
     // A symbolic link counts by its target: a dangling one is a missing template, whose example page the write
     // then refuses (it never creates a link's target).
@@ -95,7 +96,7 @@ bool TSitemapProject::ValidateHtmlTemplate(const std::string& AFileName, bool AS
                            " Es wird eine Beispielvorlage verwendet.";
         if (TaskMessageDlgPlain(ui, text, TMsgDlgType::mtInformation, mbOK | mbCancel, mbOK) != mrOk)
             throw Error(kUserAbortText);
-        CreateExampleHtmlSitemap(AFileName);
+        CreateExampleHtmlSitemap(AProject, AFileName);
         return true;
     }
     const std::string bytes = ReadTemplate(AFileName);

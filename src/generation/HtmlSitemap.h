@@ -1,7 +1,5 @@
 #pragma once
 // sitemap.html: the user's template, whose text between two marker lines each run replaces with the page list.
-// The template check and the example page are members of TSitemapProject (ValidateHtmlTemplate,
-// CreateExampleHtmlSitemap).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -11,7 +9,13 @@
 
 namespace veldrin {
 
+class TSitemapProject;
 class TUserInterface;
+
+// Whether AFileName can take the page list, asking through the project's user interface: a missing template
+// (when AShowMsg) becomes the example page after the user's OK; one without its marker lines gives a warning
+// and false. Cancel raises the user's abort; an unreadable template raises Error naming it.
+bool ValidateHtmlTemplate(TSitemapProject& AProject, const std::string& AFileName, bool AShowMsg);
 
 // How the page list is written into the template.
 enum class THtmlEncoding {

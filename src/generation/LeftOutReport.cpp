@@ -64,7 +64,9 @@ std::string BelowFolder(const std::string& AFile, const std::string& ALocalPath)
 std::string CsvField(std::string_view AText) {
     std::string text = SanitizeUtf8(AText);
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    return "\"" + ReplaceAll(std::move(text), "\"", "\"\"") + "\"";
+    std::string quoted(1, '"');
+    quoted += ReplaceAll(std::move(text), "\"", "\"\"");
+    return quoted += '"';
 }
 
 std::string LeftOutCsv(const std::vector<TLeftOutFile>& AFiles, const std::string& ALocalPath) {
@@ -77,7 +79,7 @@ std::string LeftOutCsv(const std::vector<TLeftOutFile>& AFiles, const std::strin
 
 std::string GermanCount(size_t ACount) {
     std::string digits = std::to_string(ACount);
-    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ".");
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, '.');
     return digits;
 }
 

@@ -2,7 +2,7 @@
 // What the front ends make of the files a run left out: the CSV list, the line of the closing message,
 // the pipeline gate and the window's offer to open the list.
 #include "base/UserInterface.h"
-#include "generation/LeftOutReason.h"
+#include "project/LeftOutReason.h"
 
 #include <string>
 #include <string_view>

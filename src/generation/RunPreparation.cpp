@@ -1,6 +1,7 @@
 #include "generation/RunPreparation.h"
 
 #include "base/UserInterface.h"
+#include "generation/HtmlSitemap.h"
 #include "generation/RunLock.h"
 #include "project/SitemapProject.h"
 
@@ -49,7 +50,7 @@ TPreparedRun RunWithPreparation(TSitemapProject& AProject, const std::function<v
     if (AProject.CreateHTML()) {
         // Asked before the check, which writes the example template when there is none.
         const bool htmlExisted = Exists(targets.Html);
-        if (!AProject.ValidateHtmlTemplate(targets.Html, true)) AProject.SetCreateHTML(false);
+        if (!ValidateHtmlTemplate(AProject, targets.Html, true)) AProject.SetCreateHTML(false);
         if (htmlExisted && AProject.CreateHTML()) existing += "\r\n" + targets.Html;
     }
     if (!AProject.CreateXML() && !AProject.CreateHTML()) return TPreparedRun::NothingToCreate;

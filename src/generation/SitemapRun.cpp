@@ -47,15 +47,15 @@ constexpr size_t kUrlCheckMostAheadBytes = 16 << 20;
 
 } // namespace
 
-void TSitemapProject::CreateSiteMaps(const std::string& AXMLFileName, const std::string& AHTMLFileName) {
-    TSitemapRun run(*this, AXMLFileName, AHTMLFileName);
+void CreateSiteMaps(TSitemapProject& AProject, const std::string& AXMLFileName, const std::string& AHTMLFileName) {
+    TSitemapRun run(AProject, AXMLFileName, AHTMLFileName);
     try {
         run.Execute();
     } catch (...) {
-        ApplyRunResult(run.Result());
+        AProject.ApplyRunResult(run.Result());
         throw;
     }
-    ApplyRunResult(run.Result());
+    AProject.ApplyRunResult(run.Result());
 }
 
 TSitemapRun::TSitemapRun(TSitemapProject& AProject, std::string AXMLFileName, std::string AHTMLFileName,
@@ -98,7 +98,7 @@ void TSitemapRun::Execute() {
 }
 
 void TSitemapRun::ExecuteSteps() {
-    if (FProject.CreateHTML() && !FProject.ValidateHtmlTemplate(FHTMLFileName, true)) FProject.SetCreateHTML(false);
+    if (FProject.CreateHTML() && !ValidateHtmlTemplate(FProject, FHTMLFileName, true)) FProject.SetCreateHTML(false);
     if (FProject.CreateHTML()) FHtmlEncoding = ReadHtmlEncoding(FHTMLFileName);
 
     CheckOutputTargets();   // before the walk, which a refused output would waste

@@ -14,7 +14,6 @@
 #include "base/SiteFolder.h"
 #include "generation/HreflangSitemap.h"
 #include "generation/HtmlSitemap.h"
-#include "generation/LeftOutReason.h"
 #include "generation/PageInspection.h"
 #include "generation/RunContext.h"
 #include "generation/RobotsTxt.h"
@@ -23,6 +22,7 @@
 #include "generation/SitemapXml.h"
 #include "generation/memory/GitDates.h"
 #include "generation/memory/RunMemory.h"
+#include "project/LeftOutReason.h"
 #include "project/SitemapProject.h"
 
 namespace veldrin {
@@ -133,5 +133,9 @@ private:
     std::vector<std::string> FNotes;    // further lines of the closing message
     std::unique_ptr<TPageInspectionPool> FInspection;  // reads FKeptFiles ahead; declared after it
 };
+
+// Runs the project: writes its sitemaps to AXMLFileName and AHTMLFileName (full paths) and hands the result to
+// the project, also when the run raises.
+void CreateSiteMaps(TSitemapProject& AProject, const std::string& AXMLFileName, const std::string& AHTMLFileName);
 
 } // namespace veldrin

@@ -7,8 +7,8 @@
 
 #include "base/Constants.h"
 #include "base/UserInterface.h"
-#include "generation/LeftOutReason.h"
 #include "project/FileOptions.h"
+#include "project/LeftOutReason.h"
 #include "project/UrlChange.h"
 
 namespace pugi { class xml_document; }
@@ -42,11 +42,6 @@ public:
     void ResetToDefault();
     void LoadFromFile(const std::string& AFileName);
     void SaveToFile(const std::string& AFileName);
-
-    // The generation run. AXMLFileName / AHTMLFileName are full paths.
-    void CreateSiteMaps(const std::string& AXMLFileName, const std::string& AHTMLFileName);
-    bool ValidateHtmlTemplate(const std::string& AFileName, bool AShowMsg);
-    void CreateExampleHtmlSitemap(const std::string& AFileName);
 
     bool CancelProgress() const { return FCancelProgress; }
     void SetCancelProgress(bool v) { FCancelProgress = v; }
@@ -90,8 +85,8 @@ public:
     std::vector<std::string>& Notes() { return FNotes; }
     const std::vector<std::string>& Notes() const { return FNotes; }
 
-    // The counters have no property of their own in the model; the project file, the run and
-    // the front ends that report them read them here.
+    // How many URLs the last finished run listed (the project file keeps it), and how many the latest run
+    // counted, finished or not.
     int LastUrlCount() const { return FLastUrlCount; }
     void SetLastUrlCount(int v) { FLastUrlCount = v; }
     int UrlCount() const { return FUrlCount; }
@@ -141,13 +136,14 @@ public:
     const std::string& StatePath() const { return FStatePath; }
     void SetStatePath(std::string v) { FStatePath = std::move(v); }
 
-    // Whether the file passes the size rule and the masks. Full path below LocalPath.
-    bool IsFileIncluded(const std::string& AFileName) const;
     // Full path -> path relative to LocalPath with backslashes, no leading backslash.
     std::string RelativePath(const std::string& AFullPath) const;
 
-private:
+    // Takes what a run (generation/SitemapRun.h) hands back: the counts, and the files left out and the
+    // changed URLs of a run that finished.
     void ApplyRunResult(const TRunResult& AResult);
+
+private:
 
     std::string FName = "unbenannt";
     std::unique_ptr<pugi::xml_document> FXMLDoc;

@@ -53,17 +53,19 @@ bool StrToBool(const std::string& AText) {
 
 const char* BoolToStr(bool AValue) { return AValue ? "True" : "False"; }
 
-int StrToIntDef(const std::string& AText, int ADefault) {
+std::optional<int> TryStrToInt(std::string_view AText) {
     std::string_view digits = AText;
     if (!digits.empty() && digits.front() == '+') {
         digits.remove_prefix(1);
-        if (!digits.empty() && digits.front() == '-') return ADefault;
+        if (!digits.empty() && digits.front() == '-') return std::nullopt;
     }
-    if (digits.empty()) return ADefault;
+    if (digits.empty()) return std::nullopt;
     std::int32_t value = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size()) return ADefault;
+    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     return value;
 }
+
+int StrToIntDef(const std::string& AText, int ADefault) { return TryStrToInt(AText).value_or(ADefault); }
 
 } // namespace veldrin

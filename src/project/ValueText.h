@@ -1,6 +1,8 @@
 #pragma once
 // Conversions of the project file's value texts.
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace veldrin {
 
@@ -9,7 +11,9 @@ namespace veldrin {
 bool StrToBool(const std::string& AText);
 // "True" / "False" as the project file writes them.
 const char* BoolToStr(bool AValue);
-// A whole decimal number that fits 32 bits, else `ADefault`.
+// A whole decimal number that fits 32 bits, with at most one sign ("+7", "-7"), else nothing.
+std::optional<int> TryStrToInt(std::string_view AText);
+// The same, with `ADefault` for anything else.
 int StrToIntDef(const std::string& AText, int ADefault);
 
 } // namespace veldrin

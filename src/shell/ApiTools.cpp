@@ -2,7 +2,6 @@
 
 #include "base/Files.h"
 #include "base/Mask.h"
-#include "base/OsVersion.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "shell/DesktopEntry.h"
@@ -161,10 +160,6 @@ bool CopyFileWithCursor(const std::string& Source, const std::string& Dest, bool
     if (!ok && ShowError) ShowSysError(ec ? ec.value() : EEXIST);
     return ok;
 }
-
-bool IsWindowsXP() { return false; }
-
-std::string WindowsVersionText() { return OsVersionText(); }
 
 std::string ShellFolderPath(int CSIDL) {
     QStandardPaths::StandardLocation location;

@@ -9,8 +9,6 @@ namespace veldrin {
 std::string SysErrorText(int Code);             // may reuse base/Files.h
 void ShowSysError(int Code);                    // error box "Fehler"
 bool CopyFileWithCursor(const std::string& Source, const std::string& Dest, bool Overwrite, bool ShowError);
-bool IsWindowsXP();                             // false
-std::string WindowsVersionText();               // kernel major.minor.patch
 enum TShellFolder { CSIDL_DESKTOP = 0, CSIDL_PERSONAL = 5 };
 std::string ShellFolderPath(int CSIDL);         // trailing '/', empty for unknown ids
 bool CreateShortcut(const std::string& Target, const std::string& LinkFile, const std::string& Description,

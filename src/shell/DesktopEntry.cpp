@@ -43,7 +43,7 @@ std::string QuoteArgument(const std::string& argument) {
 
 std::string DesktopExecValue(const std::string& program, const std::vector<std::string>& arguments) {
     std::string exec = QuoteArgument(program);
-    for (const auto& argument : arguments) exec += " " + QuoteArgument(argument);
+    for (const auto& argument : arguments) (exec += ' ') += QuoteArgument(argument);
     // The string escapes apply on top of the quoting (a literal backslash becomes four).
     return EscapeString(exec);
 }

@@ -2,6 +2,7 @@
 
 #include "base/Constants.h"
 #include "base/Files.h"
+#include "base/ProgramFolder.h"
 
 #include <QString>
 #include <QUrl>
@@ -14,10 +15,10 @@ namespace fs = std::filesystem;
 namespace veldrin {
 
 std::string ManualFolder() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return WithTrailingSlash((exe.parent_path().parent_path() / "share" / "veldrin" / "handbuch").string());
+    const std::string& exe = RunningExecutable();
+    if (exe.empty()) return {};
+    const fs::path prefix = fs::path(exe).parent_path().parent_path();
+    return WithTrailingSlash((prefix / "share" / "veldrin" / "handbuch").string());
 }
 
 std::string LocalHelpAddress(const std::string& url, const std::string& manualFolder) {

@@ -1,6 +1,6 @@
 #include "shell/WindowPlacement.h"
 
-#include "shell/AppSettings.h"
+#include "generation/AppSettings.h"
 
 #include <QEvent>
 #include <QGuiApplication>

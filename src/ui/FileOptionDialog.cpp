@@ -147,7 +147,8 @@ void TFormFileOption::FormShow() {
         panel->setAutoFillBackground(true);
         panel->setBackgroundRole(QPalette::Base);
     }
-    // Day numbers below 10 stand for "no date": the caller passes 0 for an entry without a date.
+    // An entry without a date arrives as day 0; so small a day number is no date the user chose, and the
+    // field stays empty instead of showing the calendar's first day.
     if (EditLastMod->DateValue() < 10) EditLastMod->Clear();
     EditFileNameChange();
 }

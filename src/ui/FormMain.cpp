@@ -2,11 +2,12 @@
 #include "ui/FormMain.h"
 
 #include "base/Constants.h"
+#include "base/OsVersion.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "project/SitemapProject.h"
 #include "shell/ApiTools.h"
-#include "shell/AppSettings.h"
+#include "generation/AppSettings.h"
 #include "shell/SignalWatcher.h"
 #include "shell/TaskMessageDlg.h"
 #include "shell/WindowPlacement.h"
@@ -110,7 +111,7 @@ void TFormMain::FormCreate() {
     FExecuting = false;
 
     FApplVersion = ExeVersion();
-    std::string os = WindowsVersionText();   // major.minor.patch
+    std::string os = OsVersionText();   // major.minor.patch
     size_t second = os.find('.', os.find('.') + 1);
     FWinVersion = second == std::string::npos ? os : os.substr(0, second);
     TabShAbout->PrepareInfoPage(FApplVersion, FWinVersion);

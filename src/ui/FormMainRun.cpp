@@ -4,6 +4,7 @@
 #include "base/ErrorText.h"
 #include "generation/LeftOutReport.h"
 #include "generation/RunPreparation.h"
+#include "generation/SitemapRun.h"
 #include "generation/memory/StateFile.h"
 #include "project/SitemapProject.h"
 #include "shell/TaskMessageDlg.h"
@@ -76,7 +77,7 @@ void TFormMain::RunSiteMaps(const std::string& xmlFile, const std::string& htmlF
         ApplicationIdle();
         FProject->SetUrlCheckConnections(FUrlCheckConnections);
         FProject->SetStatePath(ProjectStatePath(ProjectFileName(S(start.CoboxProject->currentText()))));
-        FProject->CreateSiteMaps(xmlFile, htmlFile);
+        CreateSiteMaps(*FProject, xmlFile, htmlFile);
     } catch (const std::exception& error) {
         runError = UserErrorText(error);
     }

@@ -1,6 +1,5 @@
 // The "Info" page: its texts, the drawn logo and the links to the maker and the help.
 #include "base/Constants.h"
-#include "base/UserInterface.h"
 #include "shell/ApiTools.h"
 #include "shell/Resources.h"
 #include "ui/FormHelpers.h"
@@ -88,8 +87,6 @@ TInfoPage::TInfoPage() {
     LabelLegalInfoHeader->setFont(heading);
     LabelLegalInfoHeader->setStyleSheet(QStringLiteral("color: #00008b;"));
     LinkLabelLegalInfo = NewLinkLabel(QString(), QString(), page);
-    LabelLegalInfo = new QLabel(page);
-    LabelLegalInfo->hide();
 
     auto* top = new QHBoxLayout;
     top->addWidget(ImageApplIcon);
@@ -106,7 +103,6 @@ TInfoPage::TInfoPage() {
     auto* legal = new QGridLayout;
     legal->addWidget(LabelLegalInfoHeader, 0, 0);
     legal->addWidget(LinkLabelLegalInfo, 1, 0, Qt::AlignTop);
-    legal->addWidget(LabelLegalInfo, 1, 0, Qt::AlignTop);
     legal->addWidget(ImageMakerLogo, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignTop);
     legal->setColumnStretch(0, 1);
     auto* layout = new QVBoxLayout(page);
@@ -134,14 +130,6 @@ void TInfoPage::PrepareInfoPage(const std::string& applVersion, const std::strin
     QString target = Q(std::string(ProductHomePage) + "update.php?Version=%1&OS=%2");
     SetLink(LinkLabelUpdate, QStringLiteral("Update suchen"), target.arg(Q(applVersion), Q(winVersion)));
     LinkLabelLegalInfo->setText(QString::fromUtf8(kImprint));
-    if (IsWindowsXP()) {
-        // Where link labels cannot show links, a plain label shows the imprint's texts.
-        std::string plain = kImprint;
-        RemoveHyperlinks(plain);
-        LabelLegalInfo->setText(Q(plain));
-        LabelLegalInfo->show();
-        LinkLabelLegalInfo->hide();
-    }
 }
 
 void TInfoPage::ShowApplInfo(const std::string& applVersion) {

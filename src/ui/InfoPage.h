@@ -22,7 +22,6 @@ public:
     QLabel* ImageMakerLogo;
     QLabel* LabelLegalInfoHeader;
     QLabel* LinkLabelLegalInfo;
-    QLabel* LabelLegalInfo;       // the imprint without links, where links cannot be shown
 
     // The update link asks for this program's and the system's versions; the imprint as links can show it.
     void PrepareInfoPage(const std::string& applVersion, const std::string& winVersion);

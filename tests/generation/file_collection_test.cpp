@@ -221,7 +221,7 @@ TEST_P(FileFilterTable, Decides) {
     project.FileExclude() = c.exclude;
     project.SetExcludeEmptyFiles(c.excludeEmpty);
     EXPECT_EQ(TFileFilter(project).Includes(full), c.expected);
-    EXPECT_EQ(project.IsFileIncluded(full), c.expected);
+    EXPECT_EQ(TFileFilter(project).Includes(full), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -305,7 +305,7 @@ TEST(FileFilter, AMalformedMaskRaisesTheMaskErrorWhereTheOrderReachesIt) {
         } catch (const Error& e) {
             EXPECT_STREQ(e.what(), "'[abc' ist eine ungültige Maske für (5)");
         }
-        EXPECT_THROW((void)project.IsFileIncluded(file), Error);
+        EXPECT_THROW((void)TFileFilter(project).Includes(file), Error);
     }
 }
 

@@ -265,7 +265,7 @@ protected:
     std::string Path(const char* name = "sitemap.html") const { return (dir.Path() / name).string(); }
     void ExpectAbort(const std::string& file, bool showMsg = true) {
         try {
-            project.ValidateHtmlTemplate(file, showMsg);
+            ValidateHtmlTemplate(project, file, showMsg);
             ADD_FAILURE() << "no exception";
         } catch (const Error& e) {
             EXPECT_STREQ(e.what(), kUserAbortText);
@@ -278,7 +278,7 @@ protected:
 
 TEST_F(TemplateCheck, MissingTemplateOkCreatesTheExample) {
     ui.Answer(mrOk);
-    EXPECT_TRUE(project.ValidateHtmlTemplate(Path(), true));
+    EXPECT_TRUE(ValidateHtmlTemplate(project, Path(), true));
     ASSERT_EQ(ui.Questions.size(), 1u);
     const TTaskMessage& q = ui.Questions[0];
     EXPECT_EQ(q.Title, "");
@@ -290,7 +290,7 @@ TEST_F(TemplateCheck, MissingTemplateOkCreatesTheExample) {
     EXPECT_EQ(q.DefaultButton, mbOK);
     EXPECT_EQ(ReadAll(Path()), ExampleHtmlSitemapText(project.DomainURL(), Path()));
     // The example is itself a usable template.
-    EXPECT_TRUE(project.ValidateHtmlTemplate(Path(), true));
+    EXPECT_TRUE(ValidateHtmlTemplate(project, Path(), true));
     EXPECT_EQ(ui.Questions.size(), 1u);
 }
 
@@ -302,7 +302,7 @@ TEST_F(TemplateCheck, MissingTemplateCancelAbortsWithoutWriting) {
 }
 
 TEST_F(TemplateCheck, MissingTemplateWithoutMessagesRaisesTheFileError) {
-    EXPECT_THROW(project.ValidateHtmlTemplate(Path(), false), Error);
+    EXPECT_THROW(ValidateHtmlTemplate(project, Path(), false), Error);
     EXPECT_TRUE(ui.Questions.empty());
     EXPECT_FALSE(fs::exists(Path()));
 }
@@ -310,7 +310,7 @@ TEST_F(TemplateCheck, MissingTemplateWithoutMessagesRaisesTheFileError) {
 TEST_F(TemplateCheck, MarkersMissingOkGoesOnWithoutHtml) {
     dir.Write("sitemap.html", "<p>keine Marken</p>\r\n");
     ui.Answer(mrOk);
-    EXPECT_FALSE(project.ValidateHtmlTemplate(Path(), true));
+    EXPECT_FALSE(ValidateHtmlTemplate(project, Path(), true));
     ASSERT_EQ(ui.Questions.size(), 1u);
     const TTaskMessage& q = ui.Questions[0];
     EXPECT_EQ(q.Title, "sitemap.html");
@@ -331,7 +331,7 @@ TEST_F(TemplateCheck, MarkersMissingCancelAborts) {
 TEST_F(TemplateCheck, WithoutTaskDialogTheAddressIsSpelledOut) {
     dir.Write("sitemap.html", "");
     ui.DialogAvailable = false;
-    EXPECT_FALSE(project.ValidateHtmlTemplate(Path(), true));
+    EXPECT_FALSE(ValidateHtmlTemplate(project, Path(), true));
     ASSERT_EQ(ui.Questions.size(), 1u);
     EXPECT_EQ(ui.Questions[0].Text,
               kMissingText + "\r\n(s. u. https://www.veldrin.example/sitemap/beispiel-sitemap.html)");
@@ -369,7 +369,7 @@ TEST_F(TemplateCheck, OnlyWholeMarkerLinesCount) {
         dir.Write("sitemap.html", c.Text);
         ScriptedUserInterface fresh;
         project.SetUserInterface(&fresh);
-        EXPECT_EQ(project.ValidateHtmlTemplate(Path(), true), c.Usable) << c.Text;
+        EXPECT_EQ(ValidateHtmlTemplate(project, Path(), true), c.Usable) << c.Text;
         EXPECT_EQ(fresh.Questions.size(), c.Usable ? 0u : 1u) << c.Text;
     }
 }
@@ -390,7 +390,7 @@ TEST_F(TemplateCheck, TemplatesThatPassTheCheckButCannotBeFilled) {
         ScriptedUserInterface fresh;
         project.SetUserInterface(&fresh);
         dir.Write("sitemap.html", text);
-        EXPECT_TRUE(project.ValidateHtmlTemplate(Path(), true)) << name;
+        EXPECT_TRUE(ValidateHtmlTemplate(project, Path(), true)) << name;
         EXPECT_TRUE(fresh.Questions.empty()) << name;
         EXPECT_FALSE(WriteHtmlPageList(fresh, Path(), SampleList(), ReadHtmlEncoding(Path()))) << name;
         EXPECT_EQ(ReadAll(Path()), text) << name;
@@ -410,7 +410,7 @@ TEST_F(TemplateCheck, ExamplePageGolden) {
         TempDir target;
         const std::string file = (target.Path() / "sitemap.html").string();
         project.SetDomainURL(url);
-        project.CreateExampleHtmlSitemap(file);
+        CreateExampleHtmlSitemap(project, file);
         EXPECT_EQ(ReadAll(file), ReplaceAll(Fixture(golden), "@TEMPLATE@", file)) << url;
         EXPECT_EQ(Entries(target.Path()), std::vector<std::string>{"sitemap.html"});
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::owner_write);
@@ -440,7 +440,7 @@ TEST(ExampleHtmlSitemapText, UserInputIsEscapedForHtml) {
 TEST_F(TemplateCheck, ExampleNeverOverwrites) {
     dir.Write("sitemap.html", "mein Text");
     try {
-        project.CreateExampleHtmlSitemap(Path());
+        CreateExampleHtmlSitemap(project, Path());
         ADD_FAILURE() << "no exception";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()), "\"" + Path() + "\" ist bereits vorhanden.");
@@ -460,7 +460,7 @@ TEST_F(TemplateCheck, ADanglingLinkIsAMissingTemplateWhoseExampleIsRefused) {
         fresh.Answer(mrOk);
         project.SetUserInterface(&fresh);
         try {
-            project.ValidateHtmlTemplate(Path(), true);
+            ValidateHtmlTemplate(project, Path(), true);
             ADD_FAILURE() << "no exception";
         } catch (const Error& e) {
             EXPECT_THAT(std::string(e.what()), ::testing::StartsWith("Datei \"" + Path() + "\" kann nicht erstellt werden. "
@@ -474,13 +474,13 @@ TEST_F(TemplateCheck, ADanglingLinkIsAMissingTemplateWhoseExampleIsRefused) {
 }
 
 TEST_F(TemplateCheck, ExampleInAMissingFolderRaisesAndLeavesNothing) {
-    EXPECT_THROW(project.CreateExampleHtmlSitemap((dir.Path() / "fehlt" / "sitemap.html").string()), Error);
+    EXPECT_THROW(CreateExampleHtmlSitemap(project, (dir.Path() / "fehlt" / "sitemap.html").string()), Error);
     EXPECT_TRUE(Entries(dir.Path()).empty());
 }
 
 TEST_F(TemplateCheck, ExampleThenRunFillsTheListInUtf8) {
     ui.Answer(mrOk);
-    ASSERT_TRUE(project.ValidateHtmlTemplate(Path(), true));
+    ASSERT_TRUE(ValidateHtmlTemplate(project, Path(), true));
     THtmlEncoding enc = ReadHtmlEncoding(Path());
     EXPECT_EQ(enc, THtmlEncoding::Utf8);
     ASSERT_TRUE(WriteHtmlPageList(ui, Path(), SampleList(), enc));

@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "generation/RunLock.h"
 #include "generation/RunPreparation.h"
+#include "generation/SitemapRun.h"
 #include "support/RunFixture.h"
 
 #include <gmock/gmock.h>
@@ -31,7 +32,7 @@ struct RunPreparationTest : ::testing::Test {
         return RunWithPreparation(f.Project, [this](const TSitemapTargets& targets) {
             ran = targets;
             htmlDuringRun = f.Project.CreateHTML();
-            f.Project.CreateSiteMaps(targets.Xml, targets.Html);
+            CreateSiteMaps(f.Project, targets.Xml, targets.Html);
         });
     }
     std::vector<std::string> QuestionTexts() const {
@@ -169,7 +170,7 @@ TEST(RunLock, RunsStartedTogetherFinishOrStopAndLeaveOneRunsOutputs) {
             --waiting;
             while (waiting > 0) std::this_thread::yield();  // both leave the start line together
             try {
-                RunWithPreparation(project, [&](const TSitemapTargets& t) { project.CreateSiteMaps(t.Xml, t.Html); });
+                RunWithPreparation(project, [&](const TSitemapTargets& t) { CreateSiteMaps(project, t.Xml, t.Html); });
             } catch (const RunLockedError&) {
                 ++stopped;
             } catch (const std::exception& e) {

@@ -102,10 +102,6 @@ private slots:
     }
 
     void versions() {
-        QVERIFY(!IsWindowsXP());
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))
-                    .match(QString::fromStdString(WindowsVersionText()))
-                    .hasMatch());
         QCOMPARE(FileVersionText(QCoreApplication::applicationFilePath().toStdString()), ExeVersion());
         QCOMPARE(FileVersionText("/bin/sh"), std::string());
         QCOMPARE(FileVersionText("/fehlt/gar/nicht"), std::string());

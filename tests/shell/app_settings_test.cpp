@@ -1,7 +1,7 @@
 // The settings file: keys, defaults, corrections and what survives a rewrite.
 #include "base/Error.h"
 #include "base/Files.h"
-#include "shell/AppSettings.h"
+#include "generation/AppSettings.h"
 #include "shell/WindowPlacement.h"
 
 #include <QGuiApplication>
@@ -197,6 +197,20 @@ private slots:
         QCOMPARE(ini.Read().Left, std::optional<int>(20));
     }
 
+    // A file of an old editor, whose lines end with a CR alone, is read line by line and stays such a file.
+    void linesEndedByACrAloneStayThatWay() {
+        TIniFile ini;
+        ini.Put("[Options]\rLastProject=alt\r[Form]\rLeft=10\r");
+        TAppSettings s = ini.Read();
+        QCOMPARE(s.LastProject, std::string("alt"));
+        QCOMPARE(s.Left, std::optional<int>(10));
+        s.LastProject = "neu";
+        TSettingsFile(ini.Path).Write(s);
+        QCOMPARE(QString::fromStdString(ini.Text()),
+                 QStringLiteral("[Options]\rLastProject=neu\rFileSearchText=\rEnhancedOptions=0\r"
+                                "[Form]\rLeft=10\rWindowState=0\r"));
+    }
+
     // A file that is there but cannot be read gives the defaults and is never replaced by a file
     // holding only the program's own keys.
     void unreadableFileIsNotOverwritten() {
@@ -210,7 +224,7 @@ private slots:
             QCOMPARE(QString::fromUtf8(e.what()),
                      QString::fromStdString("Die Einstellungen werden nicht gespeichert, damit die Einträge der Datei \"" +
                                             ini.Path + "\" erhalten bleiben.\nDatei \"" + ini.Path +
-                                            "\" kann nicht gelesen werden. Es ist keine reguläre Datei."));
+                                            "\" kann nicht geöffnet werden. Es ist keine reguläre Datei."));
         }
         QVERIFY(fs::is_fifo(ini.Path));
     }

@@ -1,5 +1,7 @@
 #include "support/RunFixture.h"
 
+#include "generation/SitemapRun.h"
+
 #include <ctime>
 #include <regex>
 #include <fcntl.h>
@@ -41,7 +43,7 @@ std::vector<std::string> RunFixture::Locs() const {
     return locs;
 }
 
-void RunFixture::Run() { Project.CreateSiteMaps(XmlFile(), HtmlFile()); }
+void RunFixture::Run() { CreateSiteMaps(Project, XmlFile(), HtmlFile()); }
 
 std::string HtmlPage(const std::string& title, const std::string& head) {
     return "<html><head><title>" + title + "</title>" + head + "</head><body>x</body></html>";

@@ -19,7 +19,7 @@
 #include "base/ProgramFolder.h"
 #include "project/SitemapProject.h"
 #include "shell/ApiTools.h"
-#include "shell/AppSettings.h"
+#include "generation/AppSettings.h"
 #include "shell/TaskMessageDlg.h"
 #include "support/ShellTestHooks.h"
 #include "ui/AttributesPage.h"

@@ -157,7 +157,6 @@ private slots:
         QVERIFY(form->TabShAbout->LinkLabelDocu->text().contains(QStringLiteral("sitemap/dokumentation.html\"")));
         QCOMPARE(form->TabShAbout->LabelLegalInfoHeader->text(), QStringLiteral("Impressum"));
         QVERIFY(!form->TabShAbout->LinkLabelLegalInfo->isHidden());
-        QVERIFY(form->TabShAbout->LabelLegalInfo->isHidden());
         emit form->TabShAbout->LinkLabelUpdate->linkActivated(update);
         QTest::mouseClick(form->TabShAbout->ImageMakerLogo, Qt::LeftButton);
         QCOMPARE(ApiToolsTestHook::Launched(), (std::vector<std::string>{update.toStdString(), MakerHomePage}));

@@ -1,4 +1,4 @@
-#include "shell/IniLines.h"
+#include "base/IniLines.h"
 
 #include "base/Text.h"
 
@@ -41,27 +41,32 @@ std::optional<std::string_view> KeyOf(std::string_view line) {
     return Trim(line.substr(0, equals));
 }
 
+// CR LF, LF and a CR alone (as old editors save) each end a line.
 std::vector<TIniText::TLine> LinesOf(std::string_view text) {
     std::vector<TIniText::TLine> lines;
     while (!text.empty()) {
-        const size_t end = text.find('\n');
+        const size_t end = text.find_first_of("\r\n");
         if (end == std::string_view::npos) {
             lines.push_back({std::string(text), ""});
             break;
         }
-        std::string_view line = text.substr(0, end);
-        const bool crlf = !line.empty() && line.back() == '\r';
-        if (crlf) line.remove_suffix(1);
-        lines.push_back({std::string(line), crlf ? "\r\n" : "\n"});
-        text.remove_prefix(end + 1);
+        const size_t endLength = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+        lines.push_back({std::string(text.substr(0, end)), std::string(text.substr(end, endLength))});
+        text.remove_prefix(end + endLength);
     }
     return lines;
 }
 
+// The line end of new lines: CR LF where the text has any, CR where it has only those, else LF.
+std::string NewLineEnd(std::string_view text) {
+    if (text.find("\r\n") != std::string_view::npos) return "\r\n";
+    const bool onlyCr = text.find('\r') != std::string_view::npos && text.find('\n') == std::string_view::npos;
+    return onlyCr ? "\r" : "\n";
+}
+
 } // namespace
 
-TIniText::TIniText(std::string_view text)
-    : FLines(LinesOf(text)), FEnd(text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n") {}
+TIniText::TIniText(std::string_view text) : FLines(LinesOf(text)), FEnd(NewLineEnd(text)) {}
 
 std::optional<std::string> TIniText::Get(std::string_view section, std::string_view key) const {
     std::optional<std::string> value;

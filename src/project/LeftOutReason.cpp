@@ -1,4 +1,4 @@
-#include "generation/LeftOutReason.h"
+#include "project/LeftOutReason.h"
 
 namespace veldrin {
 

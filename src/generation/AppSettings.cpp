@@ -1,15 +1,15 @@
-#include "shell/AppSettings.h"
+#include "generation/AppSettings.h"
 
 #include "base/Error.h"
 #include "base/Files.h"
+#include "base/IniLines.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "base/UserFolders.h"
 #include "generation/RobotsTxt.h"
 #include "generation/UrlCheck.h"
-#include "shell/IniLines.h"
+#include "project/ValueText.h"
 
-#include <charconv>
 #include <filesystem>
 #include <fmt/format.h>
 #include <optional>
@@ -23,14 +23,13 @@ constexpr const char* kOptions = "Options";
 constexpr const char* kForm = "Form";
 
 // The file's text as UTF-8; nothing when there is no file. Raises when the file exists (or may
-// exist) but cannot be read.
+// exist) but cannot be read; InputRefusedError for a FIFO, a device or an oversized file, which are
+// refused without waiting.
 std::optional<std::string> CurrentText(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(fs::path(path), ec);
     if (status.type() == fs::file_type::not_found) return std::nullopt;
     if (ec) throw Error(FileReadErrorText(path, ec.value()));
-    // A FIFO or a device would block the reader or never end.
-    if (status.type() != fs::file_type::regular) throw Error(FileReadErrorText(path, kNotRegularFile));
     std::string text = DecodeText(ReadFileBytes(fs::path(path)));
     // A second byte-order mark (U+FEFF right after the first) is no content: written back at the start of
     // a UTF-8 file it would be taken as the mark of the next reading, and the file would change each time.
@@ -39,24 +38,21 @@ std::optional<std::string> CurrentText(const std::string& path) {
 }
 
 // The whole file in memory; a missing or unreadable file is a file without entries.
-TIniText Load(const std::string& path) {
+TIniText Load(const std::string& path, TRefusedSettings refused) {
     try {
         return TIniText(CurrentText(path).value_or(""));
+    } catch (const InputRefusedError&) {
+        if (refused == TRefusedSettings::Raise) throw;
     } catch (const Error&) {
-        return TIniText("");
+        // Unreadable: the file is read as one without entries.
     }
+    return TIniText("");
 }
 
 // A value that is not a decimal integer counts as missing.
 std::optional<int> ReadInteger(const TIniText& ini, const char* section, const char* key) {
     const std::optional<std::string> value = ini.Get(section, key);
-    if (!value) return std::nullopt;
-    std::string_view text(*value);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    int result = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), result);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return result;
+    return value ? TryStrToInt(*value) : std::nullopt;
 }
 
 bool ReadBool(const TIniText& ini, const char* section, const char* key) {
@@ -67,14 +63,13 @@ std::string ReadString(const TIniText& ini, const char* section, const char* key
     return ini.Get(section, key).value_or("");
 }
 
-
 } // namespace
 
 TSettingsFile::TSettingsFile(std::string path) : Path(std::move(path)) {}
 
-TAppSettings TSettingsFile::Read() const {
+TAppSettings TSettingsFile::Read(TRefusedSettings ARefused) const {
     CheckOwnSettingsFile(Path);   // entries that another account could have put there are not taken
-    const TIniText ini = Load(Path);
+    const TIniText ini = Load(Path, ARefused);
     TAppSettings s;
     s.AllowSpecial = ReadBool(ini, kOptions, "AllowSpecial");
     s.UrlCheckConnections = UrlCheckConnectionsOf(ReadInteger(ini, kOptions, "UrlCheckConnections"));

@@ -1,5 +1,6 @@
 #pragma once
-// The program's settings file beside the executable.
+// veldrin.ini, the desktop program's settings, which veldrin-cli reads too: both read it here, so that
+// they never take different values from the same file.
 #include "base/Constants.h"
 #include "base/ProgramFolder.h"
 #include "generation/RobotsTxt.h"
@@ -21,12 +22,17 @@ struct TAppSettings {
     std::optional<int> Left, Top, Width, Height;
     int WindowState = 0;
 };
+
+// What a file that is no regular file or is too large gives: the window starts with the defaults,
+// a run stops and names the file (InputRefusedError).
+enum class TRefusedSettings { Defaults, Raise };
+
 class TSettingsFile {
 public:
     explicit TSettingsFile(std::string path = SettingsFilePath());
     // A missing or unreadable file has no entries; one that another account owns or may change raises
     // veldrin::Error (CheckOwnSettingsFile) and is left as it is by Write too.
-    TAppSettings Read() const;
+    TAppSettings Read(TRefusedSettings ARefused = TRefusedSettings::Defaults) const;
     // Keeps every other line of the file (sections, keys, comments); atomic. Raises veldrin::Error on
     // failure, and also when the file exists but cannot be read, which is then left as it is.
     void Write(const TAppSettings& s);

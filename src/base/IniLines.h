@@ -14,8 +14,9 @@ struct TIniValue {
     std::string Value;
 };
 
-// Sections and keys are matched trimmed, with the letter case of A-Z ignored; lines starting with ';'
-// or '#' are comments; a line that is neither a section "[name]" nor "key=value" belongs to nobody.
+// Lines end with CR LF, LF or CR. Sections and keys are matched trimmed, with the letter case of A-Z
+// ignored; lines starting with ';' or '#' are comments; a line that is neither a section "[name]" nor
+// "key=value" belongs to nobody.
 class TIniText {
 public:
     explicit TIniText(std::string_view text);
@@ -25,13 +26,14 @@ public:
     // Every line of the key in every block of its section gets the value (line breaks in it become
     // spaces). A missing key is added after the last entry of its section's last block, a missing
     // section at the end. Comments, blank lines, unknown sections and keys, the lines that belong to
-    // nobody, and the text's line ends (CR LF or LF) stay.
+    // nobody, and the text's line ends stay; new lines end with CR LF where the text has
+    // one, with CR in a text of CR line ends, else with LF.
     void Set(const TIniValue& v);
     std::string Text() const;
 
     struct TLine {
         std::string Text;   // without its line end
-        std::string End;    // "\r\n", "\n", or empty for a last line without one
+        std::string End;    // "\r\n", "\n", "\r", or empty for a last line without one
     };
 
 private:
