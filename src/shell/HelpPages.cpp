@@ -120,7 +120,13 @@ bool CopyManualBeside(const std::string& fromProgramFolder, const std::string& t
     if (from.empty() || !fs::is_directory(from, ec) || fs::equivalent(from, to, ec)) return false;
     try {
         MakeOwnFolder(to);
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+        for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+            const fs::directory_entry& entry = *it;
+            // Hidden files are the build's bookkeeping (the copy's time stamp), not pages.
+            if (entry.path().filename().string().starts_with('.')) {
+                it.disable_recursion_pending();
+                continue;
+            }
             const fs::path target = to / fs::relative(entry.path(), from);
             if (entry.is_directory()) {
                 MakeOwnFolder(target);

@@ -134,6 +134,7 @@ private slots:
         Touch(base + "usr/share/veldrin/handbuch/dokumentation.html");
         std::ofstream(base + "usr/share/veldrin/handbuch/dokumentation.html") << "neu";
         Touch(base + "usr/share/veldrin/handbuch/bilder/1-start.png");
+        Touch(base + "usr/share/veldrin/handbuch/.kopiert");
         const std::string copy = base + "Dokumente/Veldrin/";
         Touch(copy + "handbuch/eigene-notiz.txt");
         std::ofstream(base + "meins.html") << "meins";
@@ -145,6 +146,7 @@ private slots:
         QVERIFY(!fs::is_symlink(copy + "handbuch/dokumentation.html"));
         QVERIFY(fs::is_regular_file(copy + "handbuch/bilder/1-start.png"));
         QVERIFY(fs::is_regular_file(copy + "handbuch/eigene-notiz.txt"));
+        QVERIFY(!fs::exists(copy + "handbuch/.kopiert"));   // the build's time stamp stays behind
         QCOMPARE(ReadText(base + "meins.html"), std::string("meins"));
         // The copy's help links find their pages there.
         QVERIFY(!LocalHelpAddress(std::string(ProductHomePage) + "dokumentation.html", ManualFolderOf(copy)).empty());
