@@ -27,11 +27,11 @@ std::string PageText(int i) {
 }
 
 // A site of `files` pages, 100 per folder, folders ten to a parent; built once per size.
-const test::TempDir& Site(int files) {
-    static std::map<int, std::unique_ptr<test::TempDir>> sites;
+const test::TTempDir& Site(int files) {
+    static std::map<int, std::unique_ptr<test::TTempDir>> sites;
     auto& site = sites[files];
     if (!site) {
-        site = std::make_unique<test::TempDir>();
+        site = std::make_unique<test::TTempDir>();
         for (int i = 0; i < files; ++i) {
             int folder = i / 100;
             std::string relative = "bereich" + std::to_string(folder / 10) + "/ordner" + std::to_string(folder % 10) +
@@ -112,7 +112,7 @@ BENCHMARK(BM_GetPageInfo)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A 64 MiB page whose head ends early: the scan reads one chunk, not the whole file.
 void BM_GetPageInfoHugePage(benchmark::State& state) {
-    static test::TempDir dir;
+    static test::TTempDir dir;
     static const std::string page =
         dir.Write("riesig.html", PageText(0) + std::string(64 << 20, 'x')).string();
     for (auto _ : state) benchmark::DoNotOptimize(GetPageInfo(page, false));

@@ -11,12 +11,12 @@ namespace {
 
 using veldrin::TUrlChecker;
 using veldrin::TUrlCheckSettings;
-using veldrin::test::WebServer;
+using veldrin::test::TWebServer;
 
-WebServer& Server() {
-    static std::unique_ptr<WebServer> server = [] {
+TWebServer& Server() {
+    static std::unique_ptr<TWebServer> server = [] {
         ::setenv("no_proxy", "*", 1);
-        return std::make_unique<WebServer>();
+        return std::make_unique<TWebServer>();
     }();
     return *server;
 }

@@ -2,8 +2,6 @@
 # it from its own bin/ folder. A build tree gets the same layout, so help links open offline there too.
 set(VELDRIN_MANUAL_SOURCE ${PROJECT_SOURCE_DIR}/docs/handbuch)
 set(VELDRIN_MANUAL_DIR share/veldrin/handbuch)
-# Screenshots come from the GUI test run; a manual without them still reads (the pictures have alt texts).
-set(VELDRIN_SCREENSHOT_DIR ${CMAKE_BINARY_DIR}/screenshots CACHE PATH "Screenshots of the test run for the manual")
 
 file(GLOB VELDRIN_MANUAL_FILES CONFIGURE_DEPENDS ${VELDRIN_MANUAL_SOURCE}/*)
 set(manual_stamp ${CMAKE_BINARY_DIR}/${VELDRIN_MANUAL_DIR}/.kopiert)
@@ -15,8 +13,39 @@ add_custom_command(OUTPUT ${manual_stamp}
 add_custom_target(veldrin_manual ALL DEPENDS ${manual_stamp})
 
 install(DIRECTORY ${VELDRIN_MANUAL_SOURCE}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/veldrin/handbuch)
-install(DIRECTORY ${VELDRIN_SCREENSHOT_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/veldrin/handbuch/bilder
-  OPTIONAL FILES_MATCHING PATTERN "*.png")
 if(TARGET veldrin)
   add_dependencies(veldrin veldrin_manual)
+endif()
+
+# The manual's pictures are screenshots of the window, made by the build: the screenshot test, built as
+# a program of its own (also without tests), runs offscreen and saves them into the build tree's manual.
+# Every picture a page shows ("bilder/*.png") is an output, so a page with a picture the program does
+# not make fails the installation.
+if(VELDRIN_GUI)
+  set(pictures)
+  foreach(page ${VELDRIN_MANUAL_FILES})
+    if(page MATCHES "\\.html$")
+      file(STRINGS ${page} lines REGEX "src=\"bilder/[^\"]+\\.png\"")
+      string(REGEX MATCHALL "bilder/[^\"]+\\.png" found "${lines}")
+      list(APPEND pictures ${found})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES pictures)
+  list(TRANSFORM pictures PREPEND ${CMAKE_BINARY_DIR}/${VELDRIN_MANUAL_DIR}/)
+
+  add_executable(veldrin_screenshots EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/ui/screenshots_test.cpp)
+  set_target_properties(veldrin_screenshots PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  target_include_directories(veldrin_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(veldrin_screenshots PRIVATE
+    VELDRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELDRIN_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+  target_link_libraries(veldrin_screenshots PRIVATE veldrin_ui Qt6::Test veldrin_warnings)
+
+  file(GLOB_RECURSE example_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*)
+  add_custom_command(OUTPUT ${pictures}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen LC_ALL=de_DE.UTF-8
+      $<TARGET_FILE:veldrin_screenshots> -silent
+    DEPENDS veldrin_screenshots ${example_files}
+    COMMENT "Bildschirmfotos für das Handbuch")
+  add_custom_target(veldrin_manual_pictures ALL DEPENDS ${pictures})
+  install(FILES ${pictures} DESTINATION ${CMAKE_INSTALL_DATADIR}/veldrin/handbuch/bilder)
 endif()

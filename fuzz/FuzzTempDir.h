@@ -40,7 +40,7 @@ private:
 };
 
 // One folder for the whole fuzzing process.
-inline const TFuzzTempDir& TempDir() {
+inline const TFuzzTempDir& TTempDir() {
     static TFuzzTempDir dir;
     return dir;
 }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string section(names.substr(0, slash));
     const std::string key(slash == std::string_view::npos ? std::string_view("Left") : names.substr(slash + 1));
 
-    const std::string path = veldrin::fuzz::TempDir().Write("fuzz.ini", file);
+    const std::string path = veldrin::fuzz::TTempDir().Write("fuzz.ini", file);
     veldrin::TIniFile first(path), second(path);
     for (const auto& [s, k] : {std::pair(section, key), std::pair(std::string("Options"), std::string("AllowSpecial")),
                                std::pair(std::string("Form"), std::string("Left"))})

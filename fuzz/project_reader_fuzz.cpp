@@ -29,7 +29,7 @@ auto Values(const TSitemapProject& p) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto& dir = veldrin::fuzz::TempDir();
+    const auto& dir = veldrin::fuzz::TTempDir();
     std::string file = dir.Write("fuzz.prj.xml", std::string_view(reinterpret_cast<const char*>(data), size));
     TSitemapProject project;
     try {

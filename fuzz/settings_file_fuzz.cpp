@@ -20,7 +20,7 @@ auto Values(const veldrin::TAppSettings& s) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto& dir = veldrin::fuzz::TempDir();
+    const auto& dir = veldrin::fuzz::TTempDir();
     const std::string path = dir.Write("veldrin.ini", std::string_view(reinterpret_cast<const char*>(data), size));
     veldrin::TSettingsFile file(path);
     const veldrin::TAppSettings read = file.Read();

@@ -13,7 +13,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto& dir = veldrin::fuzz::TempDir();
+    const auto& dir = veldrin::fuzz::TTempDir();
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string file = dir.Write("sitemap.html", bytes);
     const std::vector<std::string> lines = {"<p>",

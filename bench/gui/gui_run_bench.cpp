@@ -30,14 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace veldrin;
-using Clock = std::chrono::steady_clock;
+using TClock = std::chrono::steady_clock;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double Seconds(TClock::time_point start) { return std::chrono::duration<double>(TClock::now() - start).count(); }
 
 // A dialog that the run did not expect would wait for a user forever: it is reported and closed.
 void CloseUnexpectedDialogs() {
@@ -56,7 +56,7 @@ double WindowRun(TFormMain& form) {
     TaskDialogTestHook::Reset();
     TaskDialogTestHook::PushAnswer(mrYes);  // "Überschreiben?"
     TaskDialogTestHook::PushAnswer(mrOk);   // the closing count
-    const auto start = Clock::now();
+    const auto start = TClock::now();
     form.ActExecute->trigger();
     return Seconds(start);
 }
@@ -64,7 +64,7 @@ double WindowRun(TFormMain& form) {
 double CoreRun(const std::string& projectFile) {
     TSilentUserInterface silent;
     TSitemapProject project;
-    const auto start = Clock::now();
+    const auto start = TClock::now();
     project.LoadFromFile(projectFile);
     project.SetUserInterface(&silent);
     CreateSiteMaps(project, project.LocalPath() + "sitemap.xml", project.LocalPath() + "sitemap.html");

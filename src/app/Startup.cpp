@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "base/UserFolders.h"
 #include "shell/ApiTools.h"
+#include "shell/HelpPages.h"
 #include "shell/QtTranslations.h"
 #include "shell/Resources.h"
 #include "shell/SignalWatcher.h"
@@ -76,14 +77,17 @@ int AskInstall(const std::string& exeName, const std::string& targetFolder) {
                                   TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, mbYes, "Hilfe");
 }
 
-// Copies the program into the target folder and starts the copy; the running instance then ends.
+// Copies the program and its manual into the target folder and starts the copy; the running instance
+// then ends.
 void InstallCopy(const TInstallEnvironment& env, const std::string& targetFolder) {
     std::error_code ec;
     fs::create_directories(fs::path(targetFolder), ec);   // a failure shows up in the copy
     std::string target = targetFolder + fs::path(env.ExePath).filename().string();
     if (fs::exists(fs::path(target), ec) && ConfirmOverwrite(target) != mrYes) return;
-    if (CopyFileWithCursor(env.ExePath, target, true, true))
-        ExecuteFile("open", target, kNoCopySwitch, SW_SHOW, true);
+    if (!CopyFileWithCursor(env.ExePath, target, true, true)) return;
+    // The manual goes along, so that help links of the copy open offline; without it they go to the web.
+    CopyManualBeside(FolderOf(env.ExePath), targetFolder);
+    ExecuteFile("open", target, kNoCopySwitch, SW_SHOW, true);
 }
 
 void OfferShortcut(const TInstallEnvironment& env) {

@@ -46,24 +46,24 @@ char32_t OtherAsciiCase(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c
 
 } // namespace
 
-struct TMask::Element {
-    enum Kind { Literal, AnyOne, Set, Star } kind = Literal;
-    char32_t ch = 0;  // Literal: ASCII letters folded to lower case
-    bool negate = false;
-    std::vector<std::pair<char32_t, char32_t>> ranges;  // Set: as written, single characters as lo == hi
+struct TMask::TElement {
+    enum EKind { Literal, AnyOne, Set, Star } Kind = Literal;
+    char32_t Ch = 0;  // Literal: ASCII letters folded to lower case
+    bool Negate = false;
+    std::vector<std::pair<char32_t, char32_t>> Ranges;  // Set: as written, single characters as lo == hi
 
     bool InSet(char32_t c) const {
-        for (auto [lo, hi] : ranges)
+        for (auto [lo, hi] : Ranges)
             if (c >= lo && c <= hi) return true;
         return false;
     }
     bool MatchesOne(char32_t c) const {
-        switch (kind) {
-        case Literal: return FoldAscii(c) == ch;
+        switch (Kind) {
+        case Literal: return FoldAscii(c) == Ch;
         case AnyOne: return true;
         case Set: {
             bool in = InSet(c) || (IsAsciiLetter(c) && InSet(OtherAsciiCase(c)));
-            return in != negate;
+            return in != Negate;
         }
         case Star: return false;
         }
@@ -79,49 +79,49 @@ TMask::TMask(std::string_view mask) {
     };
     int stars = 0;
     for (size_t i = 0; i < m.size(); ++i) {
-        Element e;
+        TElement e;
         char32_t c = m[i];
         if (c == '*') {
             if (++stars > kMaxStars) fail(i);
-            if (!FElements.empty() && FElements.back().kind == Element::Star) continue;
-            e.kind = Element::Star;
+            if (!FElements.empty() && FElements.back().Kind == TElement::Star) continue;
+            e.Kind = TElement::Star;
         } else if (c == '?') {
-            e.kind = Element::AnyOne;
+            e.Kind = TElement::AnyOne;
         } else if (c == '[') {
-            e.kind = Element::Set;
+            e.Kind = TElement::Set;
             ++i;
             if (i < m.size() && m[i] == '!') {
-                e.negate = true;
+                e.Negate = true;
                 ++i;
             }
             bool haveLast = false;
             for (; i < m.size() && m[i] != ']'; ++i) {
                 if (m[i] != '-') {
-                    e.ranges.emplace_back(m[i], m[i]);
+                    e.Ranges.emplace_back(m[i], m[i]);
                     haveLast = true;
                     continue;
                 }
                 if (!haveLast) fail(i);  // a range needs its first character
                 if (++i == m.size()) break;
                 // The character after '-' always ends the range, even a ']'.
-                e.ranges.back().second = m[i];
+                e.Ranges.back().second = m[i];
             }
             if (i >= m.size()) fail(m.size());
         } else {
-            e.ch = FoldAscii(c);
+            e.Ch = FoldAscii(c);
         }
         FElements.push_back(std::move(e));
     }
-    FBytewise = std::all_of(FElements.begin(), FElements.end(), [](const Element& e) {
-        return e.kind == Element::Star || (e.kind == Element::Literal && e.ch < 0x80);
+    FBytewise = std::all_of(FElements.begin(), FElements.end(), [](const TElement& e) {
+        return e.Kind == TElement::Star || (e.Kind == TElement::Literal && e.Ch < 0x80);
     });
     if (!FBytewise) return;
-    FAnchoredStart = FElements.empty() || FElements.front().kind != Element::Star;
-    FAnchoredEnd = FElements.empty() || FElements.back().kind != Element::Star;
+    FAnchoredStart = FElements.empty() || FElements.front().Kind != TElement::Star;
+    FAnchoredEnd = FElements.empty() || FElements.back().Kind != TElement::Star;
     for (size_t i = 0; i < FElements.size(); ++i) {
-        if (FElements[i].kind == Element::Star) continue;
-        if (i == 0 || FElements[i - 1].kind == Element::Star) FSegments.emplace_back();
-        FSegments.back() += static_cast<char>(FElements[i].ch);
+        if (FElements[i].Kind == TElement::Star) continue;
+        if (i == 0 || FElements[i - 1].Kind == TElement::Star) FSegments.emplace_back();
+        FSegments.back() += static_cast<char>(FElements[i].Ch);
     }
 }
 
@@ -174,7 +174,7 @@ bool TMask::MatchesElements(std::string_view text) const {
     size_t ti = 0, ei = 0;
     size_t starElement = std::string::npos, starText = 0;
     while (ti < text.size()) {
-        if (ei < FElements.size() && FElements[ei].kind == Element::Star) {
+        if (ei < FElements.size() && FElements[ei].Kind == TElement::Star) {
             starElement = ei++;
             starText = ti;
             continue;
@@ -192,7 +192,7 @@ bool TMask::MatchesElements(std::string_view text) const {
             return false;
         }
     }
-    while (ei < FElements.size() && FElements[ei].kind == Element::Star) ++ei;
+    while (ei < FElements.size() && FElements[ei].Kind == TElement::Star) ++ei;
     return ei == FElements.size();
 }
 

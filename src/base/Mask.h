@@ -12,7 +12,7 @@ class TMask {
 public:
     // Raises Error "'<mask>' ist eine ungültige Maske für (<pos>)" for a malformed mask.
     explicit TMask(std::string_view mask);
-    // Out of line: Element is complete only in Mask.cpp.
+    // Out of line: TElement is complete only in Mask.cpp.
     ~TMask();
     TMask(const TMask&);
     TMask(TMask&&) noexcept;
@@ -21,11 +21,11 @@ public:
     bool Matches(std::string_view text) const;
 
 private:
-    struct Element;
+    struct TElement;
     bool MatchesElements(std::string_view text) const;
     bool MatchesSegments(std::string_view text) const;
 
-    std::vector<Element> FElements;
+    std::vector<TElement> FElements;
     // Masks of only '*' and ASCII characters (nearly all in practice) are matched bytewise: ASCII
     // bytes never occur inside a multi-byte character, so this gives the same answers, faster.
     bool FBytewise = false;

@@ -5,10 +5,10 @@
 namespace veldrin {
 namespace {
 
-using CharTable = std::array<bool, 256>;
+using TCharTable = std::array<bool, 256>;
 
-constexpr CharTable MakeTable(std::string_view extra) {
-    CharTable t{};
+constexpr TCharTable MakeTable(std::string_view extra) {
+    TCharTable t{};
     for (int c = 'a'; c <= 'z'; ++c) t[static_cast<size_t>(c)] = true;
     for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<size_t>(c)] = true;
     for (int c = '0'; c <= '9'; ++c) t[static_cast<size_t>(c)] = true;
@@ -17,10 +17,10 @@ constexpr CharTable MakeTable(std::string_view extra) {
     return t;
 }
 
-constexpr CharTable kPathChars = MakeTable("!$&'()*+,;=:@/");
-constexpr CharTable kQueryValueChars = MakeTable("!$'()*,:@/?");
+constexpr TCharTable kPathChars = MakeTable("!$&'()*+,;=:@/");
+constexpr TCharTable kQueryValueChars = MakeTable("!$'()*,:@/?");
 
-std::string Encode(std::string_view text, const CharTable& keep) {
+std::string Encode(std::string_view text, const TCharTable& keep) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() + text.size() / 4);

@@ -224,7 +224,7 @@ bool ExecuteFile(const std::string& Operation, const std::string& FileName, cons
 bool OpenDocument(const std::string& FileName, bool ShowError) {
     // Help pages open from the installed manual when it holds them, from the web otherwise.
     const std::string local = LocalHelpAddress(FileName);
-    return Launch(local.empty() ? FileName : local, "", ShowError);
+    return Launch(local.empty() ? FileName : HelpAddressToOpen(local), "", ShowError);
 }
 
 namespace ApiToolsTestHook {

@@ -7,18 +7,70 @@
 #include <QString>
 #include <QUrl>
 
+#include <cctype>
 #include <filesystem>
 #include <string_view>
 
 namespace fs = std::filesystem;
 
 namespace veldrin {
+namespace {
+
+constexpr const char* kManualFolderName = "handbuch";
+constexpr size_t kMaxJumpNameLength = 100;
+
+// "seite-anker.html" for "…/seite.html#anker": one forwarding page per target, so that two help
+// links opened one right after the other never share a file.
+std::string JumpPageName(const QUrl& target) {
+    std::string name = fs::path(target.fileName().toStdString()).stem().string() + "-" +
+                       target.fragment(QUrl::FullyEncoded).toStdString();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+    if (name.size() > kMaxJumpNameLength) name.resize(kMaxJumpNameLength);
+    return name + ".html";
+}
+
+std::string HtmlAttribute(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string JumpPage(const std::string& address) {
+    const std::string href = HtmlAttribute(address);
+    return "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta http-equiv=\"refresh\" content=\"0; url=" + href + "\">\n<title>Handbuch</title>\n</head>\n"
+           "<body>\n<p><a href=\"" + href + "\">Weiter zum Handbuch</a></p>\n</body>\n</html>\n";
+}
+
+// Makes `path` a folder of its own: a link standing there is removed, so nothing is written through it.
+void MakeOwnFolder(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_symlink(path, ec)) fs::remove(path);
+    fs::create_directories(path);
+}
+
+} // namespace
+
+std::string ManualFolderOf(const std::string& programFolder) {
+    if (programFolder.empty()) return {};
+    const fs::path folder(programFolder);
+    std::error_code ec;
+    if (fs::is_directory(folder / kManualFolderName, ec)) return WithTrailingSlash((folder / kManualFolderName).string());
+    return WithTrailingSlash((folder / ".." / "share" / "veldrin" / kManualFolderName).lexically_normal().string());
+}
 
 std::string ManualFolder() {
     const std::string& exe = RunningExecutable();
-    if (exe.empty()) return {};
-    const fs::path prefix = fs::path(exe).parent_path().parent_path();
-    return WithTrailingSlash((prefix / "share" / "veldrin" / "handbuch").string());
+    return exe.empty() ? std::string() : ManualFolderOf(fs::path(exe).parent_path().string());
 }
 
 std::string LocalHelpAddress(const std::string& url, const std::string& manualFolder) {
@@ -38,6 +90,55 @@ std::string LocalHelpAddress(const std::string& url, const std::string& manualFo
     QUrl local = QUrl::fromLocalFile(QString::fromStdString(file));
     if (!anchor.empty()) local.setFragment(QString::fromStdString(anchor));
     return local.toString(QUrl::FullyEncoded).toStdString();
+}
+
+std::string HelpJumpFolder() {
+    try {
+        return StateFolder() + "hilfe/";
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string HelpAddressToOpen(const std::string& localAddress, const std::string& jumpFolder) {
+    const QUrl target(QString::fromStdString(localAddress));
+    if (!target.isLocalFile() || !target.hasFragment() || jumpFolder.empty()) return localAddress;
+    try {
+        const fs::path page = fs::path(jumpFolder) / JumpPageName(target);
+        MakeOwnFolder(fs::path(jumpFolder));
+        WriteFileAtomic(page, JumpPage(localAddress));
+        return page.string();
+    } catch (const std::exception&) {
+        return localAddress;   // the page without its anchor is still the right page
+    }
+}
+
+bool CopyManualBeside(const std::string& fromProgramFolder, const std::string& toProgramFolder) {
+    const fs::path from(ManualFolderOf(fromProgramFolder));
+    const fs::path to = fs::path(toProgramFolder) / kManualFolderName;
+    std::error_code ec;
+    if (from.empty() || !fs::is_directory(from, ec) || fs::equivalent(from, to, ec)) return false;
+    try {
+        MakeOwnFolder(to);
+        for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+            const fs::directory_entry& entry = *it;
+            // Hidden files are the build's bookkeeping (the copy's time stamp), not pages.
+            if (entry.path().filename().string().starts_with('.')) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            const fs::path target = to / fs::relative(entry.path(), from);
+            if (entry.is_directory()) {
+                MakeOwnFolder(target);
+            } else {
+                if (fs::is_symlink(target, ec)) fs::remove(target);
+                fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
+            }
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace veldrin

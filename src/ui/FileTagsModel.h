@@ -14,7 +14,7 @@ struct TFileTagRecord {
 
 class TFileTagsModel : public QAbstractTableModel {
 public:
-    enum TColumn { colFileName, colPriority, colChangefreq, colLastmod, colPageTitle, ColumnCount };
+    enum EColumn { colFileName, colPriority, colChangefreq, colLastmod, colPageTitle, ColumnCount };
 
     explicit TFileTagsModel(QObject* parent = nullptr);
 

@@ -172,14 +172,20 @@ private slots:
         QVERIFY(ApiToolsTestHook::Launched().empty());
     }
 
+    // The manual goes along into "handbuch/" beside the copy, so that its help links open offline.
     void yesCopiesAndStartsTheCopy() {
         TScene scene;
+        WriteText(scene.Base() + "share/veldrin/handbuch/installation.html", "<html></html>");
+        WriteText(scene.Base() + "share/veldrin/handbuch/bilder/1-start.png", "PNG");
         TaskDialogTestHook::PushAnswer(mrYes);
         QCOMPARE(CheckInstallation(scene.Env), TStartDecision::Terminate);
         QCOMPARE(AskedTitles(), std::vector<std::string>{kInstall});   // no shortcut question here
         QCOMPARE(ReadText(scene.Target()), kExeBytes);
         QVERIFY((fs::status(scene.Target()).permissions() & fs::perms::owner_exec) != fs::perms::none);
         QCOMPARE(ApiToolsTestHook::Launched(), std::vector<std::string>{scene.Target() + " /nocopy"});
+        QVERIFY(fs::is_regular_file(scene.Env.DocumentsFolder + "Veldrin/handbuch/installation.html"));
+        QCOMPARE(ReadText(scene.Env.DocumentsFolder + "Veldrin/handbuch/installation.html"), std::string("<html></html>"));
+        QCOMPARE(ReadText(scene.Env.DocumentsFolder + "Veldrin/handbuch/bilder/1-start.png"), std::string("PNG"));
     }
 
     void existingCopyIsReplacedOnlyAfterConfirmation_data() {

@@ -36,7 +36,7 @@ long OpenFileCount() {
 }
 
 TEST(FileWriteFaults, AFailedLockLeavesNoTemporaryFileAndNoOpenFile) {
-    test::TempDir dir;
+    test::TTempDir dir;
     const fs::path target = dir.Write("sitemap.xml", "alt");
     const long openBefore = OpenFileCount();
     gFlockError = ENOLCK;

@@ -34,7 +34,7 @@ std::set<std::string> Names(const fs::path& dir) {
 }
 
 TEST(ReadFileBytes, ReadsEveryByteAndReportsWhatCannotBeRead) {
-    test::TempDir dir;
+    test::TTempDir dir;
     std::string bytes("a\0b\r\n\xFF", 6);
     EXPECT_EQ(ReadFileBytes(dir.Write("f.bin", bytes)), bytes);
     EXPECT_EQ(ReadFileBytes(dir.Write("empty", "")), "");
@@ -55,8 +55,8 @@ TEST(ReadFileBytes, ReadsEveryByteAndReportsWhatCannotBeRead) {
 }
 
 TEST(ReadFileBytes, RefusesFifosAndDevicesWithoutBlocking) {
-    test::Watchdog watchdog;
-    test::TempDir dir;
+    test::TWatchdog watchdog;
+    test::TTempDir dir;
     const fs::path fifo = dir.Path() / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const fs::path& path : {fifo, fs::path("/dev/zero")}) {
@@ -74,9 +74,9 @@ TEST(ReadFileBytes, RefusesFifosAndDevicesWithoutBlocking) {
 }
 
 TEST(ReadFileBytes, RefusesFilesAboveTheBoundBeforeReadingThem) {
-    test::TempDir dir;
+    test::TTempDir dir;
     const fs::path huge = dir.Path() / "riesig.ini";
-    test::TempDir::WriteFile(huge, "");
+    test::TTempDir::WriteFile(huge, "");
     fs::resize_file(huge, 1ull << 30);   // sparse: takes no disk space
     try {
         ReadFileBytes(huge);
@@ -91,7 +91,7 @@ TEST(ReadFileBytes, RefusesFilesAboveTheBoundBeforeReadingThem) {
 }
 
 TEST(WriteFileAtomic, CreatesReplacesAndKeepsPermissions) {
-    test::TempDir dir;
+    test::TTempDir dir;
     auto target = dir.Path() / "a.txt";
     WriteFileAtomic(target, "eins");
     EXPECT_EQ(test::ReadAll(target), "eins");
@@ -108,7 +108,7 @@ TEST(WriteFileAtomic, KeepsOwnerAndGroupOfTheReplacedFile) {
     const passwd* nobody = ::getpwnam("nobody");
     const group* web = ::getgrnam("www-data");
     if (::geteuid() != 0 || !nobody || !web) GTEST_SKIP() << "needs root, user nobody and group www-data";
-    test::TempDir dir;
+    test::TTempDir dir;
     auto target = dir.Write("sitemap.xml", "alt");
     ASSERT_EQ(::chown(target.c_str(), nobody->pw_uid, web->gr_gid), 0);
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
@@ -164,7 +164,7 @@ protected:
         }
     }
 
-    test::TempDir dir;
+    test::TTempDir dir;
     TFileHandle socketFd;
 };
 
@@ -198,7 +198,7 @@ const TLinkCase kLinkCases[] = {
 TEST_F(OutputPathTest, WritesOnlyToARegularFileInsideTheFolder) {
     for (const TLinkCase& c : kLinkCases) {
         SCOPED_TRACE(std::string(c.Link) + c.Name);
-        test::TempDir::WriteFile(Site() / "unten" / "ziel.html", "innen");
+        test::TTempDir::WriteFile(Site() / "unten" / "ziel.html", "innen");
         // With Name set, the output path is that entry itself.
         const fs::path output = *c.Name ? Site() / c.Name : Output();
         fs::remove(Output());
@@ -250,7 +250,7 @@ TEST_F(OutputPathTest, CreatingExclusivelyKeepsToTheSameRules) {
 }
 
 TEST(WriteFileAtomic, AFolderNamedThroughALinkIsTheFolderOfItsFiles) {
-    test::TempDir dir;
+    test::TTempDir dir;
     dir.Write("echt/ziel.html", "alt");
     fs::create_directory_symlink("echt", dir.Path() / "verknuepft");
     fs::create_symlink("ziel.html", dir.Path() / "echt" / "sitemap.html");
@@ -260,13 +260,13 @@ TEST(WriteFileAtomic, AFolderNamedThroughALinkIsTheFolderOfItsFiles) {
 }
 
 TEST(WriteFileAtomic, MissingFolderRaisesAndLeavesNothing) {
-    test::TempDir dir;
+    test::TTempDir dir;
     EXPECT_THROW(WriteFileAtomic(dir.Path() / "fehlt" / "a.txt", "x"), Error);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
 }
 
 TEST(WriteFileAtomic, SavesUnderAName255BytesLong) {
-    test::TempDir dir;
+    test::TTempDir dir;
     const fs::path target = dir.Path() / (std::string(63, 'p') + "ä" + std::string(182, 'q') + ".prj.xml");
     ASSERT_EQ(target.filename().string().size(), 255u);
     WriteFileAtomic(target, "x");
@@ -276,7 +276,7 @@ TEST(WriteFileAtomic, SavesUnderAName255BytesLong) {
 }
 
 TEST(WriteFileAtomic, RemovesOnlyStaleTemporaryFilesOfItsTarget) {
-    test::TempDir dir;
+    test::TTempDir dir;
     auto stale = dir.Write(".sitemap.xml.veldrin-aB3xY9.tmp", "abgebrochen");
     auto busy = dir.Write(".sitemap.xml.veldrin-Busy01.tmp", "in Arbeit");
     auto other = dir.Write(".sitemap.html.veldrin-aB3xY9.tmp", "anderes Ziel");
@@ -297,7 +297,7 @@ mode_t ModeOf(const fs::path& path) {
 }
 
 TEST(WritePrivateFileAtomic, MakesFilesForTheUserAloneAndNeverWidens) {
-    test::TempDir dir;
+    test::TTempDir dir;
     const mode_t saved = ::umask(022);
     const fs::path shared = dir.Path() / "sitemap.xml", own = dir.Path() / "veldrin.ini";
     WriteFileAtomic(shared, "neu");
@@ -317,7 +317,7 @@ TEST(WritePrivateFileAtomic, MakesFilesForTheUserAloneAndNeverWidens) {
 }
 
 TEST(TCommitGuard, ItsCheckComesJustBeforeEachCommitAndCanAbandonIt) {
-    test::TempDir dir;
+    test::TTempDir dir;
     const fs::path target = dir.Write("sitemap.xml", "alt");
     std::vector<std::set<std::string>> seen;   // the folder's names at each check
     bool refuse = false;
@@ -359,7 +359,7 @@ TEST(IsOwnTempFileName, KnowsTheWritersNames) {
 }
 
 TEST(CreateFileExclusive, NeverReplacesAnExistingFile) {
-    test::TempDir dir;
+    test::TTempDir dir;
     auto target = dir.Write("a.txt", "alt");
     EXPECT_FALSE(CreateFileExclusive(target, "neu"));
     EXPECT_EQ(test::ReadAll(target), "alt");

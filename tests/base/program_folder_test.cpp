@@ -21,7 +21,7 @@ TEST(ProgramFolder, IsTheRunningExecutablesFolder) {
 // The desktop program and veldrin-cli beside it must find one and the same settings file.
 TEST(ProgramFolder, SettingsFileIsTheProgramFileWithIni) {
     const std::string previous = ProgramFolder();
-    test::TempDir folder;   // writable: a program folder that keeps its own files
+    test::TTempDir folder;   // writable: a program folder that keeps its own files
     SetProgramFolder(folder.Folder());
     const std::string own = SettingsFilePath();
     const std::string desktop = SettingsFilePath("veldrin");
@@ -35,7 +35,7 @@ TEST(ProgramFolder, SettingsFileIsTheProgramFileWithIni) {
 // An installed program's first start makes its folders in the user's home, for the user alone.
 TEST(ProgramFolder, TheUsersFoldersAreMadeForTheUserAlone) {
     const std::string previous = ProgramFolder();
-    test::TempDir home;
+    test::TTempDir home;
     const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::setenv("HOME", home.Path().c_str(), 1);
     for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) ::unsetenv(variable);

@@ -62,7 +62,7 @@ TEST(RunProgram, ReportsExitStatusOutputAndErrorsApart) {
 }
 
 TEST(RunProgram, PassesWorkingFolderArgumentsAndEnvironment) {
-    test::TempDir dir;
+    test::TTempDir dir;
     ::setenv("VELDRIN_DROPPED_X", "1", 1);
     ::setenv("VELDRIN_REPLACED", "old", 1);
     TProgramCall call;
@@ -135,7 +135,7 @@ struct TCancelled {};
 // The child writes its process id into a file and then waits silently; the check cancels once the file
 // is there, so the cancellation comes while the child writes nothing.
 void ExpectCancelEndsChild(const std::string& AScriptTail) {
-    test::TempDir dir;
+    test::TTempDir dir;
     const fs::path pidFile = dir.Path() / "pid";
     const std::size_t descriptors = OpenDescriptors();
     TProgramCall call;

@@ -16,7 +16,7 @@ namespace veldrin {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TempDir;
+using test::TTempDir;
 
 // The first bytes of the file opened as ARelative, or "errno:<n>" when it was refused.
 std::string Opened(const TSiteFolder& site, const std::string& relative, int flags = O_RDONLY) {
@@ -29,8 +29,8 @@ std::string Opened(const TSiteFolder& site, const std::string& relative, int fla
 }
 
 struct SiteFolderTest : ::testing::Test {
-    TempDir outside;
-    TempDir dir;
+    TTempDir outside;
+    TTempDir dir;
     std::string root = dir.Folder() + "site/";
 
     void SetUp() override {
@@ -102,7 +102,7 @@ TEST_F(SiteFolderTest, NoFolderNoOpening) {
 }
 
 TEST(SiteFolder, NamesLongerThanTheSystemsLimitOpenInside) {
-    TempDir dir;
+    TTempDir dir;
     const std::string relative = test::MakeDeepFile(dir.Path(), 24, "tief.htm", "12345");
     ASSERT_GT(relative.size(), 4096u);
     const TSiteFolder site(dir.Folder());

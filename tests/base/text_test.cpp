@@ -65,10 +65,10 @@ TEST(Dates, FormatsAndValidates) {
 }
 
 TEST(RemoveHyperlinks, KeepsLinkTextsAndStopsAtAnUnterminatedTag) {
-    struct Case {
+    struct TCase {
         std::string in, out;
     };
-    for (const auto& c : std::vector<Case>{{"a <A HREF=x>b</A> c", "a b c"},
+    for (const auto& c : std::vector<TCase>{{"a <A HREF=x>b</A> c", "a b c"},
                                            {"<a href=\"1\">x</a> und <a href=\"2\">y</a>", "x und y"},
                                            {"kaputt <a href=\"x\" ohne Ende", "kaputt <a href=\"x\" ohne Ende"},
                                            {"<a>bleibt</a>", "<a>bleibt</a>"}}) {

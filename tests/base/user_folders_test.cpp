@@ -60,7 +60,7 @@ template <class F> std::string ErrorOf(F action) {
 }
 
 TEST(UserFolders, AProgramFolderOfTheUsersAloneKeepsEverything) {
-    test::TempDir dir;
+    test::TTempDir dir;
     TEnv data("XDG_DATA_HOME", "/elsewhere/data");
     const TFileHomes homes = FileHomesFor(dir.Folder());
     EXPECT_FALSE(homes.Installed);
@@ -140,7 +140,7 @@ TEST(UserFolders, WithoutAnyHomeTheProgramStopsWithAMessage) {
 
 // What the program makes is the user's alone; the parents it needs get the usual modes.
 TEST(UserFolders, MadeFoldersAreTheUsersAlone) {
-    test::TempDir home;
+    test::TTempDir home;
     TEnv homeVariable("HOME", home.Path().c_str());
     TEnv data("XDG_DATA_HOME", nullptr);
     const std::string folder = FileHomesFor("/gibt/es/nicht/").DataFolder;
@@ -166,7 +166,7 @@ TEST(UserFolders, FoldersOthersMayWriteIntoAreRefused) {
         {".config/veldrin", 01777, true},
     };
     for (const TCase& c : cases) {
-        test::TempDir home;
+        test::TTempDir home;
         TEnv homeVariable("HOME", home.Path().c_str());
         TEnv config("XDG_CONFIG_HOME", nullptr);
         fs::create_directories(home.Path() / ".config/veldrin");
@@ -192,7 +192,7 @@ fs::path GiveAway(const fs::path& folder) {
 
 TEST(UserFolders, AHomeOfAnotherAccountIsRefusedAndNothingIsMadeInIt) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another account";
-    test::TempDir home;
+    test::TTempDir home;
     ASSERT_FALSE(GiveAway(home.Path()).empty());
     TEnv homeVariable("HOME", home.Path().c_str());
     TEnv data("XDG_DATA_HOME", nullptr);
@@ -223,7 +223,7 @@ TEST(UserFolders, AnInstalledProgramNeverKeepsItsFilesBesideItself) {
     // Also for root, who may write there.
     EXPECT_TRUE(FileHomesFor("/usr/bin/").Installed);
     // Judged by where the folder really lies.
-    test::TempDir dir;
+    test::TTempDir dir;
     fs::create_directory_symlink("/usr/bin", dir.Path() / "bin");
     EXPECT_TRUE(InSystemLocation(dir.Folder() + "bin/"));
     EXPECT_TRUE(FileHomesFor(dir.Folder() + "bin/").Installed);
@@ -231,7 +231,7 @@ TEST(UserFolders, AnInstalledProgramNeverKeepsItsFilesBesideItself) {
 
 TEST(UserFolders, OnlyAFolderOfTheUsersAloneIsAPortablePlace) {
     TEnv home("HOME", "/home/anna");
-    test::TempDir dir;
+    test::TTempDir dir;
     EXPECT_TRUE(PortableFolder(dir.Folder()));
     SetMode(dir.Path(), 0777);
     EXPECT_FALSE(PortableFolder(dir.Folder()));
@@ -245,14 +245,14 @@ TEST(UserFolders, OnlyAFolderOfTheUsersAloneIsAPortablePlace) {
 }
 
 TEST(UserFolders, WritableMeansTheUserMayWrite) {
-    test::TempDir dir;
+    test::TTempDir dir;
     EXPECT_TRUE(FolderWritable(dir.Folder()));
     EXPECT_FALSE(FolderWritable(dir.Folder() + "fehlt/"));
     EXPECT_FALSE(FolderWritable(""));
 }
 
 TEST(UserFolders, ASettingsFileIsReadOnlyWhenItIsTheUsersAlone) {
-    test::TempDir dir;
+    test::TTempDir dir;
     const fs::path file = dir.Write("veldrin.ini", "[Options]\nAllowSpecial=1\n");
     const std::string path = file.string();
     EXPECT_EQ(ErrorOf([&] { CheckOwnSettingsFile(path); }), "");

@@ -22,13 +22,13 @@ std::string ProjectXml(const std::string& localPath, bool html) {
 }
 
 TEST(CliFaults, ASettingsFileThatIsNoRegularFileOrTooLargeIsReportedNamingIt) {
-    struct Case {
+    struct TCase {
         bool fifo;
         std::string reason;
     };
-    for (const Case& c : {Case{true, "kann nicht geöffnet werden. Es ist keine reguläre Datei."},
-                          Case{false, "kann nicht gelesen werden. Sie ist größer als 64 MiB."}}) {
-        test::TempDir dir;
+    for (const TCase& c : {TCase{true, "kann nicht geöffnet werden. Es ist keine reguläre Datei."},
+                          TCase{false, "kann nicht gelesen werden. Sie ist größer als 64 MiB."}}) {
+        test::TTempDir dir;
         // A copy of the program in a folder of its own reads the settings file of that folder.
         fs::copy_file(kCli, dir.Path() / "veldrin-cli");
         dir.Write("site/index.html", "<html><head><title>Start</title></head></html>");
@@ -37,10 +37,10 @@ TEST(CliFaults, ASettingsFileThatIsNoRegularFileOrTooLargeIsReportedNamingIt) {
         if (c.fifo) {
             ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
         } else {
-            test::TempDir::WriteFile(ini, "");
+            test::TTempDir::WriteFile(ini, "");
             fs::resize_file(ini, 1ull << 30);
         }
-        test::ChildResult r = test::RunChild({dir.Folder() + "veldrin-cli", "run", "Sonderseite.Example"}, {.TimeoutSeconds = 20});
+        test::TChildResult r = test::RunChild({dir.Folder() + "veldrin-cli", "run", "Sonderseite.Example"}, {.TimeoutSeconds = 20});
         EXPECT_FALSE(r.TimedOut) << "blocked on " << ini;
         EXPECT_EQ(r.ExitCode, 1);
         EXPECT_EQ(r.Err, "Datei \"" + ini + "\" " + c.reason + "\n");
@@ -51,13 +51,13 @@ TEST(CliFaults, ASettingsFileThatIsNoRegularFileOrTooLargeIsReportedNamingIt) {
 // Address-space limits and the sanitizers' shadow memory exclude each other.
 #if !defined(__SANITIZE_ADDRESS__)
 TEST(CliFaults, MemoryRunningOutIsAGermanErrorAndTheProjectIsStillSaved) {
-    test::TempDir dir;
+    test::TTempDir dir;
     dir.Write("site/index.html", "<html><head><title>Start</title></head></html>");
     const std::string project = dir.Write("t.prj.xml", ProjectXml(dir.Folder() + "site/", true)).string();
     const std::string html = dir.Folder() + "site/sitemap.html";
-    test::TempDir::WriteFile(html, "");
+    test::TTempDir::WriteFile(html, "");
     fs::resize_file(html, 250u << 20);   // within the template bound, beyond the memory the child gets
-    test::ChildResult r = test::RunChild({kCli, "run", project}, {.TimeoutSeconds = 60, .AddressSpace = 160u << 20});
+    test::TChildResult r = test::RunChild({kCli, "run", project}, {.TimeoutSeconds = 60, .AddressSpace = 160u << 20});
     EXPECT_EQ(r.ExitCode, 1) << r.Err;
     EXPECT_EQ(r.Err, std::string(kOutOfMemoryText) + "\n");
     EXPECT_FALSE(fs::exists(dir.Folder() + "site/sitemap.xml"));

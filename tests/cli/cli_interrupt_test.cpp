@@ -39,13 +39,13 @@ bool CatchesInterrupt(pid_t pid) {
 // The run hangs in the URL check; the first Ctrl+C cancels it, and the program then blocks on its message to a
 // stderr nobody reads, so it can only end by the second Ctrl+C: at once, by that signal.
 TEST(CliInterrupt, SecondCtrlCEndsTheProgramAtOnce) {
-    if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
+    if (!test::TSlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
     ::setenv("no_proxy", "*", 1);
-    test::SlowServer server(0.0);
-    test::TempDir dir;
+    test::TSlowServer server(0.0);
+    test::TTempDir dir;
     dir.Write("site/haengt.html", "<html></html>");
     bool firstTaken = false;
-    test::ChildOptions options;
+    test::TChildOptions options;
     options.TimeoutSeconds = 60;
     options.FullStderr = true;
     options.OnStarted = [&](pid_t pid) {
@@ -57,7 +57,7 @@ TEST(CliInterrupt, SecondCtrlCEndsTheProgramAtOnce) {
         firstTaken = WaitFor([&] { return !CatchesInterrupt(pid); });
         ::kill(pid, SIGINT);
     };
-    const test::ChildResult r =
+    const test::TChildResult r =
         test::RunChild({kCli, "folder", dir.Folder() + "site/", server.Url("/"), "--check-url"}, options);
     EXPECT_TRUE(firstTaken);
     EXPECT_FALSE(r.TimedOut);

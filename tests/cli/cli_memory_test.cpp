@@ -22,8 +22,8 @@ using ::testing::Not;
 
 const std::string kCli = VELDRIN_BIN_DIR "/veldrin-cli";
 
-test::ChildResult RunCli(const std::vector<std::string>& args) {
-    test::ChildOptions options;
+test::TChildResult RunCli(const std::vector<std::string>& args) {
+    test::TChildOptions options;
     options.TimeoutSeconds = 300;
     return test::RunChild(args, options);
 }
@@ -42,13 +42,13 @@ protected:
         dir.Write("site/a.html", "<html><head><title>A</title></head></html>");
     }
     std::string Site() const { return dir.Folder() + "site/"; }
-    test::StateHome state;
-    test::TempDir dir;
+    test::TStateHome state;
+    test::TTempDir dir;
 };
 
 TEST_F(CliMemory, AFolderRemembersInTheStateFolderAndReportsWhatChanged) {
     const std::vector<std::string> folder{kCli, "folder", Site(), "https://www.example.org/"};
-    test::ChildResult first = RunCli(folder);
+    test::TChildResult first = RunCli(folder);
     ASSERT_EQ(first.ExitCode, 0) << first.Err;
     EXPECT_EQ(first.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
     const std::vector<std::string> files = StateFiles(state.Folder());
@@ -61,7 +61,7 @@ TEST_F(CliMemory, AFolderRemembersInTheStateFolderAndReportsWhatChanged) {
     fs::remove(Site() + "index.html");
     std::vector<std::string> withChanges = folder;
     withChanges.insert(withChanges.end(), {"--changes", dir.Folder() + "changes.csv"});
-    test::ChildResult second = RunCli(withChanges);
+    test::TChildResult second = RunCli(withChanges);
     ASSERT_EQ(second.ExitCode, 0) << second.Err;
     EXPECT_EQ(second.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n"
                           "Seit dem letzten Durchlauf: 1 URL neu, 1 geändert, 1 entfernt\n");
@@ -72,7 +72,7 @@ TEST_F(CliMemory, AFolderRemembersInTheStateFolderAndReportsWhatChanged) {
     // Without a memory: nothing compared, nothing written, the list has its header only.
     std::vector<std::string> without = withChanges;
     without.push_back("--no-state");
-    test::ChildResult plain = RunCli(without);
+    test::TChildResult plain = RunCli(without);
     EXPECT_EQ(plain.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
     EXPECT_EQ(test::ReadAll(dir.Folder() + "changes.csv"), "url,change\r\n");
     EXPECT_EQ(StateFiles(state.Folder()).size(), 1u);
@@ -93,7 +93,7 @@ TEST_F(CliMemory, AProjectRemembersBesideItsFileAndKeepsItsOwnSettings) {
         "<checkurl>False</checkurl><createxml>True</createxml><createhtml>False</createhtml></options>"
         "<filter><excludeempty>True</excludeempty><excludenoindex>True</excludenoindex>"
         "<file><include>*.htm*</include></file></filter></project>\n").string();
-    test::ChildResult first = RunCli({kCli, "run", project, "--robots-txt", "--no-git-dates"});
+    test::TChildResult first = RunCli({kCli, "run", project, "--robots-txt", "--no-git-dates"});
     ASSERT_EQ(first.ExitCode, 0) << first.Err;
     EXPECT_TRUE(fs::exists(dir.Folder() + "p.prj.sqlite"));
     EXPECT_TRUE(StateFiles(state.Folder()).empty());
@@ -114,19 +114,19 @@ TEST_F(CliMemory, ARunKilledWhileWritingTheMemoryLeavesThePreviousOne) {
     for (int i = 0; i < 3000; i += 2) dir.Write(fmt::format("site/teil-{}/seite-{}.html", i / 100, i), "<title>neu</title>");
 
     ::setenv("VELDRIN_TEST_STOP_BEFORE_MEMORY_COMMIT", "1", 1);
-    test::ChildOptions options;
+    test::TChildOptions options;
     options.TimeoutSeconds = 300;
     options.OnStarted = [](pid_t pid) {
         siginfo_t info{};
         if (::waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WNOWAIT) == 0 && info.si_code == CLD_STOPPED)
             ::kill(pid, SIGKILL);
     };
-    const test::ChildResult killed = test::RunChild(folder, options);
+    const test::TChildResult killed = test::RunChild(folder, options);
     ::unsetenv("VELDRIN_TEST_STOP_BEFORE_MEMORY_COMMIT");
     ASSERT_EQ(killed.Signal, SIGKILL) << killed.Err;
     EXPECT_TRUE(fs::exists(statePath + "-journal"));   // the transaction was under way
 
-    test::ChildResult after = RunCli(folder);
+    test::TChildResult after = RunCli(folder);
     ASSERT_EQ(after.ExitCode, 0) << after.Err;
     EXPECT_THAT(after.Out, HasSubstr("Seit dem letzten Durchlauf: 0 URL neu, 1.500 geändert, 0 entfernt"));
     EXPECT_THAT(after.Out, Not(HasSubstr("beiseite")));

@@ -39,13 +39,13 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-using Result = test::ChildResult;
+using TResult = test::TChildResult;
 
 // Runs a program with stdin from /dev/null; `onStarted` may signal the child while it runs. With
 // `closedStdout` its stdout is a pipe whose reader is gone before the program writes anything.
-Result RunProgram(const std::vector<std::string>& args, const std::function<void(pid_t)>& onStarted = {},
+TResult RunProgram(const std::vector<std::string>& args, const std::function<void(pid_t)>& onStarted = {},
                   bool closedStdout = false) {
-    test::ChildOptions options;
+    test::TChildOptions options;
     options.TimeoutSeconds = 300;   // the test's own time limit
     options.OnStarted = onStarted;
     options.ClosedStdout = closedStdout;
@@ -101,17 +101,17 @@ protected:
     std::string WriteProject(const std::string& name, const std::string& xml) const {
         return dir.Write(name, xml).string();
     }
-    test::StateHome state;   // what folder runs remember stays in the test's own folder
-    test::TempDir dir;
+    test::TStateHome state;   // what folder runs remember stays in the test's own folder
+    test::TTempDir dir;
 };
 
 TEST_F(CliTest, UsageErrorsAndHelp) {
-    Result none = RunProgram({kCli});
+    TResult none = RunProgram({kCli});
     EXPECT_EQ(none.ExitCode, 2);
     EXPECT_THAT(none.Err, HasSubstr("Es fehlt eine Angabe"));
     EXPECT_EQ(RunProgram({kCli, "run"}).ExitCode, 2);
     EXPECT_EQ(RunProgram({kCli, "run", "x", "--unbekannt"}).ExitCode, 2);
-    Result help = RunProgram({kCli, "run", "--help"});
+    TResult help = RunProgram({kCli, "run", "--help"});
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_THAT(help.Out, HasSubstr("PROJEKT"));
     EXPECT_THAT(help.Out, HasSubstr("--yes"));
@@ -122,14 +122,14 @@ TEST_F(CliTest, UsageErrorsAndHelp) {
 
 TEST_F(CliTest, RunsAProjectAndWritesItsCountBack) {
     std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/"));
-    Result first = RunProgram({kCli, "run", project});
+    TResult first = RunProgram({kCli, "run", project});
     EXPECT_EQ(first.ExitCode, 0) << first.Err;
     EXPECT_EQ(first.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"),
                 HasSubstr("<loc>https://www.example.org/a%20b/%C3%A4.html</loc>"));
     EXPECT_THAT(test::ReadAll(project), HasSubstr("<lasturlcount>2</lasturlcount>"));
     EXPECT_TRUE(fs::exists(dir.Folder() + "t.prj.bak"));
-    Result second = RunProgram({kCli, "run", project, "--yes"});
+    TResult second = RunProgram({kCli, "run", project, "--yes"});
     // The first run left its memory beside the project file: the second says what changed since.
     EXPECT_EQ(second.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 2 URL.\n"
                           "Seit dem letzten Durchlauf: 0 URL neu, 0 geändert, 0 entfernt\n");
@@ -150,11 +150,11 @@ TEST_F(CliTest, TidiesFolderAndUrlAsTheWindowDoes) {
 }
 
 TEST_F(CliTest, RefusesWhatCannotRun) {
-    struct Case {
+    struct TCase {
         std::string projectXml;
         const char* message;
     };
-    std::vector<Case> cases = {
+    std::vector<TCase> cases = {
         {ProjectXml(dir.Folder() + "fehlt/", "https://x.example/"), "Das lokale Verzeichnis"},
         {ProjectXml("", "https://x.example/"), "Das lokale Verzeichnis"},
         {"<project><name>x</name></project>", "Ungültige Projektdatei"},
@@ -162,11 +162,11 @@ TEST_F(CliTest, RefusesWhatCannotRun) {
     };
     for (const auto& c : cases) {
         std::string project = WriteProject("bad.prj.xml", c.projectXml);
-        Result r = RunProgram({kCli, "run", project});
+        TResult r = RunProgram({kCli, "run", project});
         EXPECT_EQ(r.ExitCode, 1) << c.projectXml;
         EXPECT_THAT(r.Err, HasSubstr(c.message)) << c.projectXml;
     }
-    Result missing = RunProgram({kCli, "run", dir.Folder() + "nichts.prj.xml"});
+    TResult missing = RunProgram({kCli, "run", dir.Folder() + "nichts.prj.xml"});
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_THAT(missing.Err, HasSubstr("wurde nicht gefunden"));
     EXPECT_EQ(RunProgram({kCli, "run", ".."}).ExitCode, 1);
@@ -180,12 +180,12 @@ TEST_F(CliTest, AMalformedMaskCountsOnlyWhereTheFilterReachesIt) {
     };
     // The exclude "*" decides every file before the malformed mask would be looked at.
     std::string decided = WriteProject("t.prj.xml", withMasks("<exclude>*</exclude><exclude>[bad</exclude>"));
-    Result ok = RunProgram({kCli, "run", decided});
+    TResult ok = RunProgram({kCli, "run", decided});
     EXPECT_EQ(ok.ExitCode, 0) << ok.Err;
     EXPECT_THAT(ok.Out, HasSubstr("0 URL in Sitemaps erfasst."));
     fs::remove(Site() + "sitemap.xml");
     std::string reached = WriteProject("t.prj.xml", withMasks("<exclude>[bad</exclude><exclude>*</exclude>"));
-    Result bad = RunProgram({kCli, "run", reached});
+    TResult bad = RunProgram({kCli, "run", reached});
     EXPECT_EQ(bad.ExitCode, 1);
     EXPECT_THAT(bad.Err, HasSubstr("'[bad' ist eine ungültige Maske für (5)"));
     EXPECT_FALSE(fs::exists(Site() + "sitemap.xml"));
@@ -196,7 +196,7 @@ TEST_F(CliTest, ReadsNumbersInExponentNotationAsBooleans) {
     xml.replace(xml.find("<createxml>True"), 15, "<createxml>0E0");
     xml.replace(xml.find("<createhtml>True"), 16, "<createhtml>-2E3");
     std::string project = WriteProject("t.prj.xml", xml);
-    Result r = RunProgram({kCli, "run", project});
+    TResult r = RunProgram({kCli, "run", project});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_TRUE(fs::exists(Site() + "sitemap.html"));
     EXPECT_FALSE(fs::exists(Site() + "sitemap.xml"));
@@ -214,7 +214,7 @@ TEST_F(CliTest, FindsAProjectByNameInTheProgramFolderAndHonoursTheSpecialSite) {
     ASSERT_EQ(RunProgram({local, "run", "Sonderseite.Example"}).ExitCode, 0);
     EXPECT_FALSE(fs::exists(Site() + "sitemap-recherche.xml"));
     dir.Write("veldrin.ini", "[options]\nallowspecial=1\n");
-    Result r = RunProgram({local, "run", "Sonderseite.Example"});
+    TResult r = RunProgram({local, "run", "Sonderseite.Example"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_TRUE(fs::exists(Site() + "sitemap-recherche.xml"));
     EXPECT_THAT(r.Out, HasSubstr("Davon 0 für recherche.php"));
@@ -227,7 +227,7 @@ TEST_F(CliTest, ASettingsFileOthersMayChangeIsNotRead) {
     WriteProject("Sonderseite.Example.prj.xml", ProjectXml(Site(), "https://x.example/"));
     const fs::path ini = dir.Write("veldrin.ini", "[Options]\nAllowSpecial=1\n");
     fs::permissions(ini, fs::perms::group_write, fs::perm_options::add);
-    Result r = RunProgram({dir.Folder() + "veldrin-cli", "run", "Sonderseite.Example"});
+    TResult r = RunProgram({dir.Folder() + "veldrin-cli", "run", "Sonderseite.Example"});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_THAT(r.Err, HasSubstr("Die Einstellungsdatei \"" + ini.string() +
                                  "\" wird nicht verwendet, weil außer Ihnen auch andere Konten sie ändern dürfen."));
@@ -236,7 +236,7 @@ TEST_F(CliTest, ASettingsFileOthersMayChangeIsNotRead) {
 
 TEST_F(CliTest, TemplateQuestionTakesTheDefaultWithoutTerminal) {
     std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://x.example/", "html"));
-    Result r = RunProgram({kCli, "run", project});
+    TResult r = RunProgram({kCli, "run", project});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_THAT(r.Err, HasSubstr("HTML-Sitemap <https://www.veldrin.example/sitemap/beispiel-sitemap.html>"));
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.html"), HasSubstr("<a href=\"./\">Start</a><br />"));
@@ -244,7 +244,7 @@ TEST_F(CliTest, TemplateQuestionTakesTheDefaultWithoutTerminal) {
 
 TEST_F(CliTest, EachEndingSignalCancelsTheRunAndWritesNoSitemap) {
     // Every request hangs far longer than the test waits: the cancel must not wait for the server.
-    FILE* server = ::popen("exec python3 " VELDRIN_FIXTURES "/slow_server.py 60", "r");
+    FILE* server = ::popen("exec python3 " VELDRIN_FIXTURES "/slow-server.py 60", "r");
     ASSERT_NE(server, nullptr);
     int port = 0, serverPid = 0;
     ASSERT_EQ(std::fscanf(server, "%d %d", &port, &serverPid), 2);
@@ -257,7 +257,7 @@ TEST_F(CliTest, EachEndingSignalCancelsTheRunAndWritesNoSitemap) {
         std::string project = WriteProject("t.prj.xml", projectXml);
         std::chrono::steady_clock::time_point signalled;
         // Caught while it waits for the server: the URL check is under way.
-        Result r = RunProgram({kCli, "run", project, "--yes"}, [&signalled, signal](pid_t pid) {
+        TResult r = RunProgram({kCli, "run", project, "--yes"}, [&signalled, signal](pid_t pid) {
             EXPECT_TRUE(WaitForOpenFile(pid, [](const std::string& f) { return f.rfind("socket:", 0) == 0; }));
             signalled = std::chrono::steady_clock::now();
             ::kill(pid, signal);
@@ -310,7 +310,7 @@ TEST_F(CliTest, SignalWhileWritingAbandonsTheWriteAndEndsTheRun) {
         SCOPED_TRACE(strsignal(signal));
         std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/", "html"));
         bool gateOpened = false;
-        Result r = RunProgram({kCli, "run", project, "--yes"}, [&](pid_t pid) {
+        TResult r = RunProgram({kCli, "run", project, "--yes"}, [&](pid_t pid) {
             const int fd = OpenCommitGate(pid, gate);
             gateOpened = fd >= 0;
             ::kill(pid, signal);   // while the complete new sitemap.xml waits to replace the old one
@@ -331,7 +331,7 @@ TEST_F(CliTest, SignalWhileWritingAbandonsTheWriteAndEndsTheRun) {
 
 TEST_F(CliTest, ClosedStdoutIsAnErrorAfterTheProjectFileWasWritten) {
     std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/"));
-    Result r = RunProgram({kCli, "run", project}, {}, true);
+    TResult r = RunProgram({kCli, "run", project}, {}, true);
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_EQ(r.Err, "Die Ausgabe nach stdout ist fehlgeschlagen: die Standardausgabe ist geschlossen oder nicht "
                      "beschreibbar.\n");
@@ -340,9 +340,9 @@ TEST_F(CliTest, ClosedStdoutIsAnErrorAfterTheProjectFileWasWritten) {
 }
 
 TEST_F(CliTest, UrlCheckConnectionsComeFromTheOptionElseTheSettingsElseEight) {
-    if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 not installed";
+    if (!test::TSlowServer::Available()) GTEST_SKIP() << "python3 not installed";
     ::setenv("no_proxy", "*", 1);
-    test::SlowServer server(0.3);
+    test::TSlowServer server(0.3);
     for (int i = 0; i < 12; ++i) dir.Write("site/p" + std::to_string(i) + ".html", "<html></html>");
     // A copy of the program in a folder of its own reads the veldrin.ini there.
     fs::copy_file(kCli, dir.Path() / "veldrin-cli");
@@ -354,7 +354,7 @@ TEST_F(CliTest, UrlCheckConnectionsComeFromTheOptionElseTheSettingsElseEight) {
     for (const auto& [extra, most] : steps) {
         std::vector<std::string> args = {local, "folder", Site(), server.Url("/"), "--check-url"};
         args.insert(args.end(), extra.begin(), extra.end());
-        Result r = RunProgram(args);
+        TResult r = RunProgram(args);
         EXPECT_EQ(r.ExitCode, 0) << r.Err;
         EXPECT_EQ(server.MostAtOnce(), most);
     }
@@ -384,9 +384,9 @@ TEST_F(CliTest, RobotsAgentComesFromTheOptionElseTheSettingsElseTheStar) {
     EXPECT_EQ(RobotsAgentFor("", none), "*");
     // Both commands take the option; it needs a name.
     const std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/"));
-    Result run = RunProgram({kCli, "run", project, "--robots-agent", "Veldrin"});
+    TResult run = RunProgram({kCli, "run", project, "--robots-agent", "Veldrin"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    Result folder = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--yes", "--robots-agent=Veldrin"});
+    TResult folder = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--yes", "--robots-agent=Veldrin"});
     EXPECT_EQ(folder.ExitCode, 0) << folder.Err;
     EXPECT_EQ(RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--robots-agent"}).ExitCode, 2);
 }
@@ -394,16 +394,16 @@ TEST_F(CliTest, RobotsAgentComesFromTheOptionElseTheSettingsElseTheStar) {
 TEST_F(CliTest, UnreachableServerEndsWithAnErrorAndKeepsTheOldSitemap) {
     dir.Write("site/sitemap.xml", "alt");
     const std::string server = "127.0.0.1:" + std::to_string(test::RefusedPort());
-    Result r = RunProgram({kCli, "folder", Site(), "http://" + server + "/", "--check-url"});
+    TResult r = RunProgram({kCli, "folder", Site(), "http://" + server + "/", "--check-url"});
     EXPECT_EQ(r.ExitCode, 1);
     EXPECT_THAT(r.Err, HasSubstr("Der Server \"" + server + "\" ist nicht erreichbar"));
     EXPECT_EQ(test::ReadAll(Site() + "sitemap.xml"), "alt");
 }
 
 // A pseudo terminal of 20 columns standing in for stderr; what the program wrote to it arrives at the master side.
-class Terminal {
+class TTerminal {
 public:
-    Terminal() {
+    TTerminal() {
         winsize size{};
         size.ws_col = 20;
         size.ws_row = 10;
@@ -415,7 +415,7 @@ public:
         Err = ::fdopen(FSlave, "w");
         std::setvbuf(Err, nullptr, _IONBF, 0);
     }
-    ~Terminal() {
+    ~TTerminal() {
         if (Err) std::fclose(Err);
         if (FMaster >= 0) ::close(FMaster);
     }
@@ -437,9 +437,9 @@ private:
 };
 
 TEST(CliTerminal, ProgressLineFitsTheTerminalAndMessagesStartOnACleanLine) {
-    Terminal terminal;
+    TTerminal terminal;
     ASSERT_NE(terminal.Err, nullptr) << "no pseudo terminal available";
-    test::TempDir dir;
+    test::TTempDir dir;
     std::FILE* out = std::fopen((dir.Folder() + "out").c_str(), "w+");
     ASSERT_NE(out, nullptr);
     TProgressLine progress(terminal.Err);
@@ -463,14 +463,14 @@ TEST(CliTerminal, ProgressLineFitsTheTerminalAndMessagesStartOnACleanLine) {
 // No person to ask: --yes agrees where the question offers "Ja"; otherwise, and without --yes, the
 // question's default button answers, so a question whose default is "Nein" is refused without --yes.
 TEST(CliTerminal, YesAgreesWhereJaIsOfferedOtherwiseTheDefaultAnswers) {
-    struct Case {
+    struct TCase {
         bool Yes, Quiet;
         TMsgDlgButtons Buttons;
         TMsgDlgBtn Default;
         int Expected;
         const char* Shown;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {true, false, mbYes | mbNo, mbNo, mrYes, "-> Ja\n"},
         {true, true, mbYes | mbNo, mbNo, mrYes, ""},
         {true, false, mbOK | mbCancel, mbOK, mrOk, "-> OK\n"},
@@ -478,7 +478,7 @@ TEST(CliTerminal, YesAgreesWhereJaIsOfferedOtherwiseTheDefaultAnswers) {
         {false, true, mbYes | mbNo, mbNo, mrNo, ""},
         {false, false, mbYes | mbNo, mbYes, mrYes, "-> Ja\n"},
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         std::FILE* in = std::fopen("/dev/null", "r");
         std::FILE* err = std::tmpfile();
         ASSERT_TRUE(in && err);
@@ -497,19 +497,19 @@ TEST(CliTerminal, YesAgreesWhereJaIsOfferedOtherwiseTheDefaultAnswers) {
 }
 
 TEST_F(CliTest, RunsAFolderWithoutProjectFile) {
-    Result r = RunProgram({kCli, "folder", Site(), "https://www.example.org", "--html"});
+    TResult r = RunProgram({kCli, "folder", Site(), "https://www.example.org", "--html"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out, "3 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), HasSubstr("<loc>https://www.example.org/</loc>"));
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.html"), HasSubstr("<a href=\"a%20b/%C3%A4.html\">Ä</a><br />"));
-    Result missing = RunProgram({kCli, "folder", dir.Folder() + "fehlt", "https://www.example.org/"});
+    TResult missing = RunProgram({kCli, "folder", dir.Folder() + "fehlt", "https://www.example.org/"});
     EXPECT_EQ(missing.ExitCode, 1);
     EXPECT_THAT(missing.Err, HasSubstr("existiert nicht"));
     EXPECT_EQ(RunProgram({kCli, "folder", Site()}).ExitCode, 2);
 }
 
 TEST_F(CliTest, CleanUrlsOnTheFolderCommandOrFromTheProject) {
-    Result r = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--html", "--clean-urls"});
+    TResult r = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--html", "--clean-urls"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     const std::string xml = test::ReadAll(Site() + "sitemap.xml");
     EXPECT_THAT(xml, HasSubstr("<loc>https://www.example.org/a%20b/%C3%A4</loc>"));
@@ -521,7 +521,7 @@ TEST_F(CliTest, CleanUrlsOnTheFolderCommandOrFromTheProject) {
     std::string xmlText = ProjectXml(Site(), "https://www.example.org/");
     xmlText.replace(xmlText.find("</options>"), 0, "<cleanurls>True</cleanurls>");
     const std::string project = WriteProject("sauber.prj.xml", xmlText);
-    Result run = RunProgram({kCli, "run", project, "--yes"});
+    TResult run = RunProgram({kCli, "run", project, "--yes"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), HasSubstr("<loc>https://www.example.org/a%20b/%C3%A4</loc>"));
     EXPECT_THAT(test::ReadAll(project), HasSubstr("<cleanurls>True</cleanurls>"));
@@ -530,8 +530,8 @@ TEST_F(CliTest, CleanUrlsOnTheFolderCommandOrFromTheProject) {
 TEST_F(CliTest, ARelativeFolderIsNamedByItsAbsolutePath) {
     const fs::path before = fs::current_path();
     fs::current_path(dir.Path());
-    Result r = RunProgram({kCli, "folder", "site", "https://www.example.org/", "--html"});
-    Result missing = RunProgram({kCli, "folder", "./fehlt/../auch-nicht", "https://www.example.org/"});
+    TResult r = RunProgram({kCli, "folder", "site", "https://www.example.org/", "--html"});
+    TResult missing = RunProgram({kCli, "folder", "./fehlt/../auch-nicht", "https://www.example.org/"});
     fs::current_path(before);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     const std::string html = Site() + "sitemap.html";
@@ -541,11 +541,11 @@ TEST_F(CliTest, ARelativeFolderIsNamedByItsAbsolutePath) {
 }
 
 TEST_F(CliTest, SaysHowManyLinksLeadingOutWereSkipped) {
-    test::TempDir outside;
+    test::TTempDir outside;
     outside.Write("geheim.html", "<title>Geheim</title>");
     fs::create_symlink(outside.Path() / "geheim.html", Site() + "geheim.html");
     fs::create_directory_symlink(outside.Path(), Site() + "draussen");
-    Result r = RunProgram({kCli, "folder", Site(), "https://www.example.org/"});
+    TResult r = RunProgram({kCli, "folder", Site(), "https://www.example.org/"});
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n"
                      "Nicht aufgenommen: 1 Verknüpfung nach außen\n");
@@ -574,7 +574,7 @@ TEST_F(CliTest, AGeneratedSiteMixingEveryRuleKeepsOnlyIndexablePages) {
     dir.Write("site/robots.txt", "User-agent: *\nDisallow: /privat/\n");
     const std::string report = dir.Folder() + "bericht.csv";
     const std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/"));
-    Result r = RunProgram({kCli, "run", project, "--yes", "--report", report, "--strict"});
+    TResult r = RunProgram({kCli, "run", project, "--yes", "--report", report, "--strict"});
     EXPECT_EQ(r.ExitCode, 3) << r.Err;   // canonical and redirect pages trip the gate
     // The fixture's two pages and the plain ones; no feed, redirect, copy, noindex, empty or private page.
     EXPECT_THAT(r.Out, HasSubstr(fmt::format("{} URL in Sitemaps erfasst.", kEach + 2)));
@@ -592,7 +592,7 @@ TEST_F(CliTest, AGeneratedSiteMixingEveryRuleKeepsOnlyIndexablePages) {
 
 TEST_F(CliTest, ReportListsTheFilesLeftOutAndStrictFailsOnUrlsNotFound) {
     const std::string report = dir.Folder() + "bericht.csv";
-    Result clean = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--report", report, "--strict"});
+    TResult clean = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--report", report, "--strict"});
     EXPECT_EQ(clean.ExitCode, 0) << clean.Err;
     EXPECT_EQ(clean.Out, "2 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n");
     EXPECT_EQ(test::ReadAll(report), "file,url,reason,detail\r\n");
@@ -601,34 +601,34 @@ TEST_F(CliTest, ReportListsTheFilesLeftOutAndStrictFailsOnUrlsNotFound) {
     dir.Write("site/x/index.htm", "<title>Erste</title>");
     dir.Write("site/x/index.html", "<title>Zweite</title>");
     const std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/"));
-    Result left = RunProgram({kCli, "run", project, "--yes", "--strict", "--report", report});
+    TResult left = RunProgram({kCli, "run", project, "--yes", "--strict", "--report", report});
     EXPECT_EQ(left.ExitCode, 0) << left.Err;
     EXPECT_THAT(left.Out, HasSubstr("\nNicht aufgenommen: 1 leere Datei, 1 doppelte URL\n"));
     EXPECT_EQ(test::ReadAll(report), "file,url,reason,detail\r\n"
                                      "leer.html,https://www.example.org/leer.html,empty,\r\n"
                                      "x/index.html,https://www.example.org/x/,duplicate-url,x/index.htm\r\n");
 
-    if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 not installed";
+    if (!test::TSlowServer::Available()) GTEST_SKIP() << "python3 not installed";
     ::setenv("no_proxy", "*", 1);
-    test::SlowServer server(0);
+    test::TSlowServer server(0);
     dir.Write("site/seite-fehlt.html", "<title>Fehlt</title>");
     // A copy of the program in a folder of its own: error.log goes there.
     fs::copy_file(kCli, dir.Path() / "veldrin-cli");
     const std::vector<std::string> args = {dir.Folder() + "veldrin-cli", "folder", Site(), server.Url("/"),
                                            "--check-url", "--yes", "--report", report};
-    Result lenient = RunProgram(args);
+    TResult lenient = RunProgram(args);
     EXPECT_EQ(lenient.ExitCode, 0) << lenient.Err;
     std::vector<std::string> strictArgs = args;
     strictArgs.push_back("--strict");
     fs::remove(Site() + "sitemap.xml");
-    Result strict = RunProgram(strictArgs);
+    TResult strict = RunProgram(strictArgs);
     EXPECT_EQ(strict.ExitCode, 3) << strict.Err;
     EXPECT_THAT(strict.Err, HasSubstr("--strict"));
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), HasSubstr("<loc>" + server.Url("/") + "</loc>"));
     EXPECT_THAT(test::ReadAll(report), HasSubstr("seite-fehlt.html," + server.Url("/seite-fehlt.html") + ",missing,404\r\n"));
     // A run that does not finish writes no list and is no strict failure.
     fs::remove(report);
-    Result failed = RunProgram({kCli, "folder", dir.Folder() + "fehlt", "https://www.example.org/", "--strict",
+    TResult failed = RunProgram({kCli, "folder", dir.Folder() + "fehlt", "https://www.example.org/", "--strict",
                                 "--report", report});
     EXPECT_EQ(failed.ExitCode, 1);
     EXPECT_FALSE(fs::exists(report));
@@ -650,7 +650,7 @@ TEST_F(CliTest, BilingualSiteGetsItsLanguageVersionsAndTheirFaultsReported) {
         ASSERT_EQ(::utimensat(AT_FDCWD, entry.path().c_str(), times, 0), 0);
     const std::string lastmod = "2016-11-12";
     const std::string report = dir.Folder() + "bericht.csv";
-    Result r = RunProgram({kCli, "folder", site.string() + "/", "https://www.example.org/", "--report", report});
+    TResult r = RunProgram({kCli, "folder", site.string() + "/", "https://www.example.org/", "--report", report});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out, "6 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\n"
                      "Sprachversionen (hreflang): 1 Verweis ohne Rückverweis, 1 Verweis auf eine nicht aufgenommene "
@@ -695,12 +695,12 @@ TEST_F(CliTest, AnotherRunHoldingTheSiteEndsWithItsOwnExitCode) {
     const std::string project = WriteProject("t.prj.xml", xml);
     const std::string message = RunLockedText(Site()) + "\n";
     const TRunLock other(Site());
-    Result run = RunProgram({kCli, "run", project});
+    TResult run = RunProgram({kCli, "run", project});
     EXPECT_EQ(run.ExitCode, kExitRunLocked);
     EXPECT_EQ(run.Err, message);
     EXPECT_EQ(test::ReadAll(project), xml);
     EXPECT_FALSE(fs::exists(dir.Folder() + "t.prj.bak"));
-    Result folder = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--html"});
+    TResult folder = RunProgram({kCli, "folder", Site(), "https://www.example.org/", "--html"});
     EXPECT_EQ(folder.ExitCode, kExitRunLocked);
     EXPECT_EQ(folder.Err, message);
     EXPECT_EQ(FileNames(Site()), (std::vector<std::string>{"a b", "index.html"}));
@@ -715,11 +715,11 @@ TEST_F(CliTest, ProgramsStartedTogetherFinishOrStopAndLeaveOneRunsOutputs) {
         {kCli, "folder", Site(), "https://b.example/", "--html", "--yes", "--index", "keins.*"},
     };
     for (int round = 0; round < 25; ++round) {
-        Result results[2];
+        TResult results[2];
         std::thread second([&] { results[1] = RunProgram(runs[1]); });
         results[0] = RunProgram(runs[0]);
         second.join();
-        for (const Result& r : results)
+        for (const TResult& r : results)
             ASSERT_TRUE(r.ExitCode == 0 || (r.ExitCode == kExitRunLocked && r.Err == RunLockedText(Site()) + "\n"))
                 << "round " << round << ": " << r.ExitCode << " " << r.Err;
         ASSERT_TRUE(results[0].ExitCode == 0 || results[1].ExitCode == 0) << "round " << round;
@@ -734,12 +734,12 @@ TEST_F(CliTest, ProgramsStartedTogetherFinishOrStopAndLeaveOneRunsOutputs) {
 }
 
 TEST(CliExample, ExampleSitemapValidatesAndEncodesItsUrls) {
-    test::TempDir dir;
+    test::TTempDir dir;
     fs::copy(VELDRIN_SOURCE_DIR "/examples/site", dir.Path() / "site", fs::copy_options::recursive);
     std::string xml = test::ReadAll(VELDRIN_SOURCE_DIR "/examples/Beispiel.prj.xml");
     xml = ReplaceAll(xml, "<localpath>site/</localpath>", "<localpath>" + dir.Folder() + "site/</localpath>");
     std::string project = dir.Write("Beispiel.prj.xml", xml).string();
-    Result r = RunProgram({kCli, "run", project, "--yes"});
+    TResult r = RunProgram({kCli, "run", project, "--yes"});
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out, "13 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\nNicht aufgenommen: 1 noindex-Seite\n");
     std::string sitemap = dir.Folder() + "site/sitemap.xml";

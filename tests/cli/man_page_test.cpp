@@ -58,7 +58,7 @@ TEST(CliConventions, VersionAndQuiet) {
     EXPECT_EQ(Output(kCli + " --version", &code), "veldrin-cli " + ExeVersion() + "\n");
     EXPECT_EQ(code, 0);
 
-    test::TempDir dir;
+    test::TTempDir dir;
     dir.Write("site/index.html", "<html><head><title>Start</title></head></html>");
     const std::string folder = "'" + dir.Folder() + "site'";
     // Without --quiet the closing count is on stdout; with it nothing is, and the sitemap is still written.

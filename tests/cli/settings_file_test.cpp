@@ -30,7 +30,7 @@ TEST(SettingsFile, BothProgramsReadTheSameValuesFromOddFiles) {
          "*", 8, 2},
     };
     for (const Case& c : cases) {
-        test::TempDir dir;
+        test::TTempDir dir;
         const std::string ini = dir.Write("veldrin.ini", c.text).string();
         TDesktopOptions cli(ini);
         EXPECT_EQ(SpecialSiteAllowed("Sonderseite.Example", cli), c.allowSpecial) << c.name;

@@ -12,7 +12,7 @@ under_xvfb "xdotool python3" "$0" "$@"
 source "$(dirname "$0")/lib/desktop-program.sh"
 
 # A web server that answers each request after 0.3 s, so that the URL check keeps the run going.
-coproc SERVER { exec python3 "$source_dir/tests/fixtures/slow_server.py" 0.3; }
+coproc SERVER { exec python3 "$source_dir/tests/fixtures/slow-server.py" 0.3; }
 read -r port server_pid <&"${SERVER[0]}"
 helper_pids+=("$server_pid")
 

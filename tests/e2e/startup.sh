@@ -98,14 +98,17 @@ observe "$work/4.log" "$work/4.win" 0 "$prog/veldrin"
 [ ! -s "$work/4.log" ] || fail "Frage trotz Einstellungsdatei: $(cat "$work/4.log")"
 grep -q '"[^"]* - Veldrin[^"]*":' "$work/4.win" || fail "kein Hauptfenster"
 
-# 5. Yes copies the program into the documents folder and starts the copy with "/nocopy", which
-#    asks only the shortcut question; Yes there writes the desktop entry.
+# 5. Yes copies the program and its manual into the documents folder and starts the copy with
+#    "/nocopy", which asks only the shortcut question; Yes there writes the desktop entry.
 prog=$(new_program_folder kopieren)
+cp -r "$bin_dir/../share/veldrin/handbuch" "$prog/handbuch"
 VELDRIN_AUTO_ANSWER=6,6 observe "$work/5.log" "$work/5.win" 2 "$prog/veldrin"
 expect_log "$work/5.log" "$install_text" "$shortcut_text"
 copy=$HOME/Dokumente/Veldrin/veldrin
 cmp -s "$prog/veldrin" "$copy" || fail "keine Kopie in $copy"
 [ -x "$copy" ] || fail "Kopie nicht ausführbar"
+diff -r -x '.*' "$prog/handbuch" "$HOME/Dokumente/Veldrin/handbuch" >/dev/null || fail "Handbuch nicht mitkopiert"
+[ -f "$HOME/Dokumente/Veldrin/handbuch/bilder/1-start.png" ] || fail "Bilder des Handbuchs nicht mitkopiert"
 entry=$HOME/Schreibtisch/Veldrin.desktop
 for _ in $(seq 50); do [ -f "$entry" ] && break; sleep 0.1; done
 [ -f "$entry" ] || fail "keine Verknüpfung $entry"

@@ -75,8 +75,8 @@ protected:
     }
     std::string Message() const { return f.Ui.Messages.back().Text; }
 
-    test::TempDir state;
-    test::RunFixture f;
+    test::TTempDir state;
+    test::TRunFixture f;
 };
 
 // The memory keeps a file's date while its content is the one it remembers, whatever happened to the file date.
@@ -85,8 +85,8 @@ TEST_F(ChangeMemoryRun, OnlyAnEditMovesTheLastmod) {
     f.Page("b.html", HtmlPage("B"));
     f.Page("c.pdf", "%PDF-1.4 c");
     const std::string today = TodayText();
-    using Dates = std::map<std::string, std::string>;
-    const Dates first{{"a.html", "2016-11-12"}, {"b.html", "2016-11-12"}, {"c.pdf", "2016-11-12"}};
+    using TDates = std::map<std::string, std::string>;
+    const TDates first{{"a.html", "2016-11-12"}, {"b.html", "2016-11-12"}, {"c.pdf", "2016-11-12"}};
     EXPECT_EQ(RunForDates(), first);
     EXPECT_THAT(Message(), Not(HasSubstr("Seit dem letzten Durchlauf")));   // nothing to compare with
     EXPECT_FALSE(f.Project.UrlChanges().Known);
@@ -105,17 +105,17 @@ TEST_F(ChangeMemoryRun, OnlyAnEditMovesTheLastmod) {
     // older file date than the remembered one (a copy of an old version) takes the run's date.
     f.Project.SetLocalPath(f.Site());
     Touch(f.Site() + "a.html");
-    test::TempDir::WriteFile(f.Site() + "b.html", HtmlPage("B, neu"));
+    test::TTempDir::WriteFile(f.Site() + "b.html", HtmlPage("B, neu"));
     SetDate(f.Site() + "b.html", 2020, 5, 6);
-    test::TempDir::WriteFile(f.Site() + "c.pdf", "%PDF-1.4 c, alt");
+    test::TTempDir::WriteFile(f.Site() + "c.pdf", "%PDF-1.4 c, alt");
     SetDate(f.Site() + "c.pdf", 2010, 1, 2);
-    EXPECT_EQ(RunForDates(), (Dates{{"a.html", "2016-11-12"}, {"b.html", "2020-05-06"}, {"c.pdf", today}}));
+    EXPECT_EQ(RunForDates(), (TDates{{"a.html", "2016-11-12"}, {"b.html", "2020-05-06"}, {"c.pdf", today}}));
     EXPECT_THAT(ChangeLines(f.Project.UrlChanges()), ElementsAre("changed b.html", "changed c.pdf"));
 
     // A new page, a page gone; the remembered dates of the others stay.
     fs::remove(f.Site() + "a.html");
     f.Page("d.html", HtmlPage("D"));
-    EXPECT_EQ(RunForDates(), (Dates{{"b.html", "2020-05-06"}, {"c.pdf", today}, {"d.html", "2016-11-12"}}));
+    EXPECT_EQ(RunForDates(), (TDates{{"b.html", "2020-05-06"}, {"c.pdf", today}, {"d.html", "2016-11-12"}}));
     EXPECT_THAT(ChangeLines(f.Project.UrlChanges()), ElementsAre("added d.html", "removed a.html"));
     EXPECT_THAT(Message(), HasSubstr("\r\nSeit dem letzten Durchlauf: 1 URL neu, 0 geändert, 1 entfernt"));
     EXPECT_EQ(UrlChangesCsv(f.Project.UrlChanges()),
@@ -131,7 +131,7 @@ TEST_F(ChangeMemoryRun, AUrlThatAnotherFileGivesNowIsNoNewUrl) {
     fs::rename(f.Site() + "a/index.html", f.Site() + "a/index.htm");
     fs::remove(f.Site() + "b/index.html");
     f.Page("b/index.htm", HtmlPage("B, neu"));
-    test::TempDir::WriteFile(f.Site() + "c.html", HtmlPage("C, neu"));
+    test::TTempDir::WriteFile(f.Site() + "c.html", HtmlPage("C, neu"));
     RunForDates();
     EXPECT_THAT(ChangeLines(f.Project.UrlChanges()), ElementsAre("changed c.html", "changed b/"));   // walk order: files first
 }
@@ -173,7 +173,7 @@ TEST_F(ChangeMemoryRun, AWarmRunWritesTheOutputsOfAColdRun) {
 // A state file that is no memory of this program is set aside, and the run goes on as a first run.
 TEST_F(ChangeMemoryRun, ADamagedMemoryIsSetAsideAndTheRunGoesOn) {
     f.Page("a.html", HtmlPage("A"));
-    test::TempDir::WriteFile(f.Project.StatePath(), std::string(4096, '\x5a'));
+    test::TTempDir::WriteFile(f.Project.StatePath(), std::string(4096, '\x5a'));
     EXPECT_EQ(RunForDates(), (std::map<std::string, std::string>{{"a.html", "2016-11-12"}}));
     EXPECT_FALSE(f.Project.UrlChanges().Known);
     EXPECT_THAT(Message(), HasSubstr(f.Project.StatePath()));
@@ -222,7 +222,7 @@ TEST_F(ChangeMemoryRun, AMemoryThatCannotBeUsedLeavesARunWithoutOne) {
 // The inspection takes a file whose stamp is unchanged from the memory without reading it, and reads one whose
 // stamp differs.
 TEST(ChangeMemoryInspection, AnUnchangedStampIsNotReadAgain) {
-    test::TempDir site;
+    test::TTempDir site;
     const std::string page = site.Write("a.html", HtmlPage("Gelesen")).string();
     const TPageInfo read = GetPageInfo(page, false, kPageReadChunkSize);
     TRememberedRows rows;
@@ -250,9 +250,9 @@ TEST(ChangeMemoryInspection, AnUnchangedStampIsNotReadAgain) {
     EXPECT_NE(info.Fingerprint, 42u);
     // The fingerprint is of the whole file, also past the head and past the first piece read.
     const std::string longer = HtmlPage("Gelesen") + std::string(3 * kPageReadChunkSize, 'x');
-    test::TempDir::WriteFile(page, longer);
+    test::TTempDir::WriteFile(page, longer);
     const uint64_t whole = GetPageInfo(page, false, kPageReadChunkSize, {true}).Fingerprint;
-    test::TempDir::WriteFile(page, longer + "y");
+    test::TTempDir::WriteFile(page, longer + "y");
     EXPECT_NE(GetPageInfo(page, false, kPageReadChunkSize, {true}).Fingerprint, whole);
 }
 

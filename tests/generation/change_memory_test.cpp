@@ -43,7 +43,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadAll;
-using test::TempDir;
+using test::TTempDir;
 using ::testing::HasSubstr;
 using TRows = std::vector<std::pair<std::string, TRememberedFile>>;
 
@@ -100,7 +100,7 @@ std::vector<fs::path> AsideFiles(const fs::path& AFolder) {
 }
 
 TEST(ChangeMemory, AFirstRunMakesAPrivateFileAndNoMemory) {
-    TempDir dir;
+    TTempDir dir;
     const fs::path path = dir.Path() / "site.prj.sqlite";
     TChangeMemory memory(path.string());
     EXPECT_FALSE(memory.HadMemory());
@@ -119,7 +119,7 @@ TEST(ChangeMemory, AFirstRunMakesAPrivateFileAndNoMemory) {
 }
 
 TEST(ChangeMemory, EveryFieldComesBackAsSaved) {
-    TempDir dir;
+    TTempDir dir;
     const std::string path = (dir.Path() / "m.sqlite").string();
     TRows rows;
     TRememberedFile empty;  // empty texts, zero times and values
@@ -154,7 +154,7 @@ TEST(ChangeMemory, EveryFieldComesBackAsSaved) {
 }
 
 TEST(ChangeMemory, SaveWritesChangedFilesOverTheOldAndDeletesRemovedOnes) {
-    TempDir dir;
+    TTempDir dir;
     const std::string path = (dir.Path() / "m.sqlite").string();
     Saved(path, {{"a.html", Page(1)}, {"b.html", Page(2)}, {"c.html", Page(3)}});
     {
@@ -173,7 +173,7 @@ TEST(ChangeMemory, SaveWritesChangedFilesOverTheOldAndDeletesRemovedOnes) {
 }
 
 TEST(ChangeMemory, ValuesAreSavedWithTheFiles) {
-    TempDir dir;
+    TTempDir dir;
     const std::string path = (dir.Path() / "m.sqlite").string();
     {
         TChangeMemory memory(path);
@@ -198,7 +198,7 @@ TEST(ChangeMemory, ValuesAreSavedWithTheFiles) {
 }
 
 TEST(ChangeMemory, TheFileIsPlainToTheSqliteProgram) {
-    TempDir dir;
+    TTempDir dir;
     const std::string path = (dir.Path() / "m.sqlite").string();
     TRememberedFile file = Page(1, "Grüße");
     file.Fingerprint = UINT64_MAX;
@@ -207,7 +207,7 @@ TEST(ChangeMemory, TheFileIsPlainToTheSqliteProgram) {
         memory.SetValue("facts-version", "3");
         memory.Save({{"ä.html", file}}, {});
     }
-    const test::ChildResult result =
+    const test::TChildResult result =
         test::RunChild({"/usr/bin/sqlite3", "-separator", "|", path,
                         "SELECT typeof(path), path, fingerprint, typeof(size), modified_ns, title, is_index, url "
                         "FROM files; SELECT key, value FROM run_values;"});
@@ -259,13 +259,13 @@ void SavedThenOverwrittenInside(const fs::path& AFile) {
     std::string bytes = ReadAll(AFile);
     const std::string noise = RandomBytes(bytes.size() / 2);
     bytes.replace(bytes.size() / 4, noise.size(), noise);
-    TempDir::WriteFile(AFile, bytes);
+    TTempDir::WriteFile(AFile, bytes);
 }
 
 TEST(ChangeMemory, AFileOfNoUseIsSetAsideAndTheRunGoesOnAsAFirstRun) {
     const std::vector<TUnusableCase> cases = {
-        {"random bytes", [](const fs::path& f) { TempDir::WriteFile(f, RandomBytes(8192)); }, "ist beschädigt"},
-        {"a short text", [](const fs::path& f) { TempDir::WriteFile(f, "hallo\n"); }, "ist beschädigt"},
+        {"random bytes", [](const fs::path& f) { TTempDir::WriteFile(f, RandomBytes(8192)); }, "ist beschädigt"},
+        {"a short text", [](const fs::path& f) { TTempDir::WriteFile(f, "hallo\n"); }, "ist beschädigt"},
         {"a truncated memory", SavedThenTruncated, "ist beschädigt"},
         {"a memory with pages overwritten", SavedThenOverwrittenInside, "ist beschädigt"},
         {"another program's database", [](const fs::path& f) { OtherProgramsDatabase(f, "DELETE"); },
@@ -288,7 +288,7 @@ TEST(ChangeMemory, AFileOfNoUseIsSetAsideAndTheRunGoesOnAsAFirstRun) {
     };
     for (const TUnusableCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TempDir dir;
+        TTempDir dir;
         const fs::path path = dir.Path() / "site.prj.sqlite";
         c.Make(path);
         const std::string before = ReadAll(path);
@@ -317,10 +317,10 @@ TEST(ChangeMemory, AFileOfNoUseIsSetAsideAndTheRunGoesOnAsAFirstRun) {
 }
 
 TEST(ChangeMemory, AFileSetAsideNeverReplacesAnother) {
-    TempDir dir;
+    TTempDir dir;
     const fs::path path = dir.Path() / "m.sqlite";
     for (int round = 0; round < 3; ++round) {
-        TempDir::WriteFile(path, "kaputt " + std::to_string(round));
+        TTempDir::WriteFile(path, "kaputt " + std::to_string(round));
         EXPECT_NE(TChangeMemory(path.string()).Notice(), "");
         fs::remove(path);
     }
@@ -331,7 +331,7 @@ TEST(ChangeMemory, AFileSetAsideNeverReplacesAnother) {
 }
 
 TEST(ChangeMemory, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
-    TempDir dir;
+    TTempDir dir;
     const fs::path target = dir.Path() / "ziel.sqlite";
     const TRows rows = Saved(target.string(), NumberedPages(5));
     const std::string targetBytes = ReadAll(target);
@@ -366,7 +366,7 @@ TEST(ChangeMemory, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
 }
 
 TEST(ChangeMemory, AMemoryInALinkedFolderIsUsed) {
-    TempDir dir;
+    TTempDir dir;
     fs::create_directory(dir.Path() / "echt");
     fs::create_directory_symlink(dir.Path() / "echt", dir.Path() / "verknüpft");
     const std::string path = (dir.Path() / "verknüpft" / "m.sqlite").string();
@@ -377,7 +377,7 @@ TEST(ChangeMemory, AMemoryInALinkedFolderIsUsed) {
 
 TEST(ChangeMemory, AMemoryThatCannotBeWrittenRaisesAnErrorNamingIt) {
     VELDRIN_REQUIRE_UNPRIVILEGED();
-    TempDir dir;
+    TTempDir dir;
     const fs::path locked = dir.Path() / "gesperrt";
     fs::create_directory(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
@@ -460,7 +460,7 @@ TEST(ChangeMemory, AWriterKilledWhileSavingLeavesThePreviousMemoryWhole) {
                                 {"commit begun", 'C'}};
     for (const TKillPoint& c : cases) {
         SCOPED_TRACE(c.Name);
-        TempDir dir;
+        TTempDir dir;
         const std::string path = (dir.Path() / "m.sqlite").string();
         TRows previous = NumberedPages(1000, std::string(200, 'a'));
         {
@@ -511,7 +511,7 @@ TEST(StateFile, AProjectsMemoryLiesBesideItsFile) {
 }
 
 TEST(StateFile, AFoldersMemoryIsNamedAfterItsPathInTheStateFolder) {
-    test::StateHome home;
+    test::TStateHome home;
     const std::string path = FolderStatePath("/srv/www/site");
     EXPECT_EQ(fs::path(path).parent_path(), home.Folder());
     // XXH3 of "/srv/www/site/", fixed for good: another name would lose every folder's memory.

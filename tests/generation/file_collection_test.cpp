@@ -21,24 +21,24 @@ namespace veldrin {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TempDir;
-using Paths = std::vector<std::string>;
+using test::TTempDir;
+using TPaths = std::vector<std::string>;
 
-Paths Collect(const std::string& path, bool recursive = true) {
-    Paths list;
+TPaths Collect(const std::string& path, bool recursive = true) {
+    TPaths list;
     CollectFiles(path, list, recursive);
     return list;
 }
 
 // Full paths of the given relative names below `dir`.
-Paths Full(const TempDir& dir, const Paths& names) {
-    Paths out;
+TPaths Full(const TTempDir& dir, const TPaths& names) {
+    TPaths out;
     for (const std::string& name : names) out.push_back(dir.Folder() + name);
     return out;
 }
 
 TEST(CollectFiles, SortsEachFolderAndListsItsFilesBeforeSubfolderTrees) {
-    TempDir dir;
+    TTempDir dir;
     for (const char* name : {"b.htm", "Zeta.htm", "alpha.htm", "c/x.htm", "c/d/y.htm", "c/a.htm", "B/z.htm",
                              "\xC3\xA4rger.htm", "m.htm"})
         dir.Write(name, "x");
@@ -48,7 +48,7 @@ TEST(CollectFiles, SortsEachFolderAndListsItsFilesBeforeSubfolderTrees) {
 }
 
 TEST(CollectFiles, TakesHiddenFilesButNeverEntersHiddenFolders) {
-    TempDir dir;
+    TTempDir dir;
     dir.Write("only-hidden/.htaccess", "x");
     dir.Write(".git/config", "x");
     dir.Write(".versteckt/seite.htm", "x");
@@ -56,7 +56,7 @@ TEST(CollectFiles, TakesHiddenFilesButNeverEntersHiddenFolders) {
 }
 
 TEST(CollectFiles, SkipsFifosSocketsAndBrokenLinks) {
-    TempDir dir;
+    TTempDir dir;
     dir.Write("a.htm", "x");
     ASSERT_EQ(::mkfifo((dir.Path() / "pipe.htm").c_str(), 0600), 0);
     fs::create_symlink(dir.Path() / "missing.htm", dir.Path() / "broken.htm");
@@ -76,8 +76,8 @@ TEST(CollectFiles, SkipsFifosSocketsAndBrokenLinks) {
 }
 
 TEST(CollectFiles, FollowsLinksInsideSkipsAndCountsLinksLeadingOut) {
-    TempDir dir;
-    TempDir outside;
+    TTempDir dir;
+    TTempDir outside;
     outside.Write("extern.htm", "x");
     outside.Write("geheim/passwd", "x");
     dir.Write("site/a.htm", "x");
@@ -95,12 +95,12 @@ TEST(CollectFiles, FollowsLinksInsideSkipsAndCountsLinksLeadingOut) {
     // Out of the site and back in: the target is what counts, not the way there.
     fs::create_symlink(outside.Path() / ".." / dir.Path().filename() / "site/a.htm", site / "roundtrip.htm");
     const std::string root = site.string() + "/";
-    Paths list;
+    TPaths list;
     EXPECT_EQ(CollectFiles(root, list, true), 3);
-    EXPECT_EQ(list, (Paths{root + "a.htm", root + "alias.htm", root + "chain.htm", root + "chain2.htm",
+    EXPECT_EQ(list, (TPaths{root + "a.htm", root + "alias.htm", root + "chain.htm", root + "chain2.htm",
                            root + "roundtrip.htm", root + "sub/b.htm"}));
     // The link to a file is named with its place in the walk; links to folders are only counted.
-    Paths again;
+    TPaths again;
     std::vector<TSkippedLink> skipped;
     EXPECT_EQ(CollectFiles(TSiteFolder(root), root, again, true, &skipped), 3);
     EXPECT_EQ(again, list);
@@ -110,7 +110,7 @@ TEST(CollectFiles, FollowsLinksInsideSkipsAndCountsLinksLeadingOut) {
 }
 
 TEST(CollectFiles, EveryRealFolderIsWalkedOnceHoweverManyLinksLeadToIt) {
-    TempDir dir;
+    TTempDir dir;
     dir.Write("a.htm", "x");
     dir.Write("real/b.htm", "x");
     dir.Write("real/deeper/c.htm", "x");
@@ -125,27 +125,27 @@ TEST(CollectFiles, EveryRealFolderIsWalkedOnceHoweverManyLinksLeadToIt) {
 }
 
 TEST(CollectFiles, AFolderReachedFirstThroughALinkIsListedUnderTheLinkOnly) {
-    TempDir dir;
+    TTempDir dir;
     dir.Write("real/a.htm", "x");
     fs::create_directory_symlink(dir.Path() / "real", dir.Path() / "alias");
     EXPECT_EQ(Collect(dir.Folder()), Full(dir, {"alias/a.htm"}));
 }
 
 TEST(CollectFiles, LinksOfAnIniFolderMayLeadAnywhereInTheSite) {
-    TempDir dir;
+    TTempDir dir;
     dir.Write("daten/x.ini", "x");
     dir.Write("other.ini", "x");
     fs::create_symlink(dir.Path() / "other.ini", dir.Path() / "daten/other.ini");
-    Paths list;
+    TPaths list;
     EXPECT_EQ(CollectFiles(dir.Folder() + "daten/", list, false, dir.Folder()), 0);
     EXPECT_EQ(list, Full(dir, {"daten/other.ini", "daten/x.ini"}));
 }
 
 TEST(CollectFiles, WalksBelowTheSystemsPathLimit) {
-    TempDir dir;
+    TTempDir dir;
     const std::string page = dir.Folder() + test::MakeDeepFile(dir.Path(), 24, "tief.htm", "12345");
     ASSERT_GT(page.size(), 4096u);
-    EXPECT_EQ(Collect(dir.Folder()), (Paths{page}));
+    EXPECT_EQ(Collect(dir.Folder()), (TPaths{page}));
     EXPECT_EQ(FileSizeOf(page), 5);
     EXPECT_EQ(FileSizeOf(page + "x"), -1);
     int fd = OpenLongPath(page, O_RDONLY);
@@ -156,26 +156,26 @@ TEST(CollectFiles, WalksBelowTheSystemsPathLimit) {
 }
 
 TEST(CollectFiles, WithoutRecursionOnlyTheFolderItself) {
-    TempDir dir;
+    TTempDir dir;
     dir.Write("a.ini", "x");
     dir.Write("sub/b.ini", "x");
     EXPECT_EQ(Collect(dir.Folder(), false), Full(dir, {"a.ini"}));
 }
 
 TEST(CollectFiles, AppendsAndIgnoresWhatIsNoFolder) {
-    TempDir dir;
+    TTempDir dir;
     dir.Write("a.htm", "x");
-    Paths list{"already"};
+    TPaths list{"already"};
     CollectFiles(dir.Folder() + "missing/", list, true);
     CollectFiles(dir.Folder() + "a.htm/", list, true);
     CollectFiles("", list, true);  // an empty path is not the file system root
     CollectFiles(dir.Path().string(), list, true);  // a missing final '/' still yields proper paths
-    EXPECT_EQ(list, (Paths{"already", dir.Folder() + "a.htm"}));
+    EXPECT_EQ(list, (TPaths{"already", dir.Folder() + "a.htm"}));
 }
 
 TEST(CollectFiles, AnUnreadableFolderContributesNothing) {
     VELDRIN_REQUIRE_UNPRIVILEGED();
-    TempDir dir;
+    TTempDir dir;
     dir.Write("a.htm", "x");
     dir.Write("closed/b.htm", "x");
     fs::permissions(dir.Path() / "closed", fs::perms::none);
@@ -184,7 +184,7 @@ TEST(CollectFiles, AnUnreadableFolderContributesNothing) {
 }
 
 TEST(FileSizeOf, SizesOfFilesAndLinksMinusOneWhenMissing) {
-    TempDir dir;
+    TTempDir dir;
     dir.Write("five.txt", "12345");
     dir.Write("empty.htm", "");
     fs::create_symlink(dir.Path() / "five.txt", dir.Path() / "link.txt");
@@ -201,8 +201,8 @@ TEST(FileSizeOf, SizesOfFilesAndLinksMinusOneWhenMissing) {
 
 struct TFilterCase {
     const char* name;
-    Paths include;
-    Paths exclude;
+    TPaths include;
+    TPaths exclude;
     bool excludeEmpty;
     const char* file;  // relative, with '/'
     bool emptyFile;
@@ -213,7 +213,7 @@ class FileFilterTable : public ::testing::TestWithParam<TFilterCase> {};
 
 TEST_P(FileFilterTable, Decides) {
     const TFilterCase& c = GetParam();
-    TempDir dir;
+    TTempDir dir;
     std::string full = dir.Write(c.file, c.emptyFile ? "" : "<html>").string();
     TSitemapProject project;
     project.SetLocalPath(dir.Folder());
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TFilterCase>& info) { return std::string(info.param.name); });
 
 TEST(FileFilter, AMissingFileIsNotTakenForEmpty) {
-    TempDir dir;
+    TTempDir dir;
     TSitemapProject project;
     project.SetLocalPath(dir.Folder());
     project.SetExcludeEmptyFiles(true);
@@ -256,7 +256,7 @@ TEST(FileFilter, AMissingFileIsNotTakenForEmpty) {
 }
 
 TEST(FileFilter, AnEmptyFileIsToldApartOnlyWhenItPassesTheMasks) {
-    TempDir dir;
+    TTempDir dir;
     dir.Write("leer.htm", "");
     dir.Write("leer.txt", "");
     dir.Write("voll.htm", "x");
@@ -275,12 +275,12 @@ TEST(FileFilter, AnEmptyFileIsToldApartOnlyWhenItPassesTheMasks) {
 }
 
 TEST(FileFilter, AMalformedMaskRaisesTheMaskErrorWhereTheOrderReachesIt) {
-    struct Case {
+    struct TCase {
         std::vector<std::string> include, exclude;
         const char* file;
         int expected;   // 1 kept, 0 left out, -1 the mask error
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {{"*.htm"}, {"[abc"}, "a.htm", -1},
         {{"[abc"}, {}, "a.htm", -1},
         {{}, {"*", "[abc"}, "a.htm", 0},            // the exclude "*" decides every file
@@ -288,7 +288,7 @@ TEST(FileFilter, AMalformedMaskRaisesTheMaskErrorWhereTheOrderReachesIt) {
         {{"*.htm", "[abc"}, {}, "a.txt", -1},       // no earlier include matched
         {{"[abc"}, {"*.txt"}, "a.txt", 0},          // exclusion comes before every include
     };
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         TSitemapProject project;
         project.SetLocalPath("/tmp/");
         project.FileInclude() = c.include;

@@ -91,7 +91,7 @@ protected:
         FDir.Write("site/ignored.html", "ignored");
     }
 
-    test::TempDir FDir;
+    test::TTempDir FDir;
     fs::path FRepo;
 };
 
@@ -177,7 +177,7 @@ TEST_F(GitDatesTest, MergesGiveTheDatesOfTheCommitsThatChangedFiles) {
 
 TEST(GitDates, NoDatesAndNoNoteOutsideAWorkTree) {
     SKIP_WITHOUT_GIT();
-    test::TempDir dir;
+    test::TTempDir dir;
     fs::create_directories(dir.Path() / "plain");
     fs::create_directories(dir.Path() / "empty");
     Git(dir.Path() / "empty", {"init", "-q"});
@@ -196,7 +196,7 @@ TEST(GitDates, NoDatesAndNoNoteOutsideAWorkTree) {
 
 TEST(GitDates, ShallowCloneGivesANoteAndNoDates) {
     SKIP_WITHOUT_GIT();
-    test::TempDir dir;
+    test::TTempDir dir;
     fs::create_directories(dir.Path() / "origin");
     Git(dir.Path() / "origin", {"init", "-q"});
     dir.Write("origin/a.html", "a");
@@ -212,7 +212,7 @@ TEST(GitDates, ShallowCloneGivesANoteAndNoDates) {
 
 TEST(GitDates, GitFailuresBecomeANoteWithGitsFirstLine) {
     SKIP_WITHOUT_GIT();
-    test::TempDir dir;
+    test::TTempDir dir;
     const fs::path repo = dir.Path() / "repo";
     fs::create_directories(repo);
     Git(repo, {"init", "-q"});
@@ -231,7 +231,7 @@ TEST(GitDates, GitFailuresBecomeANoteWithGitsFirstLine) {
 TEST(GitDates, ARepositoryOfAnotherUserGivesGitsRefusalAsNote) {
     SKIP_WITHOUT_GIT();
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the repository to another user";
-    test::TempDir dir;
+    test::TTempDir dir;
     const fs::path repo = dir.Path() / "repo";
     fs::create_directories(repo);
     Git(repo, {"init", "-q"});
@@ -243,7 +243,7 @@ TEST(GitDates, ARepositoryOfAnotherUserGivesGitsRefusalAsNote) {
 
 TEST(GitDates, MissingGitGivesANoteOnlyForAWorkTree) {
     SKIP_WITHOUT_GIT();
-    test::TempDir dir;
+    test::TTempDir dir;
     fs::create_directories(dir.Path() / "repo/sub");
     Git(dir.Path() / "repo", {"init", "-q"});
     fs::create_directories(dir.Path() / "plain");

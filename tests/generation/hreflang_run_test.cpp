@@ -27,7 +27,7 @@ bool ValidAlternates(const std::string& AFile) {
 }
 
 // The bilingual fixture site, each page written with the fixture's date.
-void WriteBilingualSite(test::RunFixture& f) {
+void WriteBilingualSite(test::TRunFixture& f) {
     const fs::path root = VELDRIN_FIXTURES "/hreflang-site";
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
@@ -40,7 +40,7 @@ std::string Link(const std::string& hreflang, const std::string& path) {
 }
 
 TEST(HreflangRun, BilingualSiteNamesItsListedVersionsAndReportsTheFaultyOnes) {
-    test::RunFixture f;
+    test::TRunFixture f;
     WriteBilingualSite(f);
     f.Run();
     const std::vector<std::string> header = SitemapXmlHeaderLines().ToVector();
@@ -82,7 +82,7 @@ TEST(HreflangRun, BilingualSiteNamesItsListedVersionsAndReportsTheFaultyOnes) {
 
 // Without versions left to write, sitemap.xml is byte for byte what a site without them gives.
 TEST(HreflangRun, VersionsThatAreNotWrittenLeaveTheSitemapAsItWas) {
-    test::RunFixture plain, unlisted;
+    test::TRunFixture plain, unlisted;
     plain.Page("a.html", test::HtmlPage("A"));
     unlisted.Page("a.html", test::HtmlPage("A", "<link rel=alternate hreflang=en href=/en/a.html>"
                                                 "<link rel=alternate hreflang=english href=a.html>"));
@@ -95,7 +95,7 @@ TEST(HreflangRun, VersionsThatAreNotWrittenLeaveTheSitemapAsItWas) {
 // A version is found under its listed URL however the page writes it: references decoded, letters outside ASCII
 // and spaces as the sitemap encodes them; the listed URL is written back escaped for XML.
 TEST(HreflangRun, VersionsNamedWithReferencesAndUmlautsFindTheirListedUrl) {
-    test::RunFixture f;
+    test::TRunFixture f;
     const std::string versions = "<link rel=alternate hreflang=de href='/\xC3\xBC" "ber &amp; mehr.html'>"
                                  "<link rel=alternate hreflang=en href='about%20&amp; more.html'>";
     f.Page("\xC3\xBC" "ber & mehr.html", test::HtmlPage("De", versions));
@@ -109,8 +109,8 @@ TEST(HreflangRun, VersionsNamedWithReferencesAndUmlautsFindTheirListedUrl) {
 // The versions count towards a sitemap file's size: entries that fit one file without them are split with them,
 // and every part declares the namespace and stays valid.
 TEST(HreflangRun, VersionsCountTowardsTheSizeLimit) {
-    test::StateHome state;
-    test::RunFixture f;
+    test::TStateHome state;
+    test::TRunFixture f;
     f.Page("de.html", test::HtmlPage("De", "<link rel=alternate hreflang=de href=de.html>"
                                            "<link rel=alternate hreflang=en href=en.html>"));
     f.Page("en.html", test::HtmlPage("En", "<link rel=alternate hreflang=en href=en.html>"
@@ -133,7 +133,7 @@ TEST(HreflangRun, VersionsCountTowardsTheSizeLimit) {
 // In the special-site mode a page's versions go into its own entry, before the sub-page entries behind it, and the
 // handbook's pages, listed in a sitemap of their own, count as listed without getting versions there.
 TEST(HreflangRun, SpecialSiteVersionsGoIntoThePagesOwnEntry) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Project.SetSpecialSite(true);
     f.Project.FileInclude() = {"*.htm*", "*.php"};
     const std::string versions = "<link rel=alternate hreflang=de href=/glossar.php>"
@@ -155,7 +155,7 @@ TEST(HreflangRun, SpecialSiteVersionsGoIntoThePagesOwnEntry) {
 // Versions are a matter of sitemap.xml: a run that writes only the page list checks none, and pages of one
 // language folder stand under their folder's heading as any others.
 TEST(HreflangRun, PageListAloneKeepsFolderHeadingsAndChecksNoVersions) {
-    test::RunFixture f;
+    test::TRunFixture f;
     WriteBilingualSite(f);
     f.Page("sitemap.html", "<html><body>\r\n" + std::string(SitemapBeginMarker) + "\r\n" +
                                std::string(SitemapEndMarker) + "\r\n</body></html>\r\n");

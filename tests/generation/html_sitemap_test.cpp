@@ -21,8 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadAll;
-using test::ScriptedUserInterface;
-using test::TempDir;
+using test::TScriptedUserInterface;
+using test::TTempDir;
 
 const std::string kFixtures = std::string(VELDRIN_FIXTURES) + "/html/";
 const std::string kBegin = "<!-- www.veldrin.example/sitemap/ begin -->";
@@ -157,20 +157,20 @@ TEST(DecideHtmlEncoding, Table) {
 
 // ---------------------------------------------------------------------------------------------- list writer
 
-struct GoldenCase {
+struct TGoldenCase {
     const char* Name;
     THtmlEncoding Encoding;
 };
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TGoldenCase& c, std::ostream* os) { *os << c.Name; }
 
-class HtmlWriteGolden : public ::testing::TestWithParam<GoldenCase> {};
+class HtmlWriteGolden : public ::testing::TestWithParam<TGoldenCase> {};
 
 TEST_P(HtmlWriteGolden, ListReplacedAndEverythingElseKept) {
-    TempDir dir;
+    TTempDir dir;
     const std::string name = GetParam().Name;
     fs::path file = dir.Write("sitemap.html", Fixture("template-" + name + ".html"));
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ScriptedUserInterface ui;
+    TScriptedUserInterface ui;
 
     THtmlEncoding enc = ReadHtmlEncoding(file);
     EXPECT_EQ(enc, GetParam().Encoding);
@@ -194,10 +194,10 @@ TEST_P(HtmlWriteGolden, ListReplacedAndEverythingElseKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, HtmlWriteGolden,
-                         ::testing::Values(GoldenCase{"utf8", THtmlEncoding::Utf8},
-                                           GoldenCase{"cp1252", THtmlEncoding::Cp1252},
-                                           GoldenCase{"ascii", THtmlEncoding::Ascii},
-                                           GoldenCase{"bom", THtmlEncoding::Utf8}),
+                         ::testing::Values(TGoldenCase{"utf8", THtmlEncoding::Utf8},
+                                           TGoldenCase{"cp1252", THtmlEncoding::Cp1252},
+                                           TGoldenCase{"ascii", THtmlEncoding::Ascii},
+                                           TGoldenCase{"bom", THtmlEncoding::Utf8}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(WriteHtmlPageList, MarkersNotFoundByteForByteWarnAndLeaveTheFile) {
@@ -208,9 +208,9 @@ TEST(WriteHtmlPageList, MarkersNotFoundByteForByteWarnAndLeaveTheFile) {
         "",
     };
     for (const auto& text : cases) {
-        TempDir dir;
+        TTempDir dir;
         fs::path file = dir.Write("sitemap.html", text);
-        ScriptedUserInterface ui;
+        TScriptedUserInterface ui;
         EXPECT_FALSE(WriteHtmlPageList(ui, file, SampleList(), THtmlEncoding::Utf8)) << text;
         EXPECT_EQ(ReadAll(file), text);
         ASSERT_EQ(ui.Questions.size(), 1u);
@@ -225,9 +225,9 @@ TEST(WriteHtmlPageList, MarkersNotFoundByteForByteWarnAndLeaveTheFile) {
 }
 
 TEST(WriteHtmlPageList, MarkersInsideOtherTextAreFoundWhenWriting) {
-    TempDir dir;
+    TTempDir dir;
     fs::path file = dir.Write("vorlage.html", "<div>" + kBegin + "alt" + kEnd + "</div>");
-    ScriptedUserInterface ui;
+    TScriptedUserInterface ui;
     THtmlPageList list;
     list.Close();
     EXPECT_TRUE(WriteHtmlPageList(ui, file, list.Lines(), THtmlEncoding::Ascii));
@@ -236,19 +236,19 @@ TEST(WriteHtmlPageList, MarkersInsideOtherTextAreFoundWhenWriting) {
 
 TEST(WriteHtmlPageList, ReadOnlyTemplateRaisesAndStaysUnchanged) {
     VELDRIN_REQUIRE_UNPRIVILEGED();
-    TempDir dir;
+    TTempDir dir;
     const std::string text = kBegin + "\r\n" + kEnd + "\r\n";
     fs::path file = dir.Write("sitemap.html", text);
     fs::permissions(file, fs::perms::owner_read);
-    ScriptedUserInterface ui;
+    TScriptedUserInterface ui;
     EXPECT_THROW(WriteHtmlPageList(ui, file, SampleList(), THtmlEncoding::Utf8), Error);
     EXPECT_EQ(ReadAll(file), text);
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"sitemap.html"});
 }
 
 TEST(WriteHtmlPageList, MissingFileRaises) {
-    TempDir dir;
-    ScriptedUserInterface ui;
+    TTempDir dir;
+    TScriptedUserInterface ui;
     EXPECT_THROW(WriteHtmlPageList(ui, (dir.Path() / "fehlt.html").string(), SampleList(), THtmlEncoding::Utf8),
                  Error);
     EXPECT_TRUE(ui.Questions.empty());
@@ -271,8 +271,8 @@ protected:
             EXPECT_STREQ(e.what(), kUserAbortText);
         }
     }
-    TempDir dir;
-    ScriptedUserInterface ui;
+    TTempDir dir;
+    TScriptedUserInterface ui;
     TSitemapProject project;
 };
 
@@ -344,11 +344,11 @@ std::string Utf16Le(std::string_view ascii) {
 }
 
 TEST_F(TemplateCheck, OnlyWholeMarkerLinesCount) {
-    struct Case {
+    struct TCase {
         std::string Text;
         bool Usable;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"<p>\r\n" + kBegin + "\r\n" + kEnd + "\r\n</p>\r\n", true},
         {kBegin + "\n" + kEnd, true},                                        // LF, no final line end
         {"<html>\r" + kBegin + "\r" + kEnd + "\r</html>", true},             // CR only
@@ -367,7 +367,7 @@ TEST_F(TemplateCheck, OnlyWholeMarkerLinesCount) {
     };
     for (const auto& c : cases) {
         dir.Write("sitemap.html", c.Text);
-        ScriptedUserInterface fresh;
+        TScriptedUserInterface fresh;
         project.SetUserInterface(&fresh);
         EXPECT_EQ(ValidateHtmlTemplate(project, Path(), true), c.Usable) << c.Text;
         EXPECT_EQ(fresh.Questions.size(), c.Usable ? 0u : 1u) << c.Text;
@@ -387,7 +387,7 @@ TEST_F(TemplateCheck, TemplatesThatPassTheCheckButCannotBeFilled) {
         {"end before begin", kEnd + "\r\n<p>mitte</p>\r\n" + kBegin + "\r\n"},
     };
     for (const auto& [name, text] : cases) {
-        ScriptedUserInterface fresh;
+        TScriptedUserInterface fresh;
         project.SetUserInterface(&fresh);
         dir.Write("sitemap.html", text);
         EXPECT_TRUE(ValidateHtmlTemplate(project, Path(), true)) << name;
@@ -407,7 +407,7 @@ TEST_F(TemplateCheck, ExamplePageGolden) {
         {"http://www.beispiel.example/", "example-http.html"},
     };
     for (const auto& [url, golden] : cases) {
-        TempDir target;
+        TTempDir target;
         const std::string file = (target.Path() / "sitemap.html").string();
         project.SetDomainURL(url);
         CreateExampleHtmlSitemap(project, file);
@@ -456,7 +456,7 @@ TEST_F(TemplateCheck, ADanglingLinkIsAMissingTemplateWhoseExampleIsRefused) {
         SCOPED_TRACE(target);
         fs::remove(dir.Path() / "sitemap.html");
         fs::create_symlink(target, dir.Path() / "sitemap.html");
-        ScriptedUserInterface fresh;
+        TScriptedUserInterface fresh;
         fresh.Answer(mrOk);
         project.SetUserInterface(&fresh);
         try {

@@ -304,7 +304,7 @@ TEST(IndexNowKey, KeysOfEightToOneHundredTwentyEightLettersDigitsAndDashes) {
 }
 
 TEST(IndexNowKey, TheKeyFileHoldsExactlyTheKeyAndIsWrittenOnlyWhenNeeded) {
-    test::TempDir site;
+    test::TTempDir site;
     const fs::path file = site.Path() / (std::string(kKey) + ".txt");
     EXPECT_TRUE(WriteIndexNowKeyFile(site.Folder(), kKey));
     EXPECT_EQ(test::ReadAll(file), kKey);
@@ -324,8 +324,8 @@ TEST(IndexNowKey, TheKeyFileHoldsExactlyTheKeyAndIsWrittenOnlyWhenNeeded) {
 }
 
 TEST(IndexNowKey, AKeyFileLinkedOutOfTheFolderIsRefused) {
-    test::TempDir outside;
-    test::TempDir site;
+    test::TTempDir outside;
+    test::TTempDir site;
     const fs::path target = outside.Write("fremd.txt", "fremd");
     const fs::path link = site.Path() / (std::string(kKey) + ".txt");
     fs::create_symlink(target, link);

@@ -14,11 +14,11 @@ namespace {
 using R = TLeftOutReason;
 
 TEST(LeftOutCsv, QuotesOnlyWhatNeedsItAndNamesFilesBelowTheFolder) {
-    struct Case {
+    struct TCase {
         std::string file, url, detail;
         std::string line;
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"/site/a.html", "https://x.example/a.html", "", "a.html,https://x.example/a.html,duplicate-url,"},
         {"/site/a,b.html", "u", "d", "\"a,b.html\",u,duplicate-url,d"},
         {"/site/sag \"ja\".html", "u", "", "\"sag \"\"ja\"\".html\",u,duplicate-url,"},
@@ -27,7 +27,7 @@ TEST(LeftOutCsv, QuotesOnlyWhatNeedsItAndNamesFilesBelowTheFolder) {
         {"/site/\xFF.html", "u", "", "\xEF\xBF\xBD.html,u,duplicate-url,"},   // not UTF-8: U+FFFD
         {"/elsewhere/a.html", "", "", "/elsewhere/a.html,,duplicate-url,"},  // not below the folder: in full
     };
-    for (const Case& c : cases)
+    for (const TCase& c : cases)
         EXPECT_EQ(LeftOutCsv({{c.file, c.url, R::DuplicateUrl, c.detail}}, "/site/"),
                   "file,url,reason,detail\r\n" + c.line + "\r\n")
             << c.line;
@@ -100,8 +100,8 @@ protected:
     void SetUp() override { SetProgramFolder(Dir.Folder()); }
     void TearDown() override { SetProgramFolder(Saved); }
     std::string Saved = ProgramFolder();
-    test::TempDir Dir;
-    test::ScriptedUserInterface Ui;
+    test::TTempDir Dir;
+    test::TScriptedUserInterface Ui;
     const std::vector<TLeftOutFile> Files{{"/site/a.html", "https://x.example/a.html", R::NoIndex, ""}};
 };
 

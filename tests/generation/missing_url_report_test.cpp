@@ -64,7 +64,7 @@ protected:
     }
 
     std::string Saved = ProgramFolder();
-    test::TempDir Dir;
+    test::TTempDir Dir;
 };
 
 TEST_F(MissingUrlReportTest, WritesHeaderAndUrlsWithCrLfWarnsFirstThenOpens) {

@@ -24,7 +24,7 @@ const std::string kEnd = "<!-- www.veldrin.example/sitemap/ end -->";
 
 std::string Template() { return "<html><body>\r\n" + kBegin + "\r\n" + kEnd + "\r\n</body></html>\r\n"; }
 
-std::string RunError(test::RunFixture& run) {
+std::string RunError(test::TRunFixture& run) {
     try {
         run.Run();
     } catch (const Error& e) {
@@ -36,20 +36,20 @@ std::string RunError(test::RunFixture& run) {
 void MakeFifo(const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; }
 
 void MakeSparse(const std::string& path, std::uintmax_t size) {
-    test::TempDir::WriteFile(path, "");
+    test::TTempDir::WriteFile(path, "");
     fs::resize_file(path, size);   // takes no disk space
 }
 
 TEST(OddInputs, ATemplateThatIsNoRegularFileOrTooLargeEndsTheRunNamingIt) {
-    test::Watchdog watchdog;
-    struct Case {
+    test::TWatchdog watchdog;
+    struct TCase {
         void (*make)(const std::string&);
         std::string reason;
     };
-    for (const Case& c : {Case{[](const std::string& p) { MakeFifo(p); }, "kann nicht geöffnet werden. Es ist keine reguläre Datei."},
-                          Case{[](const std::string& p) { MakeSparse(p, 1ull << 30); },
+    for (const TCase& c : {TCase{[](const std::string& p) { MakeFifo(p); }, "kann nicht geöffnet werden. Es ist keine reguläre Datei."},
+                          TCase{[](const std::string& p) { MakeSparse(p, 1ull << 30); },
                                "kann nicht gelesen werden. Sie ist größer als 256 MiB."}}) {
-        test::RunFixture run;
+        test::TRunFixture run;
         run.Page("index.html", test::HtmlPage("Start"));
         run.Project.SetCreateHTML(true);
         c.make(run.HtmlFile());
@@ -59,8 +59,8 @@ TEST(OddInputs, ATemplateThatIsNoRegularFileOrTooLargeEndsTheRunNamingIt) {
 }
 
 TEST(OddInputs, PagesThatAreNoRegularFilesAreSkipped) {
-    test::Watchdog watchdog;
-    test::RunFixture run;
+    test::TWatchdog watchdog;
+    test::TRunFixture run;
     run.Page("index.html", test::HtmlPage("Start"));
     MakeFifo(run.Site() + "pipe.html");
     fs::create_symlink("pipe.html", run.Site() + "link.html");
@@ -69,8 +69,8 @@ TEST(OddInputs, PagesThatAreNoRegularFilesAreSkipped) {
 }
 
 TEST(OddInputs, AnIniFileThatIsNoRegularFileOrTooLargeIsRefusedNamingIt) {
-    test::Watchdog watchdog;
-    test::TempDir dir;
+    test::TWatchdog watchdog;
+    test::TTempDir dir;
     const std::string fifo = dir.Folder() + "seite.ini", huge = dir.Folder() + "riesig.ini";
     MakeFifo(fifo);
     MakeSparse(huge, 1ull << 30);
@@ -90,8 +90,8 @@ TEST(OddInputs, AnIniFileThatIsNoRegularFileOrTooLargeIsRefusedNamingIt) {
 }
 
 TEST(OddInputs, ATemplateLinkedFromOutsideTheSiteIsRefusedBeforeAnyOutput) {
-    test::RunFixture run;
-    test::TempDir shared;
+    test::TRunFixture run;
+    test::TTempDir shared;
     const fs::path target = shared.Write("vorlage.html", Template());
     fs::create_symlink(target, run.HtmlFile());
     run.Page("index.html", test::HtmlPage("Start"));
@@ -105,7 +105,7 @@ TEST(OddInputs, ATemplateLinkedFromOutsideTheSiteIsRefusedBeforeAnyOutput) {
 }
 
 TEST(OddInputs, ATemplateSharedThroughALinkInsideTheSiteIsWrittenThrough) {
-    test::RunFixture run;
+    test::TRunFixture run;
     const std::string target = run.Page("vorlagen/sitemap.html", Template());
     fs::create_symlink("vorlagen/sitemap.html", run.HtmlFile());
     run.Page("index.html", test::HtmlPage("Start"));
@@ -116,12 +116,12 @@ TEST(OddInputs, ATemplateSharedThroughALinkInsideTheSiteIsWrittenThrough) {
 }
 
 TEST(OddInputs, TemporaryFilesOfAKilledRunAreNeverPublishedAndRemovedByTheNextWrite) {
-    test::RunFixture run;
+    test::TRunFixture run;
     run.Page("index.html", test::HtmlPage("Start"));
     run.Page(".sitemap.xml.veldrin-k1LLed.tmp", "<?xml version=\"1.0\"?><urlset>");
     run.Page(".sitemap.html.veldrin-k1LLed.tmp", test::HtmlPage("halb"));
     run.Project.SetCreateHTML(true);
-    test::TempDir::WriteFile(run.HtmlFile(), Template());
+    test::TTempDir::WriteFile(run.HtmlFile(), Template());
     run.Run();
     EXPECT_EQ(run.Locs(), (std::vector<std::string>{"https://www.example.org/", "https://www.example.org/sitemap.html"}));
     EXPECT_EQ(ReadAll(run.HtmlFile()).find("halb"), std::string::npos);
@@ -130,7 +130,7 @@ TEST(OddInputs, TemporaryFilesOfAKilledRunAreNeverPublishedAndRemovedByTheNextWr
 }
 
 TEST(OddInputs, MemoryRunningOutEndsTheRunWithAGermanMessage) {
-    test::RunFixture run;
+    test::TRunFixture run;
     run.Page("index.html", test::HtmlPage("Start"));
     run.Project.SetOnProgress([](TSitemapProject&, const std::string&, int pos, int) {
         if (pos == 1) throw std::bad_alloc();

@@ -13,7 +13,7 @@ namespace {
 using test::HtmlPage;
 
 // A site of a few hundred files (more than the workers may run ahead), pages of every kind.
-void MakeSite(test::RunFixture& f) {
+void MakeSite(test::TRunFixture& f) {
     f.Page("sitemap.html", "<html>\r\n<!-- www.veldrin.example/sitemap/ begin -->\r\n"
                            "<!-- www.veldrin.example/sitemap/ end -->\r\n</html>\r\n");
     for (int folder = 0; folder < 12; ++folder) {
@@ -37,7 +37,7 @@ void MakeSite(test::RunFixture& f) {
 
 // Pages read on worker threads give the very output of a run that reads them one by one.
 TEST(PageInspectionPool, ParallelRunWritesExactlyWhatASequentialRunWrites) {
-    test::RunFixture sequential, parallel;
+    test::TRunFixture sequential, parallel;
     MakeSite(sequential);
     MakeSite(parallel);
     sequential.Project.SetInspectionThreads(1);
@@ -54,7 +54,7 @@ TEST(PageInspectionPool, ParallelRunWritesExactlyWhatASequentialRunWrites) {
 
 TEST(PageInspectionPool, CancelStopsAtTheSameFileAsASequentialRun) {
     for (int threads : {1, 3}) {
-        test::RunFixture f;
+        test::TRunFixture f;
         MakeSite(f);
         f.Project.SetInspectionThreads(threads);
         f.Project.SetOnProgress([&](TSitemapProject& p, const std::string& info, int pos, int max) {
@@ -63,7 +63,7 @@ TEST(PageInspectionPool, CancelStopsAtTheSameFileAsASequentialRun) {
         });
         EXPECT_THROW(f.Run(), Error);
         ASSERT_GE(f.Progress.size(), 2u);
-        EXPECT_EQ(f.Progress[f.Progress.size() - 2], (test::ProgressEvent{"", 300, -1})) << threads;
+        EXPECT_EQ(f.Progress[f.Progress.size() - 2], (test::TProgressEvent{"", 300, -1})) << threads;
         EXPECT_FALSE(std::filesystem::exists(f.XmlFile())) << threads;
     }
 }
@@ -71,7 +71,7 @@ TEST(PageInspectionPool, CancelStopsAtTheSameFileAsASequentialRun) {
 // Results come in list order; a page that cannot be read raises its error when its turn comes,
 // not earlier, and the pool can be left with work undone.
 TEST(PageInspectionPool, HandsOutInOrderAndRaisesAtTheFailingFile) {
-    test::RunFixture f;
+    test::TRunFixture f;
     std::vector<std::string> files;
     for (int i = 0; i < 700; ++i)
         files.push_back(i == 500 ? f.Site() + "fehlt.html" : f.Page(fmt::format("s{}.html", i), HtmlPage(std::to_string(i))));

@@ -26,7 +26,7 @@ namespace veldrin {
 namespace {
 
 namespace fs = std::filesystem;
-using test::TempDir;
+using test::TTempDir;
 using namespace std::string_literals;
 
 // --- the head scanner -------------------------------------------------------------------------
@@ -536,7 +536,7 @@ protected:
         SetFileDay(path, 2015, 6, 15);
         return path.string();
     }
-    TempDir FDir;
+    TTempDir FDir;
 };
 
 TEST_F(PageInfo, PageWithTitleRobotsAndDate) {

@@ -80,7 +80,7 @@ TFileState StateOf(const fs::path& APath) {
 }
 
 TEST(RobotsSitemapLine, TheFileIsCreatedChangedAndLeftAloneWhenRight) {
-    test::TempDir dir;
+    test::TTempDir dir;
     const fs::path robots = dir.Path() / "robots.txt";
     EXPECT_TRUE(KeepSitemapLineInRobotsTxt(dir.Folder(), kUrl));
     EXPECT_EQ(test::ReadAll(robots), "Sitemap: https://www.example.org/sitemap.xml\n");
@@ -98,8 +98,8 @@ TEST(RobotsSitemapLine, TheFileIsCreatedChangedAndLeftAloneWhenRight) {
 }
 
 TEST(RobotsSitemapLine, ALinkOutOfTheFolderIsRefusedAndNothingWritten) {
-    test::TempDir outside;
-    test::TempDir site;
+    test::TTempDir outside;
+    test::TTempDir site;
     const fs::path target = outside.Write("robots.txt", "User-agent: *\n");
     fs::create_symlink(target, site.Path() / "robots.txt");
     try {
@@ -113,7 +113,7 @@ TEST(RobotsSitemapLine, ALinkOutOfTheFolderIsRefusedAndNothingWritten) {
 }
 
 TEST(RobotsSitemapLine, ALinkWithinTheFolderIsFollowed) {
-    test::TempDir site;
+    test::TTempDir site;
     const fs::path target = site.Write("robots/robots-live.txt", "User-agent: *\n");
     fs::create_symlink("robots/robots-live.txt", site.Path() / "robots.txt");
     EXPECT_TRUE(KeepSitemapLineInRobotsTxt(site.Folder(), kUrl));
@@ -122,13 +122,13 @@ TEST(RobotsSitemapLine, ALinkWithinTheFolderIsFollowed) {
 }
 
 TEST(RobotsSitemapLine, AFileTooLargeOrNoRegularFileIsRefused) {
-    test::TempDir tooLarge;
+    test::TTempDir tooLarge;
     tooLarge.Write("robots.txt", std::string(kMaxKeptRobotsTxtBytes + 1, '#'));
-    test::TempDir fifo;
+    test::TTempDir fifo;
     ASSERT_EQ(::mkfifo((fifo.Path() / "robots.txt").c_str(), 0600), 0);
-    test::TempDir folder;
+    test::TTempDir folder;
     fs::create_directory(folder.Path() / "robots.txt");
-    for (const test::TempDir* dir : {&tooLarge, &fifo, &folder}) {
+    for (const test::TTempDir* dir : {&tooLarge, &fifo, &folder}) {
         try {
             KeepSitemapLineInRobotsTxt(dir->Folder(), kUrl);
             ADD_FAILURE() << "no error for " << dir->Folder();

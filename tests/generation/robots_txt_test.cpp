@@ -200,7 +200,7 @@ TEST(RobotsTxt, OnlyTheFirst500KiBAreRead) {
 
 class RobotsTxtOfSiteTest : public ::testing::Test {
 protected:
-    test::TempDir dir;
+    test::TTempDir dir;
     std::string Site() const { return dir.Folder() + "site/"; }
     int Line(const std::string& AUrl, const std::string& APath = "/privat/") const {
         return DisallowingLine(RobotsTxtOfSite(Site(), AUrl, "*"), APath);

@@ -24,7 +24,7 @@ using test::HtmlPage;
 const std::string kTemplate = std::string("<html>\r\n") + SitemapBeginMarker + "\r\n" + SitemapEndMarker + "\r\n</html>\r\n";
 
 struct RunPreparationTest : ::testing::Test {
-    test::RunFixture f;
+    test::TRunFixture f;
     std::optional<TSitemapTargets> ran;
     bool htmlDuringRun = false;
 
@@ -55,21 +55,21 @@ TEST_F(RunPreparationTest, NewTargetsRunWithoutAQuestion) {
 
 // Which existing files the question lists, in which order, and what each answer does.
 TEST_F(RunPreparationTest, OverwriteQuestionListsTheExistingTargets) {
-    struct Case {
+    struct TCase {
         bool xml, html, special;
         int answer;
         std::vector<std::string> listed;
         TPreparedRun result;
     };
-    const std::vector<Case> cases = {
+    const std::vector<TCase> cases = {
         {true, true, false, mrYes, {"sitemap.xml", "sitemap.html"}, TPreparedRun::Ran},
         {true, true, false, mrNo, {"sitemap.xml", "sitemap.html"}, TPreparedRun::Declined},
         {true, false, true, mrNo, {"sitemap.xml", "sitemap-handbuch.xml", "sitemap-recherche.xml"}, TPreparedRun::Declined},
         {false, true, true, mrNo, {"sitemap.html"}, TPreparedRun::Declined},
         {true, false, false, mrNo, {"sitemap.xml"}, TPreparedRun::Declined},
     };
-    for (const Case& c : cases) {
-        test::RunFixture g;
+    for (const TCase& c : cases) {
+        test::TRunFixture g;
         for (const char* name : {"sitemap.xml", "sitemap-handbuch.xml", "sitemap-recherche.xml"}) g.Page(name, "alt");
         g.Page("sitemap.html", kTemplate);
         g.Project.SetCreateXML(c.xml);
@@ -149,13 +149,13 @@ TEST_F(RunPreparationTest, AnotherRunHoldingTheSiteStopsThisOneAtOnce) {
 // Two runs of differing projects on one site, started together again and again: each finishes or stops at the
 // lock, and the outputs are always the whole of one run's, never a mix.
 TEST(RunLock, RunsStartedTogetherFinishOrStopAndLeaveOneRunsOutputs) {
-    test::RunFixture a;
+    test::TRunFixture a;
     for (int i = 0; i < 150; ++i) a.Page("seite" + std::to_string(i) + ".html", HtmlPage("S" + std::to_string(i)));
     a.Page("index.html", HtmlPage("Start"));
     a.Page("sitemap.html", kTemplate);
     a.Project.SetCreateHTML(true);
     a.Project.SetOnProgress(nullptr);
-    test::ScriptedUserInterface uiB;
+    test::TScriptedUserInterface uiB;
     TSitemapProject b;
     b.SetLocalPath(a.Site());
     b.SetDomainURL("https://b.example/");

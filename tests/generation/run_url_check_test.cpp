@@ -54,7 +54,7 @@ TEST_F(RunUrlCheckTest, OneAnswerIsEnoughForTheRunToWrite) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Answered ? c.Answered : "no answer");
-        test::RunFixture run;
+        test::TRunFixture run;
         run.Project.SetDomainURL(server->Url("/"));
         run.Project.SetCheckURL(true);
         run.Project.SetLastUrlCount(4);
@@ -126,13 +126,13 @@ TEST_F(RunUrlCheckTest, ServerThatStallsLeavesTheRestUncheckedAtTheSilenceLimit)
 // Pages the server redirects, on http and https alike, are left out and listed with their targets; on https the
 // final 200 of the target no longer hides the redirect.
 TEST(RunUrlCheckRedirectTest, RedirectedPagesAreLeftOutAndListedWithTheirTargets) {
-    ASSERT_TRUE(test::WebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
+    ASSERT_TRUE(test::TWebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
     ::setenv("no_proxy", "*", 1);
-    test::WebServer server;
+    test::TWebServer server;
     TUrlCheckSettings settings;
     settings.ExtraCaFile = server.CaFile().string();
     TUrlChecker checker(settings);
-    test::TempDir programFolder;
+    test::TTempDir programFolder;
     struct TRestore {
         std::string Saved = ProgramFolder();
         ~TRestore() { SetProgramFolder(Saved); }
@@ -140,7 +140,7 @@ TEST(RunUrlCheckRedirectTest, RedirectedPagesAreLeftOutAndListedWithTheirTargets
     SetProgramFolder(programFolder.Folder());
     for (const std::string& origin : {server.HttpUrl(""), server.HttpsUrl("")}) {
         SCOPED_TRACE(origin);
-        test::RunFixture run;
+        test::TRunFixture run;
         run.Project.SetUrlChecker(&checker);
         run.Project.SetDomainURL(origin + "/");
         run.Project.SetCheckURL(true);

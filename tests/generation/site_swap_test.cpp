@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::HtmlPage;
-using test::TempDir;
+using test::TTempDir;
 
 const std::string kTemplate = std::string("<html>\r\n") + SitemapBeginMarker + "\r\n" + SitemapEndMarker + "\r\n</html>\r\n";
 
@@ -63,8 +63,8 @@ private:
 // Replaced after the walk, before it is read: the page is skipped and counted as a link leading out.
 TEST(SiteSwap, APageThatLeadsOutWhenItIsReadIsSkippedAndCounted) {
     for (int threads : {1, 3}) {
-        test::RunFixture f;
-        TempDir outside;
+        test::TRunFixture f;
+        TTempDir outside;
         outside.Write("b.htm", HtmlPage("GEHEIM"));
         f.Page("a.htm", HtmlPage("A"));
         f.Page("b.htm", HtmlPage("B"));
@@ -90,8 +90,8 @@ TEST(SiteSwap, APageThatLeadsOutWhenItIsReadIsSkippedAndCounted) {
 }
 
 TEST(SiteSwap, NoOutsideNameOrTitleEverEntersTheOutputs) {
-    test::RunFixture f;
-    TempDir outside, stage;
+    test::TRunFixture f;
+    TTempDir outside, stage;
     outside.Write("seite.htm", HtmlPage("GEHEIM-Titel"));
     outside.Write("ordner/innen.htm", HtmlPage("GEHEIM-Innen"));
     outside.Write("ordner/GEHEIM-Name.htm", HtmlPage("GEHEIM-Name"));

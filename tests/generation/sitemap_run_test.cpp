@@ -34,23 +34,23 @@ namespace veldrin {
 namespace {
 
 using test::HtmlPage;
-using test::ProgressEvent;
+using test::TProgressEvent;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 TEST(SitemapRun, EmptyFolderWritesHeaderOnlyAndReportsZero) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Project.SetLastUrlCount(7);
     f.Run();
     std::string xml = f.ReadXml();
     EXPECT_EQ(std::count(xml.begin(), xml.end(), '\n'), 4);
-    EXPECT_THAT(f.Progress, ElementsAre(ProgressEvent{"Erstelle Dateiliste...", -1, -1},
-                                        ProgressEvent{"0 Dateien werden gefiltert...", -1, -1},
-                                        ProgressEvent{"0 gefilterte Dateien (von 0 gesamt)", -1, -1},
-                                        ProgressEvent{"", 0, 0},
+    EXPECT_THAT(f.Progress, ElementsAre(TProgressEvent{"Erstelle Dateiliste...", -1, -1},
+                                        TProgressEvent{"0 Dateien werden gefiltert...", -1, -1},
+                                        TProgressEvent{"0 gefilterte Dateien (von 0 gesamt)", -1, -1},
+                                        TProgressEvent{"", 0, 0},
                                         // a cancel is taken before the output and before its commit
-                                        ProgressEvent{"", -1, -1}, ProgressEvent{"", -1, -1},
-                                        ProgressEvent{"", 0, 0}));
+                                        TProgressEvent{"", -1, -1}, TProgressEvent{"", -1, -1},
+                                        TProgressEvent{"", 0, 0}));
     ASSERT_EQ(f.Ui.Messages.size(), 1u);
     EXPECT_EQ(f.Ui.Messages[0].Text, "0 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 7 URL.");
     EXPECT_EQ(f.Ui.Messages[0].Type, TMsgDlgType::mtInformation);
@@ -58,7 +58,7 @@ TEST(SitemapRun, EmptyFolderWritesHeaderOnlyAndReportsZero) {
 }
 
 TEST(SitemapRun, MapsIndexPagesAndEncodesUrls) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("index.html", HtmlPage("Start"));
     f.Page("a/index.php", HtmlPage("A"));
     f.Page("a/liste.html", HtmlPage("Liste"));
@@ -71,7 +71,7 @@ TEST(SitemapRun, MapsIndexPagesAndEncodesUrls) {
 }
 
 TEST(SitemapRun, WithoutIndexMaskNoFileIsAFolderIndex) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("index.html", HtmlPage("Start"));
     f.Project.SetServerDefaultFilename("");
     f.Run();
@@ -79,7 +79,7 @@ TEST(SitemapRun, WithoutIndexMaskNoFileIsAFolderIndex) {
 }
 
 TEST(SitemapRun, ExampleOutputValidatesAgainstTheSitemapSchema) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("index.html", HtmlPage("Start"));
     f.Page("b/ä ö & <x>.html", HtmlPage("B"));
     f.Page("c/d.pdf", "%PDF-1.4");
@@ -91,15 +91,15 @@ TEST(SitemapRun, ExampleOutputValidatesAgainstTheSitemapSchema) {
 }
 
 TEST(SitemapRun, NoindexPagesAreDroppedButAdvanceTheProgress) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("a.html", HtmlPage("A", R"(<meta name="robots" content="noindex,follow">)"));
     f.Page("b.html", HtmlPage("B"));
     f.Run();
     EXPECT_THAT(f.Locs(), ElementsAre("https://www.example.org/b.html"));
-    EXPECT_THAT(f.Progress, ::testing::Contains(ProgressEvent{"", 1, -1}));
-    EXPECT_THAT(f.Progress, ::testing::Contains(ProgressEvent{"", 2, -1}));
+    EXPECT_THAT(f.Progress, ::testing::Contains(TProgressEvent{"", 1, -1}));
+    EXPECT_THAT(f.Progress, ::testing::Contains(TProgressEvent{"", 2, -1}));
 
-    test::RunFixture g;
+    test::TRunFixture g;
     g.Page("a.html", HtmlPage("A", R"(<meta name="robots" content="noindex,follow">)"));
     g.Project.SetExcludeNoIndexFiles(false);
     g.Run();
@@ -107,7 +107,7 @@ TEST(SitemapRun, NoindexPagesAreDroppedButAdvanceTheProgress) {
 }
 
 TEST(SitemapRun, FileEntryReplacesDatesTitleAndAttributes) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("a.html", HtmlPage("A"));
     f.Project.SetDefaultPriority("0.5");
     f.Project.FileOptions().Add("A.HTML", "0.9", "", "2015-01-31", "");
@@ -118,7 +118,7 @@ TEST(SitemapRun, FileEntryReplacesDatesTitleAndAttributes) {
 }
 
 TEST(SitemapRun, HtmlSitemapGetsTodayAndIsNotLinkedFromItself) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("sitemap.html", "<html><head><title>S</title></head>\r\n<!-- www.veldrin.example/sitemap/ begin -->\r\n"
                            "<!-- www.veldrin.example/sitemap/ end -->\r\n</html>\r\n");
     f.Page("sub/sitemap.html", HtmlPage("Unter"));
@@ -133,7 +133,7 @@ TEST(SitemapRun, HtmlSitemapGetsTodayAndIsNotLinkedFromItself) {
 }
 
 TEST(SitemapRun, TemplateWithoutMarkersAnsweredOkWritesOnlyXml) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("sitemap.html", "<html>no markers</html>");
     f.Project.SetCreateHTML(true);
     f.Run();
@@ -143,7 +143,7 @@ TEST(SitemapRun, TemplateWithoutMarkersAnsweredOkWritesOnlyXml) {
 }
 
 TEST(SitemapRun, CancelDuringTheLastFileWritesNothing) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("a.html", HtmlPage("A"));
     f.Page("b.html", HtmlPage("B"));
     f.Project.SetOnProgress([&](TSitemapProject& p, const std::string& info, int pos, int max) {
@@ -157,12 +157,12 @@ TEST(SitemapRun, CancelDuringTheLastFileWritesNothing) {
         EXPECT_STREQ(e.what(), "Abbruch durch Benutzer");
     }
     EXPECT_FALSE(std::filesystem::exists(f.XmlFile()));
-    EXPECT_EQ(f.Progress.back(), (ProgressEvent{"", 0, 0}));
+    EXPECT_EQ(f.Progress.back(), (TProgressEvent{"", 0, 0}));
     EXPECT_TRUE(f.Ui.Messages.empty());
 }
 
 TEST(SitemapRun, CancelRequestBeforeTheRunHasNoEffect) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("a.html", HtmlPage("A"));
     f.Project.SetCancelProgress(true);
     f.Run();
@@ -170,7 +170,7 @@ TEST(SitemapRun, CancelRequestBeforeTheRunHasNoEffect) {
 }
 
 TEST(SitemapRun, MalformedMaskEndsTheRunBeforeAnythingIsWritten) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("a.html", HtmlPage("A"));
     f.Project.FileExclude() = {"[a"};
     EXPECT_THROW(f.Run(), Error);
@@ -178,7 +178,7 @@ TEST(SitemapRun, MalformedMaskEndsTheRunBeforeAnythingIsWritten) {
 }
 
 TEST(SitemapRun, SecondRunReportsTheFirstRunsCount) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("a.html", HtmlPage("A"));
     f.Page("b.html", HtmlPage("B"));
     f.Run();
@@ -189,7 +189,7 @@ TEST(SitemapRun, SecondRunReportsTheFirstRunsCount) {
 
 TEST(SitemapRun, UnreadablePageEndsTheRun) {
     VELDRIN_REQUIRE_UNPRIVILEGED();
-    test::RunFixture f;
+    test::TRunFixture f;
     auto page = f.Page("a.html", HtmlPage("A"));
     std::filesystem::permissions(page, std::filesystem::perms::none);
     EXPECT_THROW(f.Run(), Error);
@@ -199,13 +199,13 @@ TEST(SitemapRun, UnreadablePageEndsTheRun) {
 class SitemapRunUrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(test::WebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
-        server = std::make_unique<test::WebServer>();
+        ASSERT_TRUE(test::TWebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
+        server = std::make_unique<test::TWebServer>();
         f.Project.SetDomainURL(server->HttpUrl("/"));
         f.Project.SetCheckURL(true);
     }
-    std::unique_ptr<test::WebServer> server;
-    test::RunFixture f;
+    std::unique_ptr<test::TWebServer> server;
+    test::TRunFixture f;
 };
 
 TEST_F(SitemapRunUrlTest, MissingPagesAreLeftOutAndListed) {
@@ -215,7 +215,7 @@ TEST_F(SitemapRunUrlTest, MissingPagesAreLeftOutAndListed) {
     f.Project.SetCreateHTML(true);
     f.Project.FileInclude() = {"*.html", "sitemap.xml"};
     f.Page("sitemap.xml", "old");
-    test::TempDir programFolder;
+    test::TTempDir programFolder;
     SetProgramFolder(programFolder.Folder());
     f.Run();
     auto log = SplitLines(test::ReadAll(programFolder.Path() / "error.log"));
@@ -228,13 +228,13 @@ TEST_F(SitemapRunUrlTest, MissingPagesAreLeftOutAndListed) {
     EXPECT_EQ(f.Ui.Messages[0].Text, "Ungültige URL(s), die Liste wird jetzt geöffnet");
     EXPECT_EQ(f.Ui.Messages[1].Text, "3 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
                                       "Nicht aufgenommen: 1 nicht vorhanden");
-    EXPECT_THAT(f.Progress, ::testing::Contains(ProgressEvent{"prüfe URL : " + server->HttpUrl("/seite.html"), -1, -1}));
+    EXPECT_THAT(f.Progress, ::testing::Contains(TProgressEvent{"prüfe URL : " + server->HttpUrl("/seite.html"), -1, -1}));
     EXPECT_THAT(test::ReadAll(f.HtmlFile()), ::testing::Not(HasSubstr("Fehlt")));
 }
 
 // The progress reports without the repeats a wait for a URL answer makes.
-std::vector<ProgressEvent> WithoutRepeats(const std::vector<ProgressEvent>& events) {
-    std::vector<ProgressEvent> result;
+std::vector<TProgressEvent> WithoutRepeats(const std::vector<TProgressEvent>& events) {
+    std::vector<TProgressEvent> result;
     for (const auto& e : events)
         if (result.empty() || !(result.back() == e) || e.Info.empty()) result.push_back(e);
     return result;
@@ -274,7 +274,7 @@ TEST_F(SitemapRunSlowServerTest, ParallelAnswersAreTakenInWalkOrder) {
     EXPECT_FALSE(left[2].Detail.empty());
 
     // Progress as with one check after the other.
-    std::vector<ProgressEvent> expected = {{"Erstelle Dateiliste...", -1, -1},
+    std::vector<TProgressEvent> expected = {{"Erstelle Dateiliste...", -1, -1},
                                            {"7 Dateien werden gefiltert...", -1, -1},
                                            {"7 gefilterte Dateien (von 7 gesamt)", -1, -1},
                                            {"", 0, 7}};
@@ -313,7 +313,7 @@ TEST_F(SitemapRunSlowServerTest, UnreachableServerFailsTheRunAndLeavesEveryFileA
     f.Page("a.html", HtmlPage("A"));
     f.Page("b.html", HtmlPage("B"));
     f.Page("sitemap.xml", "alt");
-    test::TempDir::WriteFile(programFolder.Path() / "error.log", "alte Liste");
+    test::TTempDir::WriteFile(programFolder.Path() / "error.log", "alte Liste");
     f.Project.SetLastUrlCount(5);
     for (const auto& [url, message] : cases) {
         f.Project.SetDomainURL(url);
@@ -332,7 +332,7 @@ TEST_F(SitemapRunSlowServerTest, UnreachableServerFailsTheRunAndLeavesEveryFileA
 }
 
 TEST_F(SitemapRunSlowServerTest, ServerThatNeverAnswersEndsTheRunAtTheSilenceLimit) {
-    test::SilentServer silent;
+    test::TSilentServer silent;
     TUrlCheckSettings settings;
     settings.SilenceLimitSeconds = 1;
     TUrlChecker checker(settings);
@@ -349,7 +349,7 @@ TEST_F(SitemapRunSlowServerTest, ServerThatNeverAnswersEndsTheRunAtTheSilenceLim
 }
 
 TEST_F(SitemapRunSlowServerTest, CancelTakesEffectWhileEveryRequestHangs) {
-    test::SilentServer silent;
+    test::TSilentServer silent;
     f.Project.SetDomainURL("http://127.0.0.1:" + std::to_string(silent.Port()) + "/");
     for (int i = 0; i < 20; ++i) f.Page("p" + std::to_string(i) + ".html", HtmlPage("P"));
     int waits = 0;
@@ -367,17 +367,17 @@ TEST_F(SitemapRunSlowServerTest, CancelTakesEffectWhileEveryRequestHangs) {
     // Generous bound: far below the 60 s a single request may take.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_FALSE(std::filesystem::exists(f.XmlFile()));
-    EXPECT_EQ(f.Progress.back(), (ProgressEvent{"", 0, 0}));
+    EXPECT_EQ(f.Progress.back(), (TProgressEvent{"", 0, 0}));
 }
 
 TEST_F(SitemapRunUrlTest, AUrlOfTwoFilesIsCheckedAndListedOnce) {
     f.Page("neu/index.htm", HtmlPage("Neu"));
     f.Page("neu/index.html", HtmlPage("Neu auch"));
-    test::TempDir programFolder;
+    test::TTempDir programFolder;
     SetProgramFolder(programFolder.Folder());
     f.Run();
     const std::string url = server->HttpUrl("/neu/");
-    EXPECT_EQ(std::count(f.Progress.begin(), f.Progress.end(), ProgressEvent{"prüfe URL : " + url, -1, -1}), 1);
+    EXPECT_EQ(std::count(f.Progress.begin(), f.Progress.end(), TProgressEvent{"prüfe URL : " + url, -1, -1}), 1);
     const std::string log = test::ReadAll(programFolder.Path() / "error.log");
     EXPECT_NE(log.find(url), std::string::npos);
     EXPECT_EQ(log.find(url), log.rfind(url));
@@ -391,14 +391,14 @@ const std::string kTemplate = "<html>\r\n<!-- www.veldrin.example/sitemap/ begin
                               "<!-- www.veldrin.example/sitemap/ end -->\r\n</html>\r\n";
 
 // The page list between the markers, one line per element.
-std::vector<std::string> PageList(const test::RunFixture& f) {
+std::vector<std::string> PageList(const test::TRunFixture& f) {
     std::string html = test::ReadAll(f.HtmlFile());
     size_t begin = html.find("begin -->\r\n") + 11, end = html.find("\r\n<!-- www.veldrin.example/sitemap/ end");
     return SplitLines(html.substr(begin, end - begin));
 }
 
 TEST(SitemapRun, FileNamesAsLinkTextAreTextTitlesStayMarkup) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("sitemap.html", kTemplate);
     f.Page("<img src=x onerror=alert(1)>.pdf", "%PDF");
     f.Page("r&d/a.html", HtmlPage("Preise &amp; Zahlen &lt;2016&gt;"));
@@ -413,7 +413,7 @@ TEST(SitemapRun, FileNamesAsLinkTextAreTextTitlesStayMarkup) {
 }
 
 TEST(SitemapRun, TwoFilesOfOneUrlGiveOneEntryTheFirstInWalkOrder) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("sitemap.html", kTemplate);
     f.Page("index.html", HtmlPage("Start"));
     f.Page("index.xml", "<rss/>");
@@ -432,7 +432,7 @@ TEST(SitemapRun, TwoFilesOfOneUrlGiveOneEntryTheFirstInWalkOrder) {
 }
 
 TEST(SitemapRun, ABackslashIsPartOfTheFileName) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("sitemap.html", kTemplate);
     f.Page("a\\b.html", HtmlPage("AB"));
     f.Page("c/d\\index.html", HtmlPage("D"));
@@ -447,8 +447,8 @@ TEST(SitemapRun, ABackslashIsPartOfTheFileName) {
 }
 
 TEST(SitemapRun, LinksLeadingOutOfTheSiteReachNoOutput) {
-    test::RunFixture f;
-    test::TempDir outside;
+    test::TRunFixture f;
+    test::TTempDir outside;
     outside.Write("geheim.html", HtmlPage("Geheim"));
     outside.Write("intern/daten.html", HtmlPage("Daten"));
     f.Page("sitemap.html", kTemplate);
@@ -465,13 +465,13 @@ TEST(SitemapRun, LinksLeadingOutOfTheSiteReachNoOutput) {
 }
 
 // Whether a temporary file of the output `name` stands in the site folder: its write is just before the commit.
-bool Committing(const test::RunFixture& f, const std::string& name) {
+bool Committing(const test::TRunFixture& f, const std::string& name) {
     for (const auto& entry : std::filesystem::directory_iterator(f.Site()))
         if (entry.path().filename().string().rfind("." + name + ".veldrin-", 0) == 0) return true;
     return false;
 }
 
-std::vector<std::string> SiteNames(const test::RunFixture& f) {
+std::vector<std::string> SiteNames(const test::TRunFixture& f) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(f.Site())) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
@@ -481,7 +481,7 @@ std::vector<std::string> SiteNames(const test::RunFixture& f) {
 TEST(SitemapRun, ACancelWhileTheOutputsAreWrittenCommitsNothingMore) {
     for (const std::string at : {"sitemap.xml", "sitemap.html"}) {
         SCOPED_TRACE(at);
-        test::RunFixture f;
+        test::TRunFixture f;
         f.Page("a.html", HtmlPage("A"));
         f.Page("sitemap.xml", "voriger Stand");
         f.Page("sitemap.html", kTemplate);
@@ -507,7 +507,7 @@ TEST(SitemapRun, ACancelWhileTheOutputsAreWrittenCommitsNothingMore) {
 }
 
 TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
-    test::Watchdog watchdog(60);   // a FIFO must never make the run wait
+    test::TWatchdog watchdog(60);   // a FIFO must never make the run wait
     const std::string leadsOut = "Sie ist eine symbolische Verknüpfung, die aus ihrem Verzeichnis hinausführt.";
     const std::pair<std::string, std::string> cases[] = {
         {"Verknüpfung nach innen", ""},
@@ -520,8 +520,8 @@ TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
     };
     for (const auto& [kind, reason] : cases) {
         SCOPED_TRACE(kind);
-        test::RunFixture f;
-        test::TempDir outside;
+        test::TRunFixture f;
+        test::TTempDir outside;
         const std::string outsideFile = outside.Write("authorized_keys", "ssh-ed25519 AAAA").string();
         f.Page("a.html", HtmlPage("A"));
         f.Page("unten/karte.xml", "alt");
@@ -564,7 +564,7 @@ TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
 }
 
 TEST(SitemapRun, PagesBelowThePathLimitAreListed) {
-    test::RunFixture f;
+    test::TRunFixture f;
     const std::string page = test::MakeDeepFile(f.Site(), 24, "tief.html", HtmlPage("Tief"));
     ASSERT_GT(f.Site().size() + page.size(), 4096u);
     f.Page("sitemap.html", kTemplate);
@@ -576,11 +576,11 @@ TEST(SitemapRun, PagesBelowThePathLimitAreListed) {
 }
 
 TEST(SitemapRun, AboveFiftyThousandUrlsTheSitemapIsAValidIndex) {
-    test::StateHome state;
-    test::RunFixture f;
+    test::TStateHome state;
+    test::TRunFixture f;
     const std::string folder = f.Site() + "viele/";
     std::filesystem::create_directory(folder);
-    for (int i = 0; i < 50001; ++i) test::TempDir::WriteFile(folder + std::to_string(i) + ".txt", "");
+    for (int i = 0; i < 50001; ++i) test::TTempDir::WriteFile(folder + std::to_string(i) + ".txt", "");
     f.Project.SetExcludeEmptyFiles(false);
     f.Run();
     std::string index = f.ReadXml();
@@ -601,13 +601,13 @@ TEST(SitemapRun, AboveFiftyThousandUrlsTheSitemapIsAValidIndex) {
 // --- the parts of a split sitemap ---------------------------------------------------------------
 
 // Runs the project of f with sitemap files of at most two URLs each.
-void RunSplit(test::RunFixture& f) {
+void RunSplit(test::TRunFixture& f) {
     TSitemapRun run(f.Project, f.XmlFile(), f.HtmlFile(), {2, 1u << 20});
     run.Execute();
 }
 
 // The loc values of sitemap-1.xml, sitemap-2.xml, … in order.
-std::vector<std::string> PartLocs(const test::RunFixture& f) {
+std::vector<std::string> PartLocs(const test::TRunFixture& f) {
     std::vector<std::string> locs;
     static const std::regex loc("<loc>([^<]*)</loc>");
     for (int n = 1; std::filesystem::exists(f.Site() + "sitemap-" + std::to_string(n) + ".xml"); ++n) {
@@ -619,8 +619,8 @@ std::vector<std::string> PartLocs(const test::RunFixture& f) {
 }
 
 TEST(SitemapRun, PartsOfASplitSitemapAreNoPagesTheUsersNumberedFilesAre) {
-    test::StateHome state;
-    test::RunFixture f;
+    test::TStateHome state;
+    test::TRunFixture f;
     for (const char* name : {"a.html", "b.html", "c.html"}) f.Page(name, HtmlPage(name));
     f.Page("sitemap-7.xml", "<urlset/>");
     f.Project.FileInclude() = {"*.htm*", "*.xml"};
@@ -634,8 +634,8 @@ TEST(SitemapRun, PartsOfASplitSitemapAreNoPagesTheUsersNumberedFilesAre) {
 }
 
 TEST(SitemapRun, APartLeftByAKilledRunIsRemovedByTheNextRun) {
-    test::StateHome state;
-    test::RunFixture f;
+    test::TStateHome state;
+    test::TRunFixture f;
     for (const char* name : {"a.html", "b.html", "c.html"}) f.Page(name, HtmlPage(name));
     RunSplit(f);
     // A run killed after it wrote its third part and before the index: recorded, there, named by no index.
@@ -651,8 +651,8 @@ TEST(SitemapRun, APartLeftByAKilledRunIsRemovedByTheNextRun) {
 }
 
 TEST(SitemapRun, DeclinedReplacingOfTheUsersNumberedFileWritesNothing) {
-    test::StateHome state;
-    test::RunFixture f;
+    test::TStateHome state;
+    test::TRunFixture f;
     for (const char* name : {"a.html", "b.html", "c.html"}) f.Page(name, HtmlPage(name));
     f.Page("sitemap-2.xml", "eigene");
     f.Page("sitemap.html", kTemplate);
@@ -676,13 +676,13 @@ TEST(SitemapRun, DeclinedReplacingOfTheUsersNumberedFileWritesNothing) {
 // --- URLs without ".html" --------------------------------------------------------------------------------
 
 TEST(SitemapRun, CleanUrlsDropAFinalHtmlInTheSitemapAndThePageList) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("sitemap.html", kTemplate);
-    struct Case {
+    struct TCase {
         const char* file;
         const char* url;   // after https://www.example.org/
     };
-    const Case cases[] = {
+    const TCase cases[] = {
         {"index.html", ""},                  // an index file still gives its folder
         {"a/.html", "a/.html"},              // no name would be left
         {"a/b.html", "a/b"},
@@ -695,12 +695,12 @@ TEST(SitemapRun, CleanUrlsDropAFinalHtmlInTheSitemapAndThePageList) {
         {"x.html/index.html", "x.html/"},    // a folder's name keeps its dot
         {"x.html/y.html", "x.html/y"},
     };
-    for (const Case& c : cases) f.Page(c.file, HtmlPage(c.file));
+    for (const TCase& c : cases) f.Page(c.file, HtmlPage(c.file));
     f.Project.SetCreateHTML(true);
     f.Project.SetCleanUrls(true);
     f.Run();
     std::vector<std::string> expected;
-    for (const Case& c : cases) expected.push_back(std::string("https://www.example.org/") + c.url);
+    for (const TCase& c : cases) expected.push_back(std::string("https://www.example.org/") + c.url);
     expected.insert(expected.begin() + 1, "https://www.example.org/sitemap");   // walk order: files, then folders
     EXPECT_EQ(f.Locs(), expected);
     // The page list links the same paths.
@@ -716,7 +716,7 @@ TEST(SitemapRun, CleanUrlsDropAFinalHtmlInTheSitemapAndThePageList) {
 }
 
 TEST(SitemapRun, CleanUrlsMakeAPageAndAFileOfItsNameOneUrlTheFirstInWalkOrder) {
-    test::RunFixture f;
+    test::TRunFixture f;
     f.Page("preise", "Preisliste");
     f.Page("preise.html", HtmlPage("Preise"));
     f.Project.FileInclude() = {"*"};
@@ -728,11 +728,11 @@ TEST(SitemapRun, CleanUrlsMakeAPageAndAFileOfItsNameOneUrlTheFirstInWalkOrder) {
 }
 
 TEST_F(SitemapRunUrlTest, CleanUrlsAreTheUrlsThatAreChecked) {
-    test::TempDir::WriteFile(server->SiteRoot() / "seite", HtmlPage("Da"));
+    test::TTempDir::WriteFile(server->SiteRoot() / "seite", HtmlPage("Da"));
     f.Page("seite.html", HtmlPage("Da"));
     f.Page("fehlt.html", HtmlPage("Fehlt"));
     f.Project.SetCleanUrls(true);
-    test::TempDir programFolder;
+    test::TTempDir programFolder;
     SetProgramFolder(programFolder.Folder());
     const size_t before = server->RequestCount();
     f.Run();
@@ -747,8 +747,8 @@ TEST_F(SitemapRunUrlTest, CleanUrlsAreTheUrlsThatAreChecked) {
 // Every file that passed the masks but is not listed gets its reason, in walk order, whether the walk, the
 // filter or the page decided it; files the masks left out get none.
 TEST(SitemapRun, EveryFileLeftOutKeepsOneReasonInWalkOrder) {
-    test::RunFixture f;
-    test::TempDir outside;
+    test::TRunFixture f;
+    test::TTempDir outside;
     outside.Write("draussen.html", HtmlPage("Draußen"));
     f.Page("a.html", HtmlPage("A"));
     f.Page("b.txt", "");                                  // empty, but the masks leave it out first
@@ -790,7 +790,7 @@ TEST(SitemapRun, EveryFileLeftOutKeepsOneReasonInWalkOrder) {
 // Pages that are no pages of their own: feeds under a page's name, redirect pages, pages whose canonical link
 // names another URL, and URLs the site's robots.txt disallows. A page naming its own index file is listed under it.
 TEST(SitemapRun, PagesThatSearchEnginesRejectAreLeftOutWithTheirReason) {
-    test::RunFixture f;
+    test::TRunFixture f;
     const std::string site = "https://www.example.org/";
     const char* feed = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- Kommentar -->\n<rss version=\"2.0\"><channel>"
                        "<title>Von: honki</title></channel></rss>";

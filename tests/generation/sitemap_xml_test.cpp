@@ -24,7 +24,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct EntryCase {
+struct TEntryCase {
     const char* name;
     const char* lastmod;
     const char* changefreq;
@@ -32,7 +32,7 @@ struct EntryCase {
     std::vector<std::string> expected;
 };
 
-class AddUrlEntryTest : public ::testing::TestWithParam<EntryCase> {};
+class AddUrlEntryTest : public ::testing::TestWithParam<TEntryCase> {};
 
 TEST_P(AddUrlEntryTest, WritesOnlyTheGivenElementsInFixedOrder) {
     const auto& c = GetParam();
@@ -44,13 +44,13 @@ TEST_P(AddUrlEntryTest, WritesOnlyTheGivenElementsInFixedOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddUrlEntryTest,
     ::testing::Values(
-        EntryCase{"all", "2016-11-12", "weekly", "0.8",
+        TEntryCase{"all", "2016-11-12", "weekly", "0.8",
                   {"  <url>", "    <loc>https://x.example/a.html</loc>", "    <lastmod>2016-11-12</lastmod>",
                    "    <changefreq>weekly</changefreq>", "    <priority>0.8</priority>", "  </url>"}},
-        EntryCase{"none", "", "", "", {"  <url>", "    <loc>https://x.example/a.html</loc>", "  </url>"}},
-        EntryCase{"priorityOnly", "", "", "0.3",
+        TEntryCase{"none", "", "", "", {"  <url>", "    <loc>https://x.example/a.html</loc>", "  </url>"}},
+        TEntryCase{"priorityOnly", "", "", "0.3",
                   {"  <url>", "    <loc>https://x.example/a.html</loc>", "    <priority>0.3</priority>", "  </url>"}},
-        EntryCase{"blanksAreWritten", " ", "", "",
+        TEntryCase{"blanksAreWritten", " ", "", "",
                   {"  <url>", "    <loc>https://x.example/a.html</loc>", "    <lastmod> </lastmod>", "  </url>"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -75,7 +75,7 @@ TEST(LineList, InsertPutsEachTextBeforeItsOffset) {
 }
 
 TEST(SitemapXml, EmptySitemapIsFourCrlfLinesWithoutBom) {
-    test::TempDir dir;
+    test::TTempDir dir;
     auto lines = SitemapXmlHeaderLines();
     lines.emplace_back(SitemapXmlClosingLine);
     SaveSitemapXml(dir.Folder() + "sitemap.xml", lines);
@@ -87,7 +87,7 @@ TEST(SitemapXml, EmptySitemapIsFourCrlfLinesWithoutBom) {
 }
 
 TEST(SitemapXml, ReplacingKeepsPermissionsAndLeavesNoTemporaryFile) {
-    test::TempDir dir;
+    test::TTempDir dir;
     auto target = dir.Write("sitemap.xml", "old");
     ::chmod(target.c_str(), 0640);
     SaveSitemapXml(target.string(), {"new"});
@@ -100,7 +100,7 @@ TEST(SitemapXml, ReplacingKeepsPermissionsAndLeavesNoTemporaryFile) {
 
 TEST(SitemapXml, ReadOnlyTargetRaisesAndStaysUnchanged) {
     VELDRIN_REQUIRE_UNPRIVILEGED();
-    test::TempDir dir;
+    test::TTempDir dir;
     auto target = dir.Write("sitemap.xml", "old");
     ::chmod(target.c_str(), 0444);
     EXPECT_THROW(SaveSitemapXml(target.string(), {"new"}), std::exception);
@@ -144,8 +144,8 @@ std::string Entry(int i, const std::string& date) {
 }
 
 TEST(SitemapIndex, AboveTheUrlLimitTheSitemapBecomesAnIndexOfNumberedFiles) {
-    test::StateHome state;
-    test::TempDir dir;
+    test::TStateHome state;
+    test::TTempDir dir;
     SaveSitemapXml(dir.Folder() + "sitemap.xml", SitemapOf(5), "https://x.example/sub/", {2, 1u << 20});
     EXPECT_EQ(FilesIn(dir.Path()), (std::vector<std::string>{"sitemap-1.xml", "sitemap-2.xml", "sitemap-3.xml", "sitemap.xml"}));
     EXPECT_EQ(test::ReadAll(dir.Path() / "sitemap.xml"),
@@ -162,15 +162,15 @@ TEST(SitemapIndex, AboveTheUrlLimitTheSitemapBecomesAnIndexOfNumberedFiles) {
 }
 
 TEST(SitemapIndex, TheByteLimitCountsTheWholeFile) {
-    test::StateHome state;
-    test::TempDir dir;
+    test::TStateHome state;
+    test::TTempDir dir;
     const size_t oneEntryFile = UrlsetOf(Entry(1, "2015-01-01")).size();
     // Room for one element per file, not for two.
     SaveSitemapXml(dir.Folder() + "sitemap.xml", SitemapOf(3), "https://x.example/", {100, oneEntryFile + 10});
     EXPECT_EQ(FilesIn(dir.Path()).size(), 4u);
     EXPECT_EQ(test::ReadAll(dir.Path() / "sitemap-2.xml"), UrlsetOf(Entry(2, "2016-11-12")));
     // Exactly at the limits is still one plain file.
-    test::TempDir exact;
+    test::TTempDir exact;
     const auto lines = SitemapOf(3);
     SaveSitemapXml(exact.Folder() + "sitemap.xml", lines, "https://x.example/", {3, lines.Text().size()});
     EXPECT_EQ(FilesIn(exact.Path()), (std::vector<std::string>{"sitemap.xml"}));
@@ -178,14 +178,14 @@ TEST(SitemapIndex, TheByteLimitCountsTheWholeFile) {
 }
 
 // The records in the state folder (none before the first is written).
-std::vector<std::string> FilesIn(const test::StateHome& AState) {
+std::vector<std::string> FilesIn(const test::TStateHome& AState) {
     return std::filesystem::exists(AState.Folder()) ? FilesIn(AState.Folder()) : std::vector<std::string>{};
 }
 
 TEST(SitemapParts, ARecordNamesTheWrittenPartsAndOnlyThoseAreRemovedWhenNoLongerNeeded) {
-    test::StateHome state;
-    test::TempDir dir;
-    test::ScriptedUserInterface ui;
+    test::TStateHome state;
+    test::TTempDir dir;
+    test::TScriptedUserInterface ui;
     dir.Write("sitemap-7.xml", "eigene");
     dir.Write("andere.xml", "eigene");
     const std::string target = dir.Folder() + "sitemap.xml";
@@ -213,8 +213,8 @@ TEST(SitemapParts, ARecordNamesTheWrittenPartsAndOnlyThoseAreRemovedWhenNoLonger
 // Numbered files that an index of someone else names are the user's: never removed, replaced only when
 // the user agrees.
 TEST(SitemapParts, FilesAHandMadeIndexNamesAreTheUsersAndReplacedOnlyAfterAsking) {
-    test::StateHome state;
-    test::TempDir dir;
+    test::TStateHome state;
+    test::TTempDir dir;
     std::string index = "<?xml version=\"1.0\"?>\n<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">";
     for (const std::string host : {"https://x.example/", "https://y.example/a/"})
         for (int n = 1; n <= 3; ++n) index += "<sitemap><loc>" + host + "sitemap-" + std::to_string(n) + ".xml</loc></sitemap>";
@@ -231,7 +231,7 @@ TEST(SitemapParts, FilesAHandMadeIndexNamesAreTheUsersAndReplacedOnlyAfterAsking
     EXPECT_TRUE(unchanged());
     dir.Write("sitemap.xml", index);
 
-    test::ScriptedUserInterface ui;
+    test::TScriptedUserInterface ui;
     ui.Answer(mrNo);
     try {
         SaveSitemapXml(target.string(), SitemapOf(5), "https://x.example/", {2, 1u << 20}, &ui);
@@ -264,9 +264,9 @@ TEST(SitemapParts, FilesAHandMadeIndexNamesAreTheUsersAndReplacedOnlyAfterAsking
 }
 
 TEST(SitemapParts, APartTheUserChangedIsTheirs) {
-    test::StateHome state;
-    test::TempDir dir;
-    test::ScriptedUserInterface ui;
+    test::TStateHome state;
+    test::TTempDir dir;
+    test::TScriptedUserInterface ui;
     const std::string target = dir.Folder() + "sitemap.xml";
     SaveSitemapXml(target, SitemapOf(5), "https://x.example/", {2, 1u << 20}, &ui);
     // Same sizes, one letter changed: only the content tells.
@@ -289,9 +289,9 @@ TEST(SitemapParts, APartTheUserChangedIsTheirs) {
 // The parts are recorded before they are written: a writing that stops after its first part leaves
 // nothing the next one does not recognise.
 TEST(SitemapParts, APartWrittenBeforeTheWritingFailedIsRemovedNextTime) {
-    test::StateHome state;
-    test::TempDir dir;
-    test::ScriptedUserInterface ui;
+    test::TStateHome state;
+    test::TTempDir dir;
+    test::TScriptedUserInterface ui;
     std::filesystem::create_directory(dir.Path() / "sitemap-2.xml");  // the second part cannot be written
     ui.Answer(mrYes);
     const std::string target = dir.Folder() + "sitemap.xml";
@@ -306,8 +306,8 @@ TEST(SitemapParts, APartWrittenBeforeTheWritingFailedIsRemovedNextTime) {
 
 // The old sitemap.xml is never read: a huge one costs no memory.
 TEST(SitemapParts, AHugeOldSitemapIsNotRead) {
-    test::StateHome state;
-    test::TempDir dir;
+    test::TStateHome state;
+    test::TTempDir dir;
     const auto target = dir.Write("sitemap.xml", "<?xml version=\"1.0\"?>\n<sitemapindex xmlns=\"x\">");
     std::filesystem::resize_file(target, 512u << 20);  // sparse: no disk space taken
     std::ofstream("/proc/self/clear_refs") << "5";      // the peak of resident memory starts anew

@@ -38,20 +38,20 @@ protected:
         f.Page("daten/glossar/Fachbegriffe.ini", "");
     }
     // The menu page and its data file da.ini, on disk and on the server; the URL check asks that server.
-    void MenuOnTheServer(test::WebServer& server) {
+    void MenuOnTheServer(test::TWebServer& server) {
         f.Project.SetDomainURL(server.HttpUrl("/"));
         f.Project.SetCheckURL(true);
         for (const char* page : {"recherche.php", "daten/recherche/da.ini"}) {
             auto target = server.SiteRoot() / page;
             std::filesystem::create_directories(target.parent_path());
-            test::TempDir::WriteFile(target, "[control]\r\nname=x\r\n");
+            test::TTempDir::WriteFile(target, "[control]\r\nname=x\r\n");
         }
         f.Page("recherche.php", HtmlPage("Suche"));
         f.Page("daten/recherche/da.ini", "[control]\r\nname=da\r\n");
     }
     std::string Extra(const char* name) const { return test::ReadAll(f.Site() + name + ".xml"); }
 
-    test::RunFixture f;
+    test::TRunFixture f;
 };
 
 TEST_F(SpecialSiteTest, ExtraSitemapsAreWrittenEvenWhenEmpty) {
@@ -152,11 +152,11 @@ TEST_F(SpecialSiteTest, ModeOffAddsNothing) {
 }
 
 TEST_F(SpecialSiteTest, MissingMenuIniOnTheServerDropsItsSubPage) {
-    ASSERT_TRUE(test::WebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
-    test::WebServer server;
+    ASSERT_TRUE(test::TWebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
+    test::TWebServer server;
     MenuOnTheServer(server);
     f.Page("daten/recherche/weg.ini", "[control]\r\nname=weg\r\n");
-    test::TempDir programFolder;
+    test::TTempDir programFolder;
     SetProgramFolder(programFolder.Folder());
     f.Run();
     std::string menu = Extra("sitemap-recherche");
@@ -169,11 +169,11 @@ TEST_F(SpecialSiteTest, MissingMenuIniOnTheServerDropsItsSubPage) {
 
 // A data file the server redirects is not there as asked: its sub page goes, and the redirect is listed as such.
 TEST_F(SpecialSiteTest, RedirectedMenuIniDropsItsSubPageAndIsListedAsRedirect) {
-    ASSERT_TRUE(test::WebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
-    test::WebServer server;
+    ASSERT_TRUE(test::TWebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
+    test::TWebServer server;
     MenuOnTheServer(server);
     f.Page("daten/recherche/umgezogen.ini", "[control]\r\nname=umgezogen\r\n");
-    test::TempDir programFolder;
+    test::TTempDir programFolder;
     const std::string saved = ProgramFolder();
     SetProgramFolder(programFolder.Folder());
     f.Run();
@@ -187,15 +187,15 @@ TEST_F(SpecialSiteTest, RedirectedMenuIniDropsItsSubPageAndIsListedAsRedirect) {
 }
 
 TEST_F(SpecialSiteTest, MenuIniWithoutAnswerKeepsItsSubPageAndIsListedApart) {
-    if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 missing";
+    if (!test::TSlowServer::Available()) GTEST_SKIP() << "python3 missing";
     ::setenv("no_proxy", "*", 1);
-    test::SlowServer server(0.0);
+    test::TSlowServer server(0.0);
     f.Project.SetDomainURL(server.Url("/"));
     f.Project.SetCheckURL(true);
     f.Page("recherche.php", HtmlPage("Suche"));
     f.Page("daten/recherche/fehlt.ini", "[control]\r\nname=fehlt\r\n");
     f.Page("daten/recherche/stumm.ini", "[control]\r\nname=stumm\r\n");
-    test::TempDir programFolder;
+    test::TTempDir programFolder;
     const std::string saved = ProgramFolder();
     SetProgramFolder(programFolder.Folder());
     f.Run();
@@ -211,7 +211,7 @@ TEST_F(SpecialSiteTest, MenuIniWithoutAnswerKeepsItsSubPageAndIsListedApart) {
 // its name value nor its date, reaches the sitemaps.
 TEST_F(SpecialSiteTest, ADataFileThatLeadsOutWhenItIsReadIsSkipped) {
     MenuAndGlossary();
-    test::TempDir outside;
+    test::TTempDir outside;
     outside.Write("a.ini", "[control]\r\nname=GEHEIM\r\n");
     outside.Write("Fachbegriffe.ini", "");
     // Each folder's file is replaced once that folder is listed (listing it later would skip the link).

@@ -20,7 +20,7 @@ namespace veldrin {
 namespace {
 
 using test::TLoggedRequest;
-using test::WebServer;
+using test::TWebServer;
 
 class UrlCheckTest : public ::testing::Test {
 protected:
@@ -28,7 +28,7 @@ protected:
         // Requests to the local server never go through a proxy of the environment.
         ::setenv("no_proxy", "*", 1);
         ::setenv("NO_PROXY", "*", 1);
-        if (WebServer::Available()) Server = std::make_unique<WebServer>();
+        if (TWebServer::Available()) Server = std::make_unique<TWebServer>();
     }
     static void TearDownTestSuite() { Server.reset(); }
     void SetUp() override {
@@ -51,7 +51,7 @@ protected:
         return Server->Requests(before, expected);
     }
 
-    static inline std::unique_ptr<WebServer> Server;
+    static inline std::unique_ptr<TWebServer> Server;
 };
 
 struct TCase {
@@ -213,7 +213,7 @@ TEST_F(UrlCheckTest, FailuresWithoutHttpAnswerAreNoAnswerNotMissing) {
     settings.RequestTimeoutSeconds = 1;
     TUrlChecker checker(settings);
     std::string refused = "127.0.0.1:" + std::to_string(test::RefusedPort());
-    test::SilentServer silent;
+    test::TSilentServer silent;
     std::string mute = "127.0.0.1:" + std::to_string(silent.Port());
     struct TNoAnswerCase {
         std::string HostPort;
@@ -365,10 +365,10 @@ class SlowServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("no_proxy", "*", 1);
-        if (!test::SlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
-        Server = std::make_unique<test::SlowServer>(0.3);
+        if (!test::TSlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
+        Server = std::make_unique<test::TSlowServer>(0.3);
     }
-    std::unique_ptr<test::SlowServer> Server;
+    std::unique_ptr<test::TSlowServer> Server;
 };
 
 TEST_F(SlowServerTest, AnswersBelongToTheirTicketsWhateverOrderTheyArriveIn) {
@@ -406,7 +406,7 @@ TEST_F(SlowServerTest, StatusCountsAsSoonAsItArrivesHoweverSlowTheBody) {
 }
 
 TEST(UrlCheckDeadline, ServerSilentForTheSilenceLimitEndsEveryOpenCheck) {
-    test::SilentServer silent;
+    test::TSilentServer silent;
     TUrlCheckSettings settings;
     settings.SilenceLimitSeconds = 1;
     settings.Connections = 2;
@@ -468,7 +468,7 @@ TEST_F(SlowServerTest, AQuestionToTheUserIsNoSilenceOfTheServer) {
 }
 
 TEST(UrlCheckDeadline, IdleCallMayEndAWaitOnAServerThatHangs) {
-    test::SilentServer silent;
+    test::TSilentServer silent;
     TUrlChecker checker;
     const std::string url = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/seite.html";
     std::vector<size_t> tickets;

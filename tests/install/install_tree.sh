@@ -10,8 +10,8 @@ fail() { echo "FEHLER: $*" >&2; exit 1; }
 DESTDIR=$work/root cmake --install "$build" --prefix /usr >/dev/null
 root=$work/root/usr
 
-# Every installed file, pictures of the manual aside (they come from the test run, if it ran).
-actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | grep -v '^share/veldrin/handbuch/bilder/' | sort)
+# Every installed file; the manual with every picture its pages show (the build makes them).
+actual=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
 expected=$( (
   printf '%s\n' bin/veldrin bin/veldrin-cli \
     share/applications/veldrin.desktop \
@@ -21,11 +21,12 @@ expected=$( (
     share/doc/veldrin/copyright share/doc/veldrin/changelog.gz \
     share/veldrin/vorlagen/tag-priority.txt share/veldrin/vorlagen/tag-changefreq.txt
   (cd "$src/docs/handbuch" && ls | sed 's|^|share/veldrin/handbuch/|')
+  grep -ho 'src="bilder/[^"]*\.png"' "$src"/docs/handbuch/*.html | sed 's|^src="|share/veldrin/handbuch/|; s|"$||' | sort -u
 ) | sort)
 [ "$actual" = "$expected" ] || fail "installierte Dateien weichen ab:
 $(diff <(echo "$expected") <(echo "$actual"))"
 for f in bin/veldrin bin/veldrin-cli; do [ -x "$root/$f" ] || fail "$f nicht ausführbar"; done
-for f in share/applications/veldrin.desktop share/veldrin/handbuch/dokumentation.html; do
+for f in share/applications/veldrin.desktop share/veldrin/handbuch/dokumentation.html share/veldrin/handbuch/bilder/1-start.png; do
   [ "$(stat -c %a "$root/$f")" = 644 ] || fail "$f: Rechte $(stat -c %a "$root/$f")"
 done
 
@@ -49,5 +50,11 @@ grep -q '<summary xml:lang="de">' "$root/share/metainfo/example.veldrin.Veldrin.
 # The installed programs run from there.
 [ "$("$root/bin/veldrin-cli" --version)" = "veldrin-cli $(sed -n 's/^project(Veldrin VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")" ] ||
   fail "veldrin-cli --version: $("$root/bin/veldrin-cli" --version)"
+
+# The pictures are screenshots of the window, not empty files.
+for png in "$root"/share/veldrin/handbuch/bilder/*.png; do
+  [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png ist kein PNG-Bild"
+  [ "$(stat -c %s "$png")" -gt 2000 ] || fail "$png ist zu klein für ein Bildschirmfoto"
+done
 
 echo "Installation: bestanden"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CPack builds the Debian package from the build tree: its dependencies, its files, and lintian
-# without errors. Usage: package_deb.sh <build-dir>
+# without errors. Usage: package_deb.sh <build-dir> <source-dir>
 set -euo pipefail
-build=$1
+build=$1 src=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FEHLER: $*" >&2; exit 1; }
@@ -19,6 +19,10 @@ files=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for want in ./usr/bin/veldrin ./usr/bin/veldrin-cli ./usr/share/applications/veldrin.desktop \
   ./usr/share/veldrin/handbuch/dokumentation.html ./usr/share/man/man1/veldrin-cli.1.gz; do
   grep -qx "$want" <<<"$files" || fail "$want fehlt im Paket"
+done
+# Every picture the manual's pages show.
+for picture in $(grep -ho 'src="bilder/[^"]*\.png"' "$src"/docs/handbuch/*.html | sed 's|^src="||; s|"$||' | sort -u); do
+  grep -qx "./usr/share/veldrin/handbuch/$picture" <<<"$files" || fail "Bild $picture fehlt im Paket"
 done
 
 lintian --fail-on error "$deb" >"$work/lintian.txt" 2>&1 ||

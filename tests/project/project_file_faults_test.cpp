@@ -50,7 +50,7 @@ int SaveWithFileSizeLimit(TSitemapProject& project, const std::string& file, rli
 
 TEST(ProjectBackup, APreviousBackupSurvivesAFailedOrKilledBackup) {
     for (bool killed : {false, true}) {
-        test::TempDir dir;
+        test::TTempDir dir;
         const std::string file = (dir.Path() / "web.prj.xml").string();
         const fs::path backup = dir.Path() / "web.prj.bak";
         TSitemapProject project;
@@ -80,7 +80,7 @@ TEST(ProjectBackup, APreviousBackupSurvivesAFailedOrKilledBackup) {
 }
 
 TEST(ProjectBackup, AProjectFileNameOf255BytesSavesWithItsBackup) {
-    test::TempDir dir;
+    test::TTempDir dir;
     const std::string name(247, 'n');
     const std::string file = (dir.Path() / (name + ".prj.xml")).string();
     TSitemapProject project;
@@ -90,8 +90,8 @@ TEST(ProjectBackup, AProjectFileNameOf255BytesSavesWithItsBackup) {
 }
 
 TEST(ProjectFileInput, AFifoIsRefusedWithoutBlocking) {
-    test::Watchdog watchdog;
-    test::TempDir dir;
+    test::TWatchdog watchdog;
+    test::TTempDir dir;
     const std::string file = (dir.Path() / "web.prj.xml").string();
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     TSitemapProject project;
@@ -104,9 +104,9 @@ TEST(ProjectFileInput, AFifoIsRefusedWithoutBlocking) {
 }
 
 TEST(ProjectFileRepair, InvalidBytesAndForbiddenCharactersBecomeReplacementCharacters) {
-    test::TempDir dir;
+    test::TTempDir dir;
     const std::string file = (dir.Path() / "web.prj.xml").string();
-    test::TempDir::WriteFile(file, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project>"
+    test::TTempDir::WriteFile(file, std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project>"
                                    "<name>a\xFF" "b</name><localpath>c\x01" "d</localpath><url>e&#1;f</url>"
                                    "<options><checkurl>False</checkurl><createxml>True</createxml>"
                                    "<createhtml>False</createhtml></options>"

@@ -20,9 +20,9 @@ namespace veldrin {
 namespace {
 
 namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
+using TLines = std::vector<std::string>;
 using test::ReadAll;
-using test::TempDir;
+using test::TTempDir;
 
 const std::string kFixtures = std::string(VELDRIN_FIXTURES) + "/project/";
 
@@ -149,7 +149,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(dir.Path())) names.insert(entry.path().filename().string());
         return names;
     }
-    TempDir dir;
+    TTempDir dir;
 };
 
 TEST_F(ProjectFile, NewProjectIsWrittenExactly) {
@@ -251,13 +251,13 @@ TEST_F(ProjectFile, CleanUrlsAreStoredOnlyWhenSet) {
 // The change-memory options are written only where they differ from their default; each reads back and is written
 // again to the same bytes, and a project that leaves them all as they are is written as before.
 TEST_F(ProjectFile, ChangeOptionsAreStoredOnlyWhereTheyDifferFromTheDefault) {
-    struct Case {
+    struct TCase {
         const char* Name;
         std::function<void(TSitemapProject&)> Set;
         const char* Element;
         std::function<bool(const TSitemapProject&)> ReadBack;
     };
-    const std::vector<Case> cases = {
+    const std::vector<TCase> cases = {
         {"git dates off", [](TSitemapProject& p) { p.SetGitDates(false); }, "<gitdates>False</gitdates>",
          [](const TSitemapProject& p) { return !p.GitDates(); }},
         {"IndexNow on", [](TSitemapProject& p) { p.SetIndexNow(true); }, "<indexnow>True</indexnow>",
@@ -273,7 +273,7 @@ TEST_F(ProjectFile, ChangeOptionsAreStoredOnlyWhereTheyDifferFromTheDefault) {
     };
     const std::string file = (dir.Path() / "gedaechtnis.prj.xml").string();
     const std::string copy = (dir.Path() / "kopie.prj.xml").string();
-    for (const Case& c : cases) {
+    for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TSitemapProject p;
         p.ResetToDefault();
@@ -394,8 +394,8 @@ TEST_F(ProjectFile, ReadsAFileWithByteOrderMarkAndCrLf) {
     EXPECT_EQ(p.DefaultPriority(), "0.5");
     EXPECT_EQ(p.DefaultChangefreq(), "");
     EXPECT_EQ(p.LastUrlCount(), 212);
-    EXPECT_EQ(p.FileInclude(), (Lines{"*.htm*", "*.pdf"}));
-    EXPECT_EQ(p.FileExclude(), (Lines{"*_vti_*"}));
+    EXPECT_EQ(p.FileInclude(), (TLines{"*.htm*", "*.pdf"}));
+    EXPECT_EQ(p.FileExclude(), (TLines{"*_vti_*"}));
     ASSERT_EQ(p.FileOptions().Count(), 2);
     const TFileOption& second = p.FileOptions().Get(1);
     EXPECT_EQ(second.FileName, "Über uns\\Geschichte.html");
@@ -403,7 +403,7 @@ TEST_F(ProjectFile, ReadsAFileWithByteOrderMarkAndCrLf) {
     EXPECT_EQ(second.Changefreq, "");
     EXPECT_EQ(second.Lastmod, "2009-03-01");
     EXPECT_EQ(second.PageTitle, "Geschichte & Chronik");
-    EXPECT_EQ(p.Notes(), (Lines{"Zeile eins", "", "Zeile drei"}));
+    EXPECT_EQ(p.Notes(), (TLines{"Zeile eins", "", "Zeile drei"}));
 }
 
 TEST_F(ProjectFile, ReadsTheOlderFilterFormats) {
@@ -419,8 +419,8 @@ TEST_F(ProjectFile, ReadsTheOlderFilterFormats) {
     // Without excludeempty: fixed flags (excludenoindex is not read) and the two old masks first.
     EXPECT_FALSE(p.ExcludeEmptyFiles());
     EXPECT_TRUE(p.ExcludeNoIndexFiles());
-    EXPECT_EQ(p.FileInclude(), (Lines{"*.htm", "*.php", "*.pdf"}));
-    EXPECT_EQ(p.FileExclude(), (Lines{"*_vti_*", "* - Kopie*", "*_vti_*", "intern\\*"}));
+    EXPECT_EQ(p.FileInclude(), (TLines{"*.htm", "*.php", "*.pdf"}));
+    EXPECT_EQ(p.FileExclude(), (TLines{"*_vti_*", "* - Kopie*", "*_vti_*", "intern\\*"}));
     EXPECT_EQ(p.FileOptions().Count(), 0);
     EXPECT_TRUE(p.Notes().empty());
 }
@@ -457,7 +457,7 @@ TEST_F(ProjectFile, ReaderTolerances) {
         {"text is not trimmed", "<name>Web</name>", "<name>  Web &amp; mehr </name>",
          [](const TSitemapProject& p) { EXPECT_EQ(p.Name(), "  Web & mehr "); }},
         {"whitespace-only text is a value", "<line>Notiz</line>", "<line>   </line>",
-         [](const TSitemapProject& p) { EXPECT_EQ(p.Notes(), (Lines{"   "})); }},
+         [](const TSitemapProject& p) { EXPECT_EQ(p.Notes(), (TLines{"   "})); }},
         {"CDATA text", "<name>Web</name>", "<name><![CDATA[<Web>]]></name>",
          [](const TSitemapProject& p) { EXPECT_EQ(p.Name(), "<Web>"); }},
         {"no local path trailing delimiter is added", "<localpath>/srv/web/</localpath>",
@@ -469,12 +469,12 @@ TEST_F(ProjectFile, ReaderTolerances) {
          }},
         {"a comment among the masks is skipped", "<exclude>*_vti_*</exclude>",
          "<!-- alt --><exclude>*_vti_*</exclude><anderes>x</anderes>",
-         [](const TSitemapProject& p) { EXPECT_EQ(p.FileExclude(), (Lines{"*_vti_*"})); }},
+         [](const TSitemapProject& p) { EXPECT_EQ(p.FileExclude(), (TLines{"*_vti_*"})); }},
         {"no excludeempty: old masks ahead of the file's own", "<excludeempty>True</excludeempty>", "",
          [](const TSitemapProject& p) {
              EXPECT_FALSE(p.ExcludeEmptyFiles());
              EXPECT_TRUE(p.ExcludeNoIndexFiles());
-             EXPECT_EQ(p.FileExclude(), (Lines{"*_vti_*", "* - Kopie*", "*_vti_*"}));
+             EXPECT_EQ(p.FileExclude(), (TLines{"*_vti_*", "* - Kopie*", "*_vti_*"}));
          }},
         {"numbers as Booleans", "<excludeempty>True</excludeempty>\n    <excludenoindex>False</excludenoindex>",
          "<excludeempty>0</excludeempty><excludenoindex>-1</excludenoindex>",
@@ -484,7 +484,7 @@ TEST_F(ProjectFile, ReaderTolerances) {
          }},
         {"extension includes come first", "<file>\n      <include>",
          "<extension><include>.htm</include><include>.php</include></extension><file>\n      <include>",
-         [](const TSitemapProject& p) { EXPECT_EQ(p.FileInclude(), (Lines{"*.htm", "*.php", "*.htm*"})); }},
+         [](const TSitemapProject& p) { EXPECT_EQ(p.FileInclude(), (TLines{"*.htm", "*.php", "*.htm*"})); }},
         {"empty list containers with whitespace", "<fileattr>\n    <file>\n      <path>index.html</path>\n      "
                                                   "<priority>1.0</priority>\n    </file>\n  </fileattr>",
          "<fileattr>\n  \r\n  </fileattr>",
@@ -512,15 +512,15 @@ TEST_F(ProjectFile, ReaderTolerances) {
 }
 
 TEST_F(ProjectFile, BooleanTexts) {
-    struct Case {
+    struct TCase {
         const char* text;
         bool value;
     };
-    for (const Case& c : {Case{"TRUE", true}, Case{"true", true}, Case{"tRuE", true}, Case{"1", true},
-                          Case{"-1", true}, Case{"2", true}, Case{"0", false}, Case{"false", false},
-                          Case{"FALSE", false}, Case{"-0", false}, Case{"1e0", true}, Case{"-2E3", true},
-                          Case{"1E-400", true}, Case{"0e7", false}, Case{"0,0E+2", false}, Case{"2.5e1", true},
-                          Case{".5", true}}) {
+    for (const TCase& c : {TCase{"TRUE", true}, TCase{"true", true}, TCase{"tRuE", true}, TCase{"1", true},
+                          TCase{"-1", true}, TCase{"2", true}, TCase{"0", false}, TCase{"false", false},
+                          TCase{"FALSE", false}, TCase{"-0", false}, TCase{"1e0", true}, TCase{"-2E3", true},
+                          TCase{"1E-400", true}, TCase{"0e7", false}, TCase{"0,0E+2", false}, TCase{"2.5e1", true},
+                          TCase{".5", true}}) {
         auto p = Load(Replaced("<checkurl>False</checkurl>", std::string("<checkurl>") + c.text + "</checkurl>"));
         EXPECT_EQ(p->CheckURL(), c.value) << c.text;
     }
@@ -584,14 +584,14 @@ TEST_F(ProjectFile, LoadStopsAtTheFirstError) {
 }
 
 TEST_F(ProjectFile, MalformedFileIsReportedInGerman) {
-    struct Case {
+    struct TCase {
         std::string text;
         const char* description;
     };
-    for (const Case& c : {Case{"<project><name>x</project>", "ist fehlerhaft: End-Tag passt nicht zum Start-Tag"},
-                          Case{"", "ist fehlerhaft: kein Wurzelelement gefunden"},
-                          Case{"<project><name>x</name>", "ist fehlerhaft: End-Tag passt nicht zum Start-Tag"},
-                          Case{"<project><name x=>", "ist fehlerhaft: fehlerhaftes Attribut"}}) {
+    for (const TCase& c : {TCase{"<project><name>x</project>", "ist fehlerhaft: End-Tag passt nicht zum Start-Tag"},
+                          TCase{"", "ist fehlerhaft: kein Wurzelelement gefunden"},
+                          TCase{"<project><name>x</name>", "ist fehlerhaft: End-Tag passt nicht zum Start-Tag"},
+                          TCase{"<project><name x=>", "ist fehlerhaft: fehlerhaftes Attribut"}}) {
         std::string message = LoadError(c.text);
         EXPECT_EQ(message.rfind("Die XML-Datei \"", 0), 0u) << message;
         EXPECT_NE(message.find("ist fehlerhaft: "), std::string::npos) << message;
@@ -612,9 +612,9 @@ TEST_F(ProjectFile, LoadClearsThePreviousState) {
     p.SetCleanUrls(true);
     p.LoadFromFile(Write(kBase));
     EXPECT_FALSE(p.CleanUrls());
-    EXPECT_EQ(p.FileInclude(), (Lines{"*.htm*"}));
-    EXPECT_EQ(p.FileExclude(), (Lines{"*_vti_*"}));
-    EXPECT_EQ(p.Notes(), (Lines{"Notiz"}));
+    EXPECT_EQ(p.FileInclude(), (TLines{"*.htm*"}));
+    EXPECT_EQ(p.FileExclude(), (TLines{"*_vti_*"}));
+    EXPECT_EQ(p.Notes(), (TLines{"Notiz"}));
     EXPECT_EQ(p.FileOptions().Count(), 1);
 }
 
@@ -631,13 +631,13 @@ TEST_F(ProjectFile, TruncatedFilesLoadOrRaise) {
 }
 
 TEST(OsVersion, KernelReleaseToThreeNumbers) {
-    struct Case {
+    struct TCase {
         const char* release;
         const char* version;
     };
-    for (const Case& c : {Case{"6.1.0-18-amd64", "6.1.0"}, Case{"5.15.153.1-microsoft-standard", "5.15.153"},
-                          Case{"6.8", "6.8.0"}, Case{"4.19.0+", "4.19.0"}, Case{"6.10-rc1", "6.10.0"},
-                          Case{"", "0.0.0"}, Case{"abc", "0.0.0"}})
+    for (const TCase& c : {TCase{"6.1.0-18-amd64", "6.1.0"}, TCase{"5.15.153.1-microsoft-standard", "5.15.153"},
+                          TCase{"6.8", "6.8.0"}, TCase{"4.19.0+", "4.19.0"}, TCase{"6.10-rc1", "6.10.0"},
+                          TCase{"", "0.0.0"}, TCase{"abc", "0.0.0"}})
         EXPECT_EQ(KernelVersionFromRelease(c.release), c.version) << c.release;
     EXPECT_TRUE(std::regex_match(OsVersionText(), std::regex(R"(\d+\.\d+\.\d+)"))) << OsVersionText();
 }

@@ -7,7 +7,7 @@ namespace veldrin {
 namespace {
 
 TEST(ProjectName, NamesIgnoreLetterCaseAndTheExactFileWins) {
-    test::TempDir dir;
+    test::TTempDir dir;
     const std::string folder = dir.Folder();
     dir.Write("Test1.prj.xml", "<project/>");
     EXPECT_EQ(ProjectFileNameOf(folder, "test1"), folder + "Test1.prj.xml");

@@ -8,11 +8,11 @@
 namespace veldrin {
 namespace {
 
-using Lines = std::vector<std::string>;
+using TLines = std::vector<std::string>;
 
-const Lines kDefaultIncludes = {"*.htm*", "*.sht*", "*.php*", "*.xml", "*.pdf", "rss.xml",
+const TLines kDefaultIncludes = {"*.htm*", "*.sht*", "*.php*", "*.xml", "*.pdf", "rss.xml",
                                 "beispielverzeichnis\\mit-aufnehmen.txt"};
-const Lines kDefaultExcludes = {"*_vti_*", "* - Kopie*", "*Kopie von*", "robots.txt", "sitemap.xml",
+const TLines kDefaultExcludes = {"*_vti_*", "* - Kopie*", "*Kopie von*", "robots.txt", "sitemap.xml",
                                 "beispielverzeichnis\\ignorieren.html"};
 
 void ExpectFreshState(const TSitemapProject& p) {
@@ -96,7 +96,7 @@ TEST(SitemapProject, ResetToDefaultReplacesListsInsteadOfAppending) {
     p.ResetToDefault();
     EXPECT_EQ(p.FileInclude(), kDefaultIncludes);
     EXPECT_EQ(p.FileExclude(), kDefaultExcludes);
-    EXPECT_EQ(p.Notes(), Lines{"(Hier können Sie beliebige Notizen zum Projekt hinterlegen)"});
+    EXPECT_EQ(p.Notes(), TLines{"(Hier können Sie beliebige Notizen zum Projekt hinterlegen)"});
     p.ResetToDefault();
     EXPECT_EQ(p.FileInclude().size(), 7u);
     EXPECT_EQ(p.FileExclude().size(), 6u);
@@ -105,13 +105,13 @@ TEST(SitemapProject, ResetToDefaultReplacesListsInsteadOfAppending) {
 }
 
 TEST(SitemapProject, SetLocalPathAppendsTheFolderDelimiter) {
-    struct Case {
+    struct TCase {
         const char* value;
         const char* stored;
     };
     // An empty folder stays empty: it must never stand for the file-system root.
-    for (const Case& c : {Case{"", ""}, Case{"/srv/site", "/srv/site/"}, Case{"/srv/site/", "/srv/site/"},
-                          Case{"/", "/"}, Case{"relativ", "relativ/"}}) {
+    for (const TCase& c : {TCase{"", ""}, TCase{"/srv/site", "/srv/site/"}, TCase{"/srv/site/", "/srv/site/"},
+                          TCase{"/", "/"}, TCase{"relativ", "relativ/"}}) {
         TSitemapProject p;
         p.SetLocalPath(c.value);
         EXPECT_EQ(p.LocalPath(), c.stored) << c.value;
@@ -119,15 +119,15 @@ TEST(SitemapProject, SetLocalPathAppendsTheFolderDelimiter) {
 }
 
 TEST(SitemapProject, RelativePathUsesBackslashesWithoutLeadingOne) {
-    struct Case {
+    struct TCase {
         const char* localPath;  // stored as is, like a loaded project file does
         const char* full;
         const char* relative;
     };
-    for (const Case& c : {Case{"/srv/site/", "/srv/site/index.html", "index.html"},
-                          Case{"/srv/site/", "/srv/site/a/b/Über.htm", "a\\b\\Über.htm"},
-                          Case{"/srv/site", "/srv/site/a/b.htm", "a\\b.htm"},
-                          Case{"/srv/site/", "/srv/site/a\\b.htm", "a\\b.htm"}}) {
+    for (const TCase& c : {TCase{"/srv/site/", "/srv/site/index.html", "index.html"},
+                          TCase{"/srv/site/", "/srv/site/a/b/Über.htm", "a\\b\\Über.htm"},
+                          TCase{"/srv/site", "/srv/site/a/b.htm", "a\\b.htm"},
+                          TCase{"/srv/site/", "/srv/site/a\\b.htm", "a\\b.htm"}}) {
         TSitemapProject p;
         p.SetLocalPath(c.localPath);
         EXPECT_EQ(p.RelativePath(c.full), c.relative) << c.full;

@@ -34,8 +34,8 @@ std::array<int, 2> FullPipe() {
 
 } // namespace
 
-ChildResult RunChild(const std::vector<std::string>& args, const ChildOptions& options) {
-    TempDir io;
+TChildResult RunChild(const std::vector<std::string>& args, const TChildOptions& options) {
+    TTempDir io;
     const std::string out = io.Folder() + "out", err = io.Folder() + "err";
     const std::array<int, 2> fullErr = options.FullStderr ? FullPipe() : std::array<int, 2>{-1, -1};
     pid_t pid = ::fork();
@@ -61,7 +61,7 @@ ChildResult RunChild(const std::vector<std::string>& args, const ChildOptions& o
     }
     if (options.FullStderr) ::close(fullErr[1]);
     if (options.OnStarted) options.OnStarted(pid);
-    ChildResult result;
+    TChildResult result;
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.TimeoutSeconds);
     while (::waitpid(pid, &status, WNOHANG) == 0) {

@@ -9,14 +9,14 @@
 
 namespace veldrin::test {
 
-struct ChildResult {
+struct TChildResult {
     int ExitCode = -1;       // 128 + signal number when the child was killed
     int Signal = 0;          // the signal that ended the child; 0 when it exited
     bool TimedOut = false;
     std::string Out, Err;
 };
 
-struct ChildOptions {
+struct TChildOptions {
     int TimeoutSeconds = 60;
     rlim_t AddressSpace = RLIM_INFINITY;   // bytes of virtual memory the child may map
     std::function<void(pid_t)> OnStarted = {};  // may signal the child while it runs
@@ -24,6 +24,6 @@ struct ChildOptions {
     bool FullStderr = false;               // stderr a full pipe nobody reads: the child's first write there blocks
 };
 
-ChildResult RunChild(const std::vector<std::string>& args, const ChildOptions& options = {});
+TChildResult RunChild(const std::vector<std::string>& args, const TChildOptions& options = {});
 
 } // namespace veldrin::test

@@ -9,7 +9,7 @@
 
 namespace veldrin::test {
 
-RunFixture::RunFixture() {
+TRunFixture::TRunFixture() {
     Project.SetLocalPath(FSite.Folder());
     Project.SetDomainURL("https://www.example.org/");
     Project.SetServerDefaultFilename("index.*");
@@ -19,7 +19,7 @@ RunFixture::RunFixture() {
     });
 }
 
-std::string RunFixture::Page(const std::string& relative, const std::string& bytes) {
+std::string TRunFixture::Page(const std::string& relative, const std::string& bytes) {
     auto path = FSite.Write(relative, bytes);
     std::tm tm{};
     tm.tm_year = 116;
@@ -32,9 +32,9 @@ std::string RunFixture::Page(const std::string& relative, const std::string& byt
     return path.string();
 }
 
-std::string RunFixture::ReadXml() const { return ReadAll(XmlFile()); }
+std::string TRunFixture::ReadXml() const { return ReadAll(XmlFile()); }
 
-std::vector<std::string> RunFixture::Locs() const {
+std::vector<std::string> TRunFixture::Locs() const {
     std::vector<std::string> locs;
     static const std::regex loc("<loc>([^<]*)</loc>");
     std::string xml = ReadXml();
@@ -43,7 +43,7 @@ std::vector<std::string> RunFixture::Locs() const {
     return locs;
 }
 
-void RunFixture::Run() { CreateSiteMaps(Project, XmlFile(), HtmlFile()); }
+void TRunFixture::Run() { CreateSiteMaps(Project, XmlFile(), HtmlFile()); }
 
 std::string HtmlPage(const std::string& title, const std::string& head) {
     return "<html><head><title>" + title + "</title>" + head + "</head><body>x</body></html>";

@@ -9,16 +9,16 @@
 
 namespace veldrin::test {
 
-struct ProgressEvent {
+struct TProgressEvent {
     std::string Info;
     int Pos;
     int Max;
-    bool operator==(const ProgressEvent&) const = default;
+    bool operator==(const TProgressEvent&) const = default;
 };
 
-class RunFixture {
+class TRunFixture {
 public:
-    RunFixture();
+    TRunFixture();
 
     // Writes a site file (relative path with '/'); pages get an mtime of 2016-11-12 12:00 local time.
     std::string Page(const std::string& relative, const std::string& bytes);
@@ -31,11 +31,11 @@ public:
     void Run();
 
     TSitemapProject Project;
-    ScriptedUserInterface Ui;
-    std::vector<ProgressEvent> Progress;
+    TScriptedUserInterface Ui;
+    std::vector<TProgressEvent> Progress;
 
 private:
-    TempDir FSite;
+    TTempDir FSite;
 };
 
 // A plain page with a title and optional extra head markup.

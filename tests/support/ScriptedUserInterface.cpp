@@ -2,7 +2,7 @@
 
 namespace veldrin::test {
 
-int ScriptedUserInterface::TaskMessageDlg(const TTaskMessage& message) {
+int TScriptedUserInterface::TaskMessageDlg(const TTaskMessage& message) {
     Questions.push_back(message);
     if (FAnswers.empty()) return TSilentUserInterface::ResultOf(message.DefaultButton);
     int answer = FAnswers.front();
@@ -10,7 +10,7 @@ int ScriptedUserInterface::TaskMessageDlg(const TTaskMessage& message) {
     return answer;
 }
 
-bool ScriptedUserInterface::ExecuteFile(const std::string& operation, const std::string& fileName,
+bool TScriptedUserInterface::ExecuteFile(const std::string& operation, const std::string& fileName,
                                         const std::string& parameters, int showCmd, bool showError) {
     Executions.push_back({operation, fileName, parameters, showCmd, showError});
     return ExecuteResult;

@@ -8,13 +8,13 @@
 
 namespace veldrin::test {
 
-class ScriptedUserInterface : public TUserInterface {
+class TScriptedUserInterface : public TUserInterface {
 public:
-    struct Shown {
+    struct TShown {
         std::string Text;
         TMsgDlgType Type;
     };
-    struct Executed {
+    struct TExecuted {
         std::string Operation, FileName, Parameters;
         int ShowCmd;
         bool ShowError;
@@ -32,8 +32,8 @@ public:
     bool DialogAvailable = true;
     bool ExecuteResult = true;
     std::vector<TTaskMessage> Questions;
-    std::vector<Shown> Messages;
-    std::vector<Executed> Executions;
+    std::vector<TShown> Messages;
+    std::vector<TExecuted> Executions;
 
 private:
     std::deque<int> FAnswers;

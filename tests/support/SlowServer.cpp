@@ -7,29 +7,29 @@
 
 namespace veldrin::test {
 
-SlowServer::SlowServer(double pauseSeconds) {
-    const std::string command = "exec python3 " VELDRIN_FIXTURES "/slow_server.py " + std::to_string(pauseSeconds) +
+TSlowServer::TSlowServer(double pauseSeconds) {
+    const std::string command = "exec python3 " VELDRIN_FIXTURES "/slow-server.py " + std::to_string(pauseSeconds) +
                                 " '" + FDir.Folder() + "stats'";
     FPipe = ::popen(command.c_str(), "r");
     if (!FPipe) throw std::runtime_error("python3 cannot be started");
     if (std::fscanf(FPipe, "%d %d", &FPort, &FPid) != 2) {
         ::pclose(FPipe);
-        throw std::runtime_error("slow_server.py did not start");
+        throw std::runtime_error("slow-server.py did not start");
     }
 }
 
-SlowServer::~SlowServer() {
+TSlowServer::~TSlowServer() {
     ::kill(FPid, SIGTERM);
     ::pclose(FPipe);
 }
 
-bool SlowServer::Available() { return std::system("python3 -c pass >/dev/null 2>&1") == 0; }
+bool TSlowServer::Available() { return std::system("python3 -c pass >/dev/null 2>&1") == 0; }
 
-std::string SlowServer::Url(std::string_view path) const {
+std::string TSlowServer::Url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(FPort) + std::string(path);
 }
 
-int SlowServer::MostAtOnce() const {
+int TSlowServer::MostAtOnce() const {
     const std::filesystem::path stats = FDir.Path() / "stats";
     return std::filesystem::exists(stats) ? std::atoi(ReadAll(stats).c_str()) : 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The small test server of tests/fixtures/slow_server.py on 127.0.0.1: answers after a pause, and by its path
+// The small test server of tests/fixtures/slow-server.py on 127.0.0.1: answers after a pause, and by its path
 // can answer 404, close without answer, or send a status but never the body (see the script).
 #include "support/TempDir.h"
 
@@ -10,13 +10,13 @@
 
 namespace veldrin::test {
 
-class SlowServer {
+class TSlowServer {
 public:
     // Starts the server; throws std::runtime_error when it cannot be started.
-    explicit SlowServer(double pauseSeconds = 0.3);
-    ~SlowServer();
-    SlowServer(const SlowServer&) = delete;
-    SlowServer& operator=(const SlowServer&) = delete;
+    explicit TSlowServer(double pauseSeconds = 0.3);
+    ~TSlowServer();
+    TSlowServer(const TSlowServer&) = delete;
+    TSlowServer& operator=(const TSlowServer&) = delete;
 
     // True when python3 is installed.
     static bool Available();
@@ -28,7 +28,7 @@ public:
     int MostAtOnce() const;
 
 private:
-    TempDir FDir;
+    TTempDir FDir;
     std::FILE* FPipe = nullptr;
     int FPort = 0;
     pid_t FPid = -1;

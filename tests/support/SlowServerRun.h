@@ -18,8 +18,8 @@ class SlowServerRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("no_proxy", "*", 1);
-        if (!SlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
-        server = std::make_unique<SlowServer>(0.0);
+        if (!TSlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
+        server = std::make_unique<TSlowServer>(0.0);
         f.Project.SetDomainURL(server->Url("/"));
         f.Project.SetCheckURL(true);
         SetProgramFolder(programFolder.Folder());
@@ -27,9 +27,9 @@ protected:
     void TearDown() override { SetProgramFolder(savedProgramFolder); }
     std::string ErrorLog() const { return ReadAll(programFolder.Path() / "error.log"); }
 
-    std::unique_ptr<SlowServer> server;
-    RunFixture f;
-    TempDir programFolder;
+    std::unique_ptr<TSlowServer> server;
+    TRunFixture f;
+    TTempDir programFolder;
     std::string savedProgramFolder = ProgramFolder();
 };
 

@@ -9,26 +9,26 @@
 
 namespace veldrin::test {
 
-class StateHome {
+class TStateHome {
 public:
-    StateHome() {
+    TStateHome() {
         if (const char* old = std::getenv("XDG_STATE_HOME")) FOld = old;
         ::setenv("XDG_STATE_HOME", FHome.Path().c_str(), 1);
     }
-    ~StateHome() {
+    ~TStateHome() {
         if (FOld)
             ::setenv("XDG_STATE_HOME", FOld->c_str(), 1);
         else
             ::unsetenv("XDG_STATE_HOME");
     }
-    StateHome(const StateHome&) = delete;
-    StateHome& operator=(const StateHome&) = delete;
+    TStateHome(const TStateHome&) = delete;
+    TStateHome& operator=(const TStateHome&) = delete;
 
     // Where the program keeps its state while the object lives.
     std::filesystem::path Folder() const { return FHome.Path() / "veldrin"; }
 
 private:
-    TempDir FHome;
+    TTempDir FHome;
     std::optional<std::string> FOld;
 };
 

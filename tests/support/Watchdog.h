@@ -5,12 +5,12 @@
 
 namespace veldrin::test {
 
-class Watchdog {
+class TWatchdog {
 public:
-    explicit Watchdog(unsigned seconds = 20) { ::alarm(seconds); }
-    ~Watchdog() { ::alarm(0); }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
+    explicit TWatchdog(unsigned seconds = 20) { ::alarm(seconds); }
+    ~TWatchdog() { ::alarm(0); }
+    TWatchdog(const TWatchdog&) = delete;
+    TWatchdog& operator=(const TWatchdog&) = delete;
 };
 
 } // namespace veldrin::test

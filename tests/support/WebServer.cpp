@@ -33,9 +33,9 @@ constexpr const char* kOpenssl = "/usr/bin/openssl";
 fs::path WebFixtures() { return fs::path(VELDRIN_FIXTURES) / "web"; }
 
 // Closes a socket when it goes out of scope.
-struct SocketGuard {
+struct TSocketGuard {
     int Fd;
-    ~SocketGuard() {
+    ~TSocketGuard() {
         if (Fd >= 0) ::close(Fd);
     }
 };
@@ -66,12 +66,12 @@ int BindFreePort(int& port) {
 
 int FreePort() {
     int port = 0;
-    SocketGuard guard{BindFreePort(port)};
+    TSocketGuard guard{BindFreePort(port)};
     return port;
 }
 
 bool Accepts(int port) {
-    SocketGuard guard{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+    TSocketGuard guard{::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)};
     sockaddr_in addr = Loopback(port);
     return guard.Fd >= 0 && ::connect(guard.Fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
 }
@@ -130,9 +130,9 @@ void RunProgram(const std::vector<std::string>& argv, const fs::path& outputFile
         throw std::runtime_error(argv[0] + " failed:\n" + ReadText(outputFile));
 }
 
-bool WebServer::Available() { return ::access(kNginx, X_OK) == 0 && ::access(kOpenssl, X_OK) == 0; }
+bool TWebServer::Available() { return ::access(kNginx, X_OK) == 0 && ::access(kOpenssl, X_OK) == 0; }
 
-WebServer::WebServer() {
+TWebServer::TWebServer() {
     // Workers of a root master run as nobody and must reach the served files.
     if (::geteuid() == 0) fs::permissions(FDir.Path(), fs::perms(0755));
     for (const char* sub : {"temp", "logs"}) fs::create_directories(FDir.Path() / sub);
@@ -150,25 +150,25 @@ WebServer::WebServer() {
     throw std::runtime_error("nginx: no free ports");
 }
 
-WebServer::~WebServer() { Stop(); }
+TWebServer::~TWebServer() { Stop(); }
 
-std::string WebServer::HttpUrl(std::string_view path) const {
+std::string TWebServer::HttpUrl(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(FHttpPort) + std::string(path);
 }
 
-std::string WebServer::HttpsUrl(std::string_view path) const {
+std::string TWebServer::HttpsUrl(std::string_view path) const {
     return "https://127.0.0.1:" + std::to_string(FHttpsPort) + std::string(path);
 }
 
-std::string WebServer::Https1Url(std::string_view path) const {
+std::string TWebServer::Https1Url(std::string_view path) const {
     return "https://127.0.0.1:" + std::to_string(FHttps1Port) + std::string(path);
 }
 
-fs::path WebServer::CaFile() const { return FDir.Path() / "ca.crt"; }
+fs::path TWebServer::CaFile() const { return FDir.Path() / "ca.crt"; }
 
-fs::path WebServer::SiteRoot() const { return FDir.Path() / "site"; }
+fs::path TWebServer::SiteRoot() const { return FDir.Path() / "site"; }
 
-void WebServer::MakeCertificates() const {
+void TWebServer::MakeCertificates() const {
     const std::string dir = FDir.Path().string() + "/";
     const std::string cnf = (WebFixtures() / "openssl.cnf").string();
     const fs::path log = FDir.Path() / "openssl.log";
@@ -191,7 +191,7 @@ void WebServer::MakeCertificates() const {
                log);
 }
 
-void WebServer::WriteConfig() const {
+void TWebServer::WriteConfig() const {
     std::string conf = ReadText(WebFixtures() / "nginx.conf.in");
     if (conf.empty()) throw std::runtime_error("nginx.conf.in missing");
     conf = ReplaceAll(conf, "@USER@", UserDirective());
@@ -202,7 +202,7 @@ void WebServer::WriteConfig() const {
     std::ofstream(FDir.Path() / "nginx.conf", std::ios::binary | std::ios::trunc) << conf;
 }
 
-bool WebServer::Start() {
+bool TWebServer::Start() {
     const std::string dir = FDir.Path().string();
     const fs::path out = FDir.Path() / "nginx.out";
     // -e: the error log before the configuration is read (the built-in one may not be writable).
@@ -223,7 +223,7 @@ bool WebServer::Start() {
     throw std::runtime_error("nginx did not start in time:\n" + ReadText(out));
 }
 
-void WebServer::Stop() {
+void TWebServer::Stop() {
     if (FPid <= 0) return;
     ::kill(FPid, SIGTERM);
     auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -239,9 +239,9 @@ void WebServer::Stop() {
     FPid = -1;
 }
 
-size_t WebServer::RequestCount() const { return Requests().size(); }
+size_t TWebServer::RequestCount() const { return Requests().size(); }
 
-std::vector<TLoggedRequest> WebServer::Requests(size_t from, size_t count, std::chrono::milliseconds timeout) const {
+std::vector<TLoggedRequest> TWebServer::Requests(size_t from, size_t count, std::chrono::milliseconds timeout) const {
     auto deadline = std::chrono::steady_clock::now() + timeout;
     std::vector<TLoggedRequest> result;
     for (;;) {
@@ -257,7 +257,7 @@ std::vector<TLoggedRequest> WebServer::Requests(size_t from, size_t count, std::
 
 int RefusedPort() { return FreePort(); }
 
-SilentServer::SilentServer() {
+TSilentServer::TSilentServer() {
     FSocket = BindFreePort(FPort);
     if (::listen(FSocket, 16) != 0) {
         ::close(FSocket);
@@ -265,6 +265,6 @@ SilentServer::SilentServer() {
     }
 }
 
-SilentServer::~SilentServer() { ::close(FSocket); }
+TSilentServer::~TSilentServer() { ::close(FSocket); }
 
 } // namespace veldrin::test

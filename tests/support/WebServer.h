@@ -24,13 +24,13 @@ struct TLoggedRequest {
     std::string Uri;        // as requested, still percent-encoded
 };
 
-class WebServer {
+class TWebServer {
 public:
     // Starts nginx; throws std::runtime_error (with nginx's own report) when it cannot be started.
-    WebServer();
-    ~WebServer();
-    WebServer(const WebServer&) = delete;
-    WebServer& operator=(const WebServer&) = delete;
+    TWebServer();
+    ~TWebServer();
+    TWebServer(const TWebServer&) = delete;
+    TWebServer& operator=(const TWebServer&) = delete;
 
     // True when nginx and openssl are installed, so a test can skip with a clear reason otherwise.
     static bool Available();
@@ -60,7 +60,7 @@ private:
     bool Start();   // false when a port was taken meanwhile
     void Stop();
 
-    TempDir FDir;
+    TTempDir FDir;
     int FHttpPort = 0;
     int FHttpsPort = 0;
     int FHttps1Port = 0;
@@ -72,12 +72,12 @@ int RefusedPort();
 
 // A listening socket that never accepts nor answers: a client's connection is taken into the backlog and then
 // waits until the client gives up.
-class SilentServer {
+class TSilentServer {
 public:
-    SilentServer();
-    ~SilentServer();
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
+    TSilentServer();
+    ~TSilentServer();
+    TSilentServer(const TSilentServer&) = delete;
+    TSilentServer& operator=(const TSilentServer&) = delete;
     int Port() const { return FPort; }
 
 private:

@@ -166,11 +166,23 @@ private slots:
         QCOMPARE(dialog.EditFileName->text(), QString());
     }
 
+    // The page opens at its section: what reaches the desktop is a forwarding page in the state folder
+    // that leads to the build tree's manual with the anchor (an opener drops the anchor of a file address).
     void helpLinkOpensThePage() {
+        QTemporaryDir state;
+        const QByteArray oldState = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", state.path().toUtf8());
         TFormFileOption dialog;
         emit dialog.LinkLabelHelp->linkActivated(
             QStringLiteral("https://www.veldrin.example/sitemap/erweiterte-einstellungen.html#besondere-attribute"));
+        qputenv("XDG_STATE_HOME", oldState);
         QCOMPARE(ApiToolsTestHook::Launched().size(), size_t(1));
+        const QString opened = QString::fromStdString(ApiToolsTestHook::Launched()[0]);
+        QVERIFY2(opened.startsWith(state.path() + QStringLiteral("/veldrin/hilfe/")) && !opened.contains(u'#'),
+                 qPrintable(opened));
+        QFile page(opened);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(page.readAll().contains("/share/veldrin/handbuch/erweiterte-einstellungen.html#besondere-attribute\""));
         QVERIFY(dialog.LinkLabelHelp->text().contains(QStringLiteral("erweiterte-einstellungen.html#besondere-attribute")));
     }
 };

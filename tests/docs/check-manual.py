@@ -3,8 +3,8 @@
 manual, every "#anchor" to an id of its page, every page is well-formed enough for the HTML parser,
 and every help address the program opens is a page (and anchor) of the manual.
 
-Usage: check_manual.py <manual-folder> <source-folder>
-Pictures below bilder/ are screenshots of the test run and may be missing."""
+Usage: check-manual.py <manual-folder> <source-folder>
+Pictures below bilder/ are screenshots the build makes (cmake/InstallManual.cmake); the source folder lacks them."""
 import html.parser
 import pathlib
 import re
