@@ -67,6 +67,10 @@ TInfoPage::TInfoPage() {
     ImageApplIcon->setAlignment(Qt::AlignCenter);
     LabelApplInfo = new QLabel(QStringLiteral("Veldrin %s"), page);
     LinkLabelMaker = NewLinkLabel(QStringLiteral("Ein Programm des Veldrin-Projekts"), Q(MakerHomePage), page);
+    LabelLicense = new QLabel(QStringLiteral("Freie Software unter der GNU General Public License, Version 3 oder "
+                                             "später (GPL-3.0-or-later)"),
+                              page);
+    LabelLicense->setWordWrap(true);
     LinkLabelStart = NewLinkLabel(QStringLiteral("Zurück zur Startseite"), QStringLiteral("start"), page);
     MemoDescription = new QPlainTextEdit(page);
     MemoDescription->setReadOnly(true);
@@ -93,6 +97,7 @@ TInfoPage::TInfoPage() {
     auto* title = new QVBoxLayout;
     title->addWidget(LabelApplInfo);
     title->addWidget(LinkLabelMaker);
+    title->addWidget(LabelLicense);
     top->addLayout(title, 1);
     top->addWidget(LinkLabelStart, 0, Qt::AlignTop | Qt::AlignRight);
     auto* links = new QHBoxLayout;

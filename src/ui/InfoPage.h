@@ -15,6 +15,7 @@ public:
     QLabel* ImageApplIcon;
     QLabel* LabelApplInfo;
     QLabel* LinkLabelMaker;
+    QLabel* LabelLicense;
     QLabel* LinkLabelStart;
     QPlainTextEdit* MemoDescription;
     QLabel* LinkLabelDocu;

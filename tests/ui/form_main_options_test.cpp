@@ -156,6 +156,9 @@ private slots:
             ">Hilfeseite öffnen</a>")));
         QVERIFY(form->TabShAbout->LinkLabelDocu->text().contains(QStringLiteral("sitemap/dokumentation.html\"")));
         QCOMPARE(form->TabShAbout->LabelLegalInfoHeader->text(), QStringLiteral("Impressum"));
+        QCOMPARE(form->TabShAbout->LabelLicense->text(),
+                 QStringLiteral("Freie Software unter der GNU General Public License, Version 3 oder später "
+                                "(GPL-3.0-or-later)"));
         QVERIFY(!form->TabShAbout->LinkLabelLegalInfo->isHidden());
         emit form->TabShAbout->LinkLabelUpdate->linkActivated(update);
         QTest::mouseClick(form->TabShAbout->ImageMakerLogo, Qt::LeftButton);
