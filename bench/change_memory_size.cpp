@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the change memory costs at the scale of a large site: the time of a first Save, of a run's Save that
 // rewrites every row and of loading at open, with each step's peak resident memory (getrusage, in a process of its
 // own so that one step's peak does not hide the next's).

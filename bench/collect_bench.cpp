@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File collection, filter and head scan at the scale of a large site.
 #include "base/Mask.h"
 #include "base/SiteFolder.h"

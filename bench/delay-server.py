@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Local web server for the URL-check benchmark: answers every HEAD and GET with 200 after a fixed
 delay (default 20 ms), HTTP/1.1 with keep-alive, one thread per connection. Prints its port, then serves.
 

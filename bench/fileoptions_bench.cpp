@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Per-file attribute lookups as a run makes them: one Get per file, against lists of many entries.
 #include "project/SitemapProject.h"
 

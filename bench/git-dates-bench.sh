@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reading the git dates of a site against the plain history listing they come from: makes a work tree of
 # 10,000 files with 1,000 commits (the same every time) and times, with hyperfine,
 #   git log --name-only --format=%ct > /dev/null

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the git dates of one folder, the driver of bench/git-dates-bench.sh: prints how many files got
 // a date, or the note why none did (exit code 1 then).
 #include "generation/memory/GitDates.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Synthetic web site for whole-run benchmarks of veldrin-cli.
 
 Writes N files in nested folders: mostly HTML pages with heads of a few KB (some with a robots

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Bulk sites for the throughput benchmarks of bench/run-bench.sh.
 
   javadoc  an API-documentation tree: N pages of 20-60 KB in package folders, full of small tags,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The change memory measured side by side with the reference programs, in one run of this script:
 #   1  warm run of an unchanged 10,000-page doc tree / find -printf '%s %T@ %C@ %i\n'   (goal ≤ 1.5×)
 #   2  warm run of 1,000,000 unchanged files / the same find, and the run's peak RSS     (goal ≤ 1.5×, ≤ 600 MB)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of a run over pages that must be read whole: open every file of a list, read it into a 64 KiB
 // buffer and look at every byte once (memchr for a byte that does not occur), on two threads, as the run
 // reads its pages. Prints the number of files that held the byte (0 for HTML).

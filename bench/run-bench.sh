@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Throughput benchmark of veldrin-cli as ratios against reference programs measured in the same run.
 # Builds a Release tree, makes the sites (bench/make-tree.py), installs static-sitemap-cli 2.2.8 from
 # npm into the build folder, starts a local web server that answers after 20 ms (bench/delay-server.py)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // URL checks per second against the local test web server (nginx on 127.0.0.1), and connections opened.
 #include "generation/UrlCheck.h"
 #include "support/WebServer.h"

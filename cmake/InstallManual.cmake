@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The German manual (docs/handbuch/) lies in "<prefix>/share/veldrin/handbuch/", where the program finds
 # it from its own bin/ folder. A build tree gets the same layout, so help links open offline there too.
 set(VELDRIN_MANUAL_SOURCE ${PROJECT_SOURCE_DIR}/docs/handbuch)

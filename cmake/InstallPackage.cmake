@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What `cmake --install` puts under the prefix, and the Debian package CPack makes of it.
 #   bin/veldrin, bin/veldrin-cli
 #   share/applications/veldrin.desktop          (its id is the launcher id of the taskbar progress)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One place for the warning and sanitizer flags every target links.
 add_library(veldrin_warnings INTERFACE)
 target_compile_options(veldrin_warnings INTERFACE -Wall -Wextra -Wpedantic)

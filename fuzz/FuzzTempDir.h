@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private folder for the fuzzers that read and write files, removed at exit.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The head scanner gives the same result, feed, redirect, canonical facts and language versions included, whether a page
 // comes in one piece or in chunks of any size.
 #include "generation/PageInspection.h"

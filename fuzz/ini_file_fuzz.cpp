@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI reader takes any bytes without a crash, and reading the same file twice gives the same
 // values. The keys asked for come from the input's first line, the file from the rest.
 #include "FuzzTempDir.h"

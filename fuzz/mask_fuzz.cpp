@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Masks never crash: a malformed mask raises veldrin::Error, any other mask matches any text, and a
 // mask without sets matches its own text with every '*' and '?' replaced by one letter. A mask of '*' and
 // plain ASCII characters (matched bytewise) answers as the same mask written with one-character sets

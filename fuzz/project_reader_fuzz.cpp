@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project reader raises nothing but veldrin::Error on any bytes, and what it read, saved again,
 // reads back the same.
 #include "FuzzTempDir.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets (clang, build tree build-fuzz) and runs each for a while.
 #
 #   fuzz/run-fuzzers.sh                 every target, 60 s each

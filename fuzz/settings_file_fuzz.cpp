@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: any bytes read without a crash; a rewrite gives back exactly the values written,
 // keeps the hand-made AllowSpecial as it was read, drops no line, and is the same file when repeated.
 #include "FuzzTempDir.h"

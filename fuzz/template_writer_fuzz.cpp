@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page list goes into any template without a crash; when it is written, every byte up to the end
 // of the begin marker and from the end marker on is kept.
 #include "FuzzTempDir.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run through the main window against the same run without a window, in one process:
 //   gui_run_bench SITEFOLDER [RUNS]
 // A project over the site (new-project masks, sitemap.xml only) is written into a temporary program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 64-bit FNV-1a hash of bytes and of files: tells whether a file still holds what the program wrote
 // there. It guards against changes, not against forgery.

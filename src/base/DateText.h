@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Date values as the attribute dialog holds them: days counted from 30 December 1899 (value 0),
 // the time of day as the fraction. The attribute grid stores dates as text "yyyy-mm-dd".

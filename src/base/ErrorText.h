@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The German text of any exception that reaches the user: library exceptions carry English or no
 // words of their own, so they are put into German sentences here.

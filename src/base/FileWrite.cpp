@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Crash-safe writes: a temporary file beside the target, renamed over it when complete.
 #include "base/Files.h"
 #include "base/WriteTarget.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File helpers: opening inputs that are regular files, bounded whole-file reads and crash-safe writes.
 #include "base/Error.h"

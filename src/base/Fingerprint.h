@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 64-bit fingerprint of a file's content (XXH3): tells a copied or touched file from an edited one, fast
 // enough to take of every file a run lists. It guards against changes, not against forgery.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An INI text read and changed line by line: a few values change while every other byte stays as the
 // user left it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening and probing paths of any length: a site may nest folders deeper than one system call
 // can name, so such paths are opened piece by piece, each piece relative to the folder before.

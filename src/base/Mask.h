@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one file-name mask matcher of the program: include and exclude masks, the index-file
 // mask and the history mask. A mask matches the whole text. '*' any run (backslashes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running system's version, as the project file's applinfo block records it.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program lies and where it keeps its own files. Each of these facts is computed here
 // and nowhere else.

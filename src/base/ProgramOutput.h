@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs another program and collects what it writes: no shell, stdin from /dev/null, and a child that is
 // never left behind (killed and reaped when the caller cancels or anything fails).

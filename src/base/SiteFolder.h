@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A site's local folder, held open, and names below it opened only where they lead to a place
 // inside it: the files of a site may be replaced by links at any time, also while a run reads them.

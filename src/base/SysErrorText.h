@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // German texts for system error numbers, independent of the C library's locale and language.
 #include <string>

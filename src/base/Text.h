@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text helpers: UTF-8 checks, Windows-1252, case handling, lines.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program keeps its own files. A program folder that the user set up as a portable copy
 // holds everything; an installed program keeps its settings in $XDG_CONFIG_HOME/veldrin/ and its

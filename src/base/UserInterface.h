@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the core asks its user without knowing any GUI: the desktop program implements this
 // with its task message dialog, veldrin-cli for a terminal, tests with a scripted answerer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a write lands: the regular file that a write to a path replaces, found link by link on open
 // folders, so that no write ever leaves the folder that holds the path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One self-overwriting progress line on a terminal; silent when the stream is not a terminal or is null.
 #include <cstdio>

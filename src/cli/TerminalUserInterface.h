@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run's user for veldrin-cli: questions at a terminal prompt; with --yes answered "Ja" where that
 // button exists, else (and without a terminal) by their default button; notes on stderr, the closing

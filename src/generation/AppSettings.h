@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // veldrin.ini, the desktop program's settings, which veldrin-cli reads too: both read it here, so that
 // they never take different values from the same file.

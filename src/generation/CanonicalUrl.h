@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a page's canonical link names the URL the project gives the page, and the URL rules behind it.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // German words for a transfer of libcurl that got no HTTP answer, shared by everything that talks to a server.
 #include <curl/curl.h>

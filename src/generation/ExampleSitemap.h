@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The example sitemap.html: a page that explains the markers and is itself a working template.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a text is an RSS, Atom or RSS 1.0 feed, told from its first element.
 #include <cstddef>

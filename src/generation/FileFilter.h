@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The project's file filter: the empty-file rule, then exclude masks, then include masks.
 #include "base/Mask.h"

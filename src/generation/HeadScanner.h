@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The byte-level tag reader over a page's head: title, robots state, date meta tag, charset, and the
 // facts that make a page no page of its own (a feed, a redirect, a canonical link).

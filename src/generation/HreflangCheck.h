@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The language versions (hreflang) of the listed pages: which of them a sitemap entry names, and what is wrong
 // with them. Pages and URLs are compared by a key that names one page once (SamePageUrl).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The language versions in sitemap.xml: noted page by page while the run lists them, decided once every listed
 // URL is known, and then put into the entries of the pages that name them.

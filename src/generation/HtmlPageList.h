@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page list that a run puts between the markers of sitemap.html: links grouped by folder.
 #include <string>

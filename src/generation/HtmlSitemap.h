@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // sitemap.html: the user's template, whose text between two marker lines each run replaces with the page list.
 #include <cstddef>

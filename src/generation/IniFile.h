@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads INI data files: section and key names ignore letter case; the text is decoded by its
 // byte-order mark, else as UTF-8 when valid, else as Windows-1252.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the front ends make of the files a run left out: the CSV list, the line of the closing message,
 // the pipeline gate and the window's offer to open the list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The attributes of one meta or link tag, read as HTML writes them.
 #include "generation/HeadScanner.h"

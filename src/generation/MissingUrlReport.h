@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report of the URLs that the server did not know or redirected, and of those it could not be asked about:
 // error.log in the program's folder, opened for the user.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Title bytes of a page as UTF-8 text.
 #include <string>

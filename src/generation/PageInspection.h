@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a page's head says about it (title, robots flag, date meta tag) and the files' dates.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads and scans the pages of a run on a few worker threads, ahead of the run's own loop.
 #include <condition_variable>

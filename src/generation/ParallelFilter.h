@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decides for every item of a long list whether it stays (or another small verdict), on a few threads,
 // with the answers and the errors of a loop that goes through the list in order.

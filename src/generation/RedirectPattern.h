@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What most redirects of a URL check have in common, as a hint for the closing message: the setting that would
 // have given the URLs the server wants.

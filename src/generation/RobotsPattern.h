@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The form in which robots.txt paths and URL paths are compared, and the match of one rule's pattern.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of a site's robots.txt for one crawler, and whether they let a search engine fetch a URL.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one generation run shares with the steps it plugs in (the special-site mode).
 #include <functional>

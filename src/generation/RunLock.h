@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run at a time per site: a run holds its local folder locked from its preparation until its
 // outputs are written, in this process or any other.

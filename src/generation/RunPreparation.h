@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both front ends do around a run: the template check, the overwrite question and keeping
 // the user's choice of the HTML sitemap.

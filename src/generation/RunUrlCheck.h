@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The URL check of one run: the checks go ahead in parallel while the run takes their answers in walk order;
 // it keeps the lists of missing, redirected and unchecked URLs and fails the run when the server never answered.

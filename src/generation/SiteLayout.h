@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a site puts each listed file into its sitemaps: the plain way, or a site's own (the special-site mode).
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "generation/SitemapParts.h"
 
 #include "base/ContentHash.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The numbered part files of a split sitemap and the record of those a run wrote. Only a part file the
 // record names and that still holds what was written there is the program's own: it is removed or

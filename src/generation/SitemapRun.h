@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One generation run: lists, filters, inspects and maps the files of a project and writes its sitemaps.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files a run writes into the site folder, named in one place for the run and both front ends.
 #include <string>

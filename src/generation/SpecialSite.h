@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The special-site mode: two extra sitemaps, sub-pages of the menu and glossary pages.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which CAs the URL check trusts: the system's, plus an optional extra bundle.
 #include <curl/curl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asks the web server whether URLs exist: several at once over a few kept-alive connections (HTTP/2 streams where
 // the server offers them). Only an HTTP answer decides; a check that got none says so instead of "missing".

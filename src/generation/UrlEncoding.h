@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turning relative paths into URLs that survive any file name, and escaping for XML.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Why a file that passed the masks is not listed in the sitemaps (or, for Unreachable, is listed unchecked).
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few DOM operations the project file needs, over pugixml, with the reader's error texts.
 #include <pugixml.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a listed URL changed since the run before: the front ends count and list them, IndexNow is told of them.
 #include <string>

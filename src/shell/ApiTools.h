@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Operating-system services of the desktop program. None of them raises: failures come back as
 // false or empty values and, where asked for, as an error box.

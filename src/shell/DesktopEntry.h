@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's shortcut: a freedesktop.org desktop entry file ("Name.desktop").
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's help pages: installed beside the program, opened from disk when present.
 #include <string>

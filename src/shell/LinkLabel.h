@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A label with links that is a single Tab stop: arriving by Tab or Shift+Tab selects its first or last
 // link at once. A plain QLabel first takes the focus without showing it, only the next Tab reaches the

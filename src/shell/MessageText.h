@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message texts of the program as the dialogs show them. A text is plain text with CR LF line
 // breaks and optional <a href="...">links</a>.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Observation hooks for end-to-end tests of the real program, compiled only with the build option
 // VELDRIN_TEST_HOOKS and off unless their environment variables are set. They never change what a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Progress shown on the program's launcher entry in the task bar.
 #include <QtGlobal>

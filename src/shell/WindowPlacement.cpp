@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/WindowPlacement.h"
 
 #include "generation/AppSettings.h"

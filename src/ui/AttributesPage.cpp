@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Attribute" page: the default lists, and the table of files with attributes of their own.
 #include "ui/AttributesPage.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Attribute" page: the default priority and changefreq, and the table of files with attributes
 // of their own with its actions New, Edit, Delete and Search.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The modal dialog in which one file of the site gets attributes of its own. It edits only its
 // controls; the caller fills them before showing it and reads them after OK.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The records of the per-file attribute table, kept in the order in which they were loaded or
 // added; the view shows them sorted by file name through a proxy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-file attribute table: rows sorted by file name (locale-aware), pick lists in the
 // priority and changefreq columns, alternate row colour, vertical lines only, and a text when empty.

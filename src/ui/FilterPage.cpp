@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Dateifilter" page: the mask lists, their "Neu..." buttons and the tidying of their lines.
 #include "ui/FilterPage.h"
 

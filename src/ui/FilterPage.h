@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Dateifilter" page: the include and exclude masks and the two exclusion options.
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small pieces the program's forms share: link labels, buttons that run actions, property
 // setters that leave unchanged values alone, and the default error report.

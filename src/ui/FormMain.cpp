@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a whole: its pages, creation, closing, idle-time enabling rules and the minimum size.
 #include "ui/FormMain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's main window: its pages (one class each), the navigation between them, the open
 // project with its loading and saving, and the run with its progress display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's navigation: the switch that shows or hides the page tabs, the pages that can be reached,
 // the links between the pages; and what the window does with edits and the Start page's URL action.
 #include "base/Text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Projects in the main window: the list, opening, creating, switching, copying and saving.
 #include "base/Constants.h"
 #include "base/Error.h"

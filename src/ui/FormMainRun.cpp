@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Step 6 of the Start page: starting a run, its progress display, cancelling it and tidying up.
 #include "base/Constants.h"
 #include "base/Error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Info" page: its texts, the drawn logo and the links to the maker and the help.
 #include "base/Constants.h"
 #include "shell/ApiTools.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Info" page: version, icon, description, help and update links, the maker's notice and imprint.
 #include <QWidget>

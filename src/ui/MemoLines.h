@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines of a multi-line text field as the project keeps them, and back.
 #include <string>

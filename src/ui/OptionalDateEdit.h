@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A date field with a drop-down calendar that may also hold no date. "No date" is the minimum
 // date, shown as a blank; the calendar of an empty field opens on today.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Optionen" page: the sitemap.html date, URLs without .html, dates from git, IndexNow and robots.txt.
 #include <QWidget>

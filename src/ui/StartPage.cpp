@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Start page: its six steps, and the tidying of the folder and the URL typed into them.
 #include "ui/StartPage.h"
 

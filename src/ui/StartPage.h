@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Start page: the six steps from choosing a project to the run. The page tidies what is typed into
 // its fields; the window drives the project list, the run and the links to the other pages.

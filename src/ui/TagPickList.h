@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Selection lists of sitemap tags (priority, changefreq). Their lists begin with an empty choice; an empty
 // value selects no item instead, so that the list shows its placeholder ("(leer)") where the value is empty.

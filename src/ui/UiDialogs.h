@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-line input box and the file and folder choosers of the program's forms, each with a
 // test hook so that tests can answer them without a modal loop.

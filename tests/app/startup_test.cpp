@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // First-start offers: every answer path with scripted answers and temporary folders.
 #include "app/Startup.h"
 #include "base/Files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cached day of a time is the day the full conversion gives, across midnights and daylight-saving changes.
 #include "base/Dates.h"
 

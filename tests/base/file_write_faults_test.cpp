@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes whose system calls fail: this program's own flock() stands in for the C library's, so a write
 // can meet a lock that fails, as on a network file system without a lock service.
 #include "base/Error.h"

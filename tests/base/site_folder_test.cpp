@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening names within a site folder: links are followed where they end inside, refused where they lead out.
 #include "base/Files.h"
 #include "base/SiteFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program keeps its files: beside a portable copy, in the user's own folders otherwise,
 // and never in a folder that another account owns or may write into.
 #include "base/Error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veldrin-cli among faults: a settings file that is no regular file or far too large, and memory running out.
 #include "base/ErrorText.h"
 #include "support/ChildProcess.h"

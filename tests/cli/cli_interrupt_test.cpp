@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veldrin-cli and Ctrl+C: the first one cancels the run, a second one ends the program at once.
 #include "support/ChildProcess.h"
 #include "support/SlowServer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The change memory on the command line: where it lives, --state, --no-state, --changes, and options of one run
 // that a project file does not keep.
 #include "support/ChildProcess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/Text.h"
 #include "cli/ProgressLine.h"
 #include "cli/RunCommand.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual page of veldrin-cli names exactly the commands and options its --help lists, and
 // --version and --quiet behave as documented.
 #include "base/ProgramFolder.h"

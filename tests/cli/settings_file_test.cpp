@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veldrin.ini as veldrin-cli reads it: the same values the window takes from the same file.
 #include "cli/RunCommand.h"
 #include "generation/AppSettings.h"

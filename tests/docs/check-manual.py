@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the German manual: every local link and picture of every page leads to a file of the
 manual, every "#anchor" to an id of its page, every page is well-formed enough for the HTML parser,
 and every help address the program opens is a page (and anchor) of the manual.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drives the real desktop program as a person would, under Xvfb: creates a project, enters the
 # site's folder and URL, ticks both sitemaps, runs, and checks sitemap.xml and sitemap.html.
 # Usage: main_window.sh <bin-dir> <source-dir>

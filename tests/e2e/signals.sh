@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real desktop program under Xvfb ends cleanly on SIGTERM, SIGHUP and SIGINT: a run under way is
 # cancelled (no sitemap, no temporary file), the project file and the settings file are written, and
 # the hand-made lines of the settings file stay.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real desktop program, copied into a fresh program folder and started under Xvfb: which
 # start-up question it shows. Usage: startup.sh <bin-dir> <source-dir>
 #

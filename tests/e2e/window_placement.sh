@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's stored normal place and size stay put over restarts under a window manager that
 # draws frames (openbox), also when the window is closed maximised and started maximised again.
 # Usage: window_placement.sh <bin-dir> <source-dir>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # When the X server goes away, the program ends without closing its window; the window's new place
 # and size are in veldrin.ini all the same, and the file is whole.
 # Usage: x_server_gone.sh <bin-dir> <source-dir>

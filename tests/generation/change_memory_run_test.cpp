@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What runs remember of a site: which lastmod moves after a copy, a touch or an edit, a warm run that gives the
 // cold run's outputs, the URLs that changed, a damaged memory, and the dates of a git history.
 #include "base/Dates.h"

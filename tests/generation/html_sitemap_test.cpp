@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sitemap.html: page list lines, encoding decision, replacement between the markers, template check, example page.
 #include "generation/HtmlSitemap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run among odd files: FIFOs and oversized files where inputs are expected, a template reached through
 // a symbolic link inside or out of the site, temporary files of a killed run, and memory running out.
 #include "base/Error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/Error.h"
 #include "base/SiteFolder.h"
 #include "generation/PageInspectionPool.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps both front ends take around a run: template check, overwrite question, the user's
 // choice of the HTML sitemap kept.
 #include "base/Constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The URL check of a whole run against a loopback server that answers some pages and not the others: which URLs
 // stay, what the user is told, and when the run fails as "server unreachable".
 #include "base/Error.h"

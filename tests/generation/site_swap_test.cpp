@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs while pages and folders of the site are replaced by links leading out of it, and back again.
 #include "base/Constants.h"
 #include "base/Error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/ContentHash.h"
 #include "base/Dates.h"
 #include "base/Error.h"

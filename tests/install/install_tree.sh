@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `cmake --install` into a temporary DESTDIR, checked file by file, with the desktop's validators on
 # the desktop entry, the AppStream metadata and the man pages. Usage: install_tree.sh <build-dir> <source-dir>
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CPack builds the Debian package from the build tree: its dependencies, its files, and lintian
 # without errors. Usage: package_deb.sh <build-dir> <source-dir>
 set -euo pipefail

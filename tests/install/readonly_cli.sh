@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed veldrin-cli in a program folder it cannot write (as /usr/bin is): it finds projects
 # by name in $XDG_DATA_HOME/veldrin/, writes error.log there, reads AllowSpecial from
 # $XDG_CONFIG_HOME/veldrin/veldrin.ini, and never writes beside itself. As root the programs run as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed desktop program started from a program folder it cannot write, under Xvfb with a
 # window manager: no installation question, the main window opens with the project from
 # $XDG_DATA_HOME/veldrin/, and closing it writes the settings to $XDG_CONFIG_HOME/veldrin/veldrin.ini.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The project file under faults: a run killed or a disk full while the backup is written, odd files
 // in place of a project, and bytes that are no valid XML text.
 #include "base/Error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Platform services: listing, copying, folders, versions, launching and the desktop entry.
 #include "base/Files.h"
 #include "base/ProgramFolder.h"

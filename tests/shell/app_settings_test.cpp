@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: keys, defaults, corrections and what survives a rewrite.
 #include "base/Error.h"
 #include "base/Files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help links open the installed manual when it holds the page, the web address otherwise.
 #include "base/Constants.h"
 #include "shell/ApiTools.h"

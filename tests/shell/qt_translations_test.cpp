@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own dialogs and menus speak German once the start-up installed Qt's translations.
 #include "shell/QtTranslations.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The task message dialog and its fallback, driven through the real widgets.
 #include "shell/ApiTools.h"
 #include "shell/GuiUserInterface.h"

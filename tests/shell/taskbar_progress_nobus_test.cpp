@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without a session bus there is no taskbar progress, and the program works on.
 #include "shell/TaskbarProgress.h"
 

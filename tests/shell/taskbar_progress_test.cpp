@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taskbar progress, observed on a private session bus that this test starts for itself.
 #include "shell/TaskbarProgress.h"
 

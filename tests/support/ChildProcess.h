@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a program in a child process with stdin from /dev/null, collecting its output; a child that
 // outlives its time limit is killed, so a program that blocks fails the test instead of hanging it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file below folders nested deeper than one system call can name, made level by level.
 #include <filesystem>

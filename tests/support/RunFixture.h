@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A project over a temporary site folder, with a recording user and progress log, for run tests.
 #include <string>

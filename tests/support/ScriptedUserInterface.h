@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A user for tests: records every question and note, answers from a queue.
 #include <deque>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small test server of tests/fixtures/slow-server.py on 127.0.0.1: answers after a pause, and by its path
 // can answer 404, close without answer, or send a status but never the body (see the script).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A run whose URL check asks a loopback server that answers some pages late or not at all, with its own program
 // folder for error.log.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Points the program's state folder ($XDG_STATE_HOME/veldrin/) at a temporary folder for one test and
 // puts the variable back afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tests of refused file access mean nothing under root, who may read and write everything. ctest
 // starts their programs through support/run-unprivileged, which drops root's rights.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ends a test that blocks (for instance on opening a FIFO) instead of letting it hang the suite:
 // SIGALRM terminates the test process, which the test runner reports as a failure.

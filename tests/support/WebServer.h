@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real web server for tests: Debian's nginx on 127.0.0.1, plain http and https (with and without HTTP/2) with a
 // certificate from a throw-away CA, serving tests/fixtures/web/site with the redirects and status codes of nginx.conf.in.

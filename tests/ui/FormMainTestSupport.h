@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the main-window tests: a temporary program folder with a site, project files,
 // the dialog hooks, and a driver for modal dialogs that the tests fill in as a user would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-file attribute dialog and the two date conversions.
 #include "FormMainTestSupport.h"
 

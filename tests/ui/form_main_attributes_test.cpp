@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter and attribute pages: "Neu..." buttons of the mask lists, default lists and the
 // per-file attribute table with its actions New, Edit, Delete and Search.
 #include "FormMainTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options, notes and info pages and the switch that shows or hides the page tabs.
 #include "FormMainTestSupport.h"
 

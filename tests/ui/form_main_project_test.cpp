@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's project workflow: creation, opening, creating, switching, saving, closing.
 #include "FormMainTestSupport.h"
 #include "ui/FileTagsModel.h"

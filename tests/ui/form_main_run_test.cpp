@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run from the main window: run mode, progress display, overwrite question, cancel, failure,
 // and a close request during a run.
 #include "FormMainTestSupport.h"

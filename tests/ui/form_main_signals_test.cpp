@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the main window ends on SIGTERM, SIGHUP and SIGINT, and its save question at a session's end.
 #include "FormMainTestSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tidying of folder, URL and mask lines; the enabling rules; the minimum size; the links.
 #include "FormMainTestSupport.h"
 #include "ui/FormHelpers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Link labels in the Tab chain: one stop each, showing the link as soon as it has the focus.
 #include "ui/FormHelpers.h"
 

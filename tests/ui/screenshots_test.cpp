@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a picture of each page of the main window (with the example project), of the attribute
 // dialog and of a task message dialog under <build>/screenshots/, so the look can be reviewed.
 #include "FormMainTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the runs of one project or folder remember of its files, kept in a SQLite file of the user's: the next run
 // keeps a file's date while its content is unchanged, skips reading files whose stamp is unchanged and tells which

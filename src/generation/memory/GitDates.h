@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dates of a site kept in git: a clone or copy resets every file's modification date, but the commit
 // that last changed a file still tells when its content was written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The date a listed file gets when no date was set by hand for it.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tables of a run's memory and how one remembered file is written to and read from a row. The tables use plain
 // column types, so the file can be read with the sqlite3 program: a TEXT path as key, integers for the stamp and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a run remembers of one file of the site for the next run: how it looked on disk, a fingerprint of its
 // content, the facts read from its head and the date the run gave it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files of a memory as loaded for a run: fixed values per row, the texts of all rows in large blocks, so that a
 // site of a million files costs about a quarter of what a record of strings per file would.

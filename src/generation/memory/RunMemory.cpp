@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "generation/memory/RunMemory.h"
 
 #include "base/Error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one run takes from the change memory and leaves in it: the remembered files for the inspection and the
 // dates, the files as this run saw them, and the URLs that changed in between.

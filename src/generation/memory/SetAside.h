@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Moving a file that is of no use any more out of the way without losing it.
 #include <string>

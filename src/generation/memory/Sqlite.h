@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A thin layer over SQLite's C interface: an owned connection, prepared statements that finalize themselves and
 // failures raised as exceptions that keep SQLite's result code for the caller to judge.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "generation/memory/StateFile.h"
 
 #include "base/Error.h"

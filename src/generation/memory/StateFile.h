@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the memory of a run (ChangeMemory.h) lives.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the front ends make of a run's changes: the closing message's line and the CSV list.
 #include "project/UrlChange.h"

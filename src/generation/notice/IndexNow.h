@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells search engines which URLs of the site were added, changed or removed (the IndexNow protocol): a key
 // file at the site's root proves that the notice comes from the site's owner.

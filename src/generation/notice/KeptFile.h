@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small file of the site that the program keeps up to date: rewritten only when its text has to change.
 #include <cstddef>

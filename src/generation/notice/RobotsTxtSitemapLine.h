@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Sitemap line of the site's robots.txt that tells crawlers where the sitemap is.
 #include <cstddef>

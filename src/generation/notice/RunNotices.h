@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a finished run tells others, as the project asks: the Sitemap line of the local robots.txt and the
 // IndexNow notice of the URLs that changed.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the end-to-end scripts that drive the desktop program, after under_xvfb and with $bin_dir
 # set: a scratch folder $work holding a copy of the program, the program's environment, and the
 # helpers below. On exit the program ($app_pid) and the processes in $helper_pids end and $work goes.

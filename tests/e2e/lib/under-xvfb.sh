@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the end-to-end scripts. `under_xvfb "TOOLS" "$0" "$@"` checks that xvfb-run and TOOLS are
 # installed and runs the calling script again inside a fresh X server; inside it, it returns at once.
 under_xvfb() {
