@@ -108,6 +108,9 @@ TEST_F(CliMemory, AProjectRemembersBesideItsFileAndKeepsItsOwnSettings) {
 // A run killed while it writes its memory leaves the memory of the run before whole: the next run compares with
 // that one and gives each file the date it would have had without the killed run.
 TEST_F(CliMemory, ARunKilledWhileWritingTheMemoryLeavesThePreviousOne) {
+#ifndef VELDRIN_TEST_HOOKS
+    GTEST_SKIP() << "needs the stop point of a build with -DVELDRIN_TEST_HOOKS=ON";
+#endif
     for (int i = 0; i < 3000; ++i) dir.Write(fmt::format("site/teil-{}/seite-{}.html", i / 100, i), "<title>alt</title>");
     const std::string statePath = dir.Folder() + "gedaechtnis.sqlite";
     const std::vector<std::string> folder{kCli, "folder", Site(), "https://www.example.org/", "--state", statePath};
