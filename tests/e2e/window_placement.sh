@@ -13,8 +13,9 @@ source "$(dirname "$0")/lib/desktop-program.sh"
 export HOME=$work/home
 mkdir -p "$HOME"
 
-# openbox with its usual settings and one more key: Super+M toggles maximising.
-sed 's|</keyboard>|<keybind key="W-m"><action name="ToggleMaximize"/></keybind></keyboard>|' \
+# openbox with its usual settings and two more keys: Super+M maximises, Super+N restores. Neither toggles, so a key
+# sent again while the first is still on its way does no harm.
+sed 's|</keyboard>|<keybind key="W-m"><action name="Maximize"/></keybind><keybind key="W-n"><action name="Unmaximize"/></keybind></keyboard>|' \
   /etc/xdg/openbox/rc.xml > "$work/rc.xml"
 openbox --sm-disable --config-file "$work/rc.xml" >"$work/wm.log" 2>&1 &
 helper_pids+=("$!")
@@ -50,11 +51,15 @@ open_program() {
 maximised() { xprop -id "$window" _NET_WM_STATE | grep -q "_NET_WM_STATE_MAXIMIZED_VERT"; }
 
 toggle_maximised() {
-  local want=$1
-  wait_active
-  xdotool key --window "$window" super+m 2>/dev/null || xdotool key super+m
-  # Generous: under load the window manager may take its time; the state is what is waited for.
-  for _ in $(seq 1 300); do
+  local want=$1 key=super+m
+  [ "$want" = no ] && key=super+n
+  # Generous: under load the window manager may take its time, or a key may reach it before the window is its
+  # active one; the key is sent again every 3 s until the state is what is wanted.
+  for attempt in $(seq 1 300); do
+    if [ $((attempt % 30)) = 1 ]; then
+      wait_active
+      xdotool key --window "$window" "$key" 2>/dev/null || xdotool key "$key"
+    fi
     if [ "$want" = yes ] && maximised; then sleep 0.5; return 0; fi
     if [ "$want" = no ] && ! maximised; then sleep 0.5; return 0; fi
     sleep 0.1
