@@ -26,7 +26,6 @@ using TPathDates = std::unordered_map<std::string_view, std::int64_t>;
 // Ends the reading: no dates, for the reason in Note (empty: the folder is no work tree).
 struct TNoDates {
     std::string Note;
-    bool GitMissing = false;
 };
 
 std::string NoteText(const std::string& AFolder, std::string_view AReason) {
@@ -92,7 +91,7 @@ public:
         } catch (const ProgramMissingError&) {
             if (cancelled) throw;
             throw TNoDates{fmt::format("Git-Datum nicht verwendet: „{}“ liegt in einem Git-Arbeitsverzeichnis, aber "
-                                       "das Programm git ist nicht installiert.", FFolder), true};
+                                       "das Programm git ist nicht installiert.", FFolder)};
         } catch (const Error& e) {
             if (cancelled) throw;
             throw TNoDates{NoteText(FFolder, e.what())};
@@ -258,7 +257,7 @@ TGitDates ReadGitDates(const std::string& ALocalFolder, const std::function<void
         return ReadDates(ALocalFolder, ACheckCancel);
     } catch (TNoDates& no) {
         TGitDates result;
-        if (!no.GitMissing || HasGitEntryAbove(ALocalFolder)) result.Note = std::move(no.Note);
+        result.Note = std::move(no.Note);
         return result;
     }
 }
