@@ -55,15 +55,7 @@ std::string_view TStatement::TextView(int AColumn) const {
     return {text, static_cast<size_t>(size)};
 }
 
-std::string TStatement::Text(int AColumn) const {
-    const auto* text = reinterpret_cast<const char*>(::sqlite3_column_text(FStatement, AColumn));
-    const int size = ::sqlite3_column_bytes(FStatement, AColumn);
-    if (!text) {
-        if (::sqlite3_errcode(FDb) == SQLITE_NOMEM) throw std::bad_alloc();
-        return {};
-    }
-    return std::string(text, size_t(size));
-}
+std::string TStatement::Text(int AColumn) const { return std::string(TextView(AColumn)); }
 
 TTransaction::TTransaction(sqlite3* ADb) : FDb(ADb) { Execute(FDb, "BEGIN IMMEDIATE"); }
 
