@@ -51,13 +51,11 @@ void TRunMemory::LookUp(const std::vector<std::string>& AKeptFiles, size_t ARoot
         FInspection.Rows = &FMemory.Rows();
         FInspection.RowOf = &FRows;
     }
-    FSeen.assign(FMemory.Count(), false);
     FStillListed.assign(FMemory.Count(), false);
     for (size_t i = 0; i < AKeptFiles.size(); ++i) {
         const std::optional<size_t> row = FMemory.IndexOf(std::string_view(AKeptFiles[i]).substr(ARootLength));
         if (!row) continue;
         FRows[i] = *row;
-        FSeen[*row] = true;
     }
 }
 
@@ -130,8 +128,11 @@ TUrlChanges TRunMemory::Changes() const {
 
 void TRunMemory::Save() {
     std::vector<std::string> gone;
-    for (size_t row = 0; row < FSeen.size(); ++row)
-        if (!FSeen[row]) gone.emplace_back(FMemory.PathAt(row));
+    std::vector<bool> seen(FMemory.Count(), false);
+    for (const size_t row : FRows)
+        if (row != kNotRemembered) seen[row] = true;
+    for (size_t row = 0; row < seen.size(); ++row)
+        if (!seen[row]) gone.emplace_back(FMemory.PathAt(row));
     if (!FSaveError.empty()) throw Error(FSaveError);
     if (!FWritten && gone.empty() && FFactsUsable && !FValuesChanged) return;
     FMemory.SetValue(kFactsVersionKey, kFactsVersion);

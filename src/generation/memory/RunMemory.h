@@ -66,7 +66,6 @@ private:
     bool FValuesChanged = false;                      // the facts were read by a scanner that reads them as this one
     std::vector<size_t> FRows;                      // per kept file: its row in the memory, or kNotRemembered
     TListMemory FInspection;
-    std::vector<bool> FSeen;                        // per memory row: a kept file of this run
     bool FWritten = false;                          // a file was written into the save under way
     std::string FSaveError;                         // why the memory could not be written
     std::vector<bool> FStillListed;                 // per memory row: its URL is listed again under it
