@@ -640,15 +640,7 @@ TEST_F(CliTest, ReportListsTheFilesLeftOutAndStrictFailsOnUrlsNotFound) {
 TEST_F(CliTest, BilingualSiteGetsItsLanguageVersionsAndTheirFaultsReported) {
     const fs::path site = dir.Path() / "zweisprachig";
     fs::copy(VELDRIN_FIXTURES "/hreflang-site", site, fs::copy_options::recursive);
-    std::tm noon{};
-    noon.tm_year = 116;
-    noon.tm_mon = 10;
-    noon.tm_mday = 12;
-    noon.tm_hour = 12;
-    noon.tm_isdst = -1;
-    const timespec times[2] = {{std::mktime(&noon), 0}, {std::mktime(&noon), 0}};
-    for (const auto& entry : fs::recursive_directory_iterator(site))
-        ASSERT_EQ(::utimensat(AT_FDCWD, entry.path().c_str(), times, 0), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(site)) test::SetFileDay(entry.path(), 2016, 11, 12);
     const std::string lastmod = "2016-11-12";
     const std::string report = dir.Folder() + "bericht.csv";
     TResult r = RunProgram({kCli, "folder", site.string() + "/", "https://www.example.org/", "--report", report});

@@ -29,21 +29,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::time_t LocalTime(int year, int month, int day) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
-}
-
-void SetDate(const fs::path& path, int year, int month, int day) {
-    const timespec times[2] = {{LocalTime(year, month, day), 0}, {LocalTime(year, month, day), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
 void Touch(const fs::path& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }
 
 // URL path below the project URL -> lastmod, from sitemap.xml.
@@ -107,9 +92,9 @@ TEST_F(ChangeMemoryRun, OnlyAnEditMovesTheLastmod) {
     f.Project.SetLocalPath(f.Site());
     Touch(f.Site() + "a.html");
     test::TTempDir::WriteFile(f.Site() + "b.html", HtmlPage("B, neu"));
-    SetDate(f.Site() + "b.html", 2020, 5, 6);
+    test::SetFileDay(f.Site() + "b.html", 2020, 5, 6);
     test::TTempDir::WriteFile(f.Site() + "c.pdf", "%PDF-1.4 c, alt");
-    SetDate(f.Site() + "c.pdf", 2010, 1, 2);
+    test::SetFileDay(f.Site() + "c.pdf", 2010, 1, 2);
     EXPECT_EQ(RunForDates(), (TDates{{"a.html", "2016-11-12"}, {"b.html", "2020-05-06"}, {"c.pdf", today}}));
     EXPECT_THAT(ChangeLines(f.Project.UrlChanges()), ElementsAre("changed b.html", "changed c.pdf"));
 

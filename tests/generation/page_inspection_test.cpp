@@ -517,24 +517,13 @@ TEST(IsHtmlFile, ByTheBeginningOfTheExtension) {
 
 // --- page information from real files -----------------------------------------------------------
 
-// Sets the file's last-write time to noon of the given local day.
-void SetFileDay(const fs::path& path, int year, int month, int day) {
-    std::tm local{};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
 
 class PageInfo : public ::testing::Test {
 protected:
     // Writes a page dated 2015-06-15.
     std::string Page(const std::string& name, const std::string& bytes) {
         fs::path path = FDir.Write(name, bytes);
-        SetFileDay(path, 2015, 6, 15);
+        test::SetFileDay(path, 2015, 6, 15);
         return path.string();
     }
     TTempDir FDir;
@@ -721,7 +710,7 @@ TEST_F(PageInfo, AnUnreadablePageRaisesTheOpenError) {
 
 TEST_F(PageInfo, FileDateTextFormats) {
     std::string file = Page("daten.ini", "x");
-    SetFileDay(file, 2009, 1, 2);
+    test::SetFileDay(file, 2009, 1, 2);
     EXPECT_EQ(GetFileDateText(file, "yyyy-mm-dd"), "2009-01-02");
     EXPECT_EQ(GetFileDateText(file, "dd.mm.yyyy"), "02.01.2009");
     EXPECT_THROW(GetFileDateText(FDir.Folder() + "nichts", "yyyy"), Error);

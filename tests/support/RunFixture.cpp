@@ -3,10 +3,7 @@
 
 #include "generation/SitemapRun.h"
 
-#include <ctime>
 #include <regex>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace veldrin::test {
 
@@ -22,14 +19,7 @@ TRunFixture::TRunFixture() {
 
 std::string TRunFixture::Page(const std::string& relative, const std::string& bytes) {
     auto path = FSite.Write(relative, bytes);
-    std::tm tm{};
-    tm.tm_year = 116;
-    tm.tm_mon = 10;
-    tm.tm_mday = 12;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    timespec times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    SetFileDay(path, 2016, 11, 12);
     return path.string();
 }
 

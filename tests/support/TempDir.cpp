@@ -2,6 +2,9 @@
 #include "support/TempDir.h"
 
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -38,6 +41,19 @@ std::string ReadAll(const std::filesystem::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+void SetFileDay(const std::filesystem::path& path, int year, int month, int day) {
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = 12;
+    local.tm_isdst = -1;
+    const std::time_t noon = std::mktime(&local);
+    const timespec times[2] = {{noon, 0}, {noon, 0}};
+    if (::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0)
+        throw std::runtime_error("cannot set the date of " + path.string());
 }
 
 } // namespace veldrin::test

@@ -28,4 +28,8 @@ private:
 
 std::string ReadAll(const std::filesystem::path& path);
 
+// Sets the file's (or folder's) last-write time to noon of the given local day; throws std::runtime_error when it
+// cannot.
+void SetFileDay(const std::filesystem::path& path, int year, int month, int day);
+
 } // namespace veldrin::test
