@@ -37,16 +37,7 @@ cmake --build "$BUILD" --target veldrin-cli -j"$(nproc)" >/dev/null
 CLI=$BUILD/bin/veldrin-cli
 
 mkdir -p "$SITES"
-site() {  # KIND FILES -> path of the site, made once
-  local dir=$SITES/$1-$2
-  if [ ! -f "$dir.stamp" ]; then
-    echo "== Erzeuge $1 mit $2 Dateien" >&2
-    rm -rf "$dir"
-    python3 "$ROOT/bench/make-tree.py" "$1" "$dir" --files "$2"
-    echo 1 >"$dir.stamp"
-  fi
-  echo "$dir"
-}
+source "$ROOT/bench/bench-lib.sh"
 DOC_SITE=$(site javadoc "$DOCS")
 MANY_SITE=$(site tiny "$MANY")
 RESULTS=$BUILD/results
@@ -63,7 +54,6 @@ pair() {  # NAME A B [PREPARE] -> "medianA medianB"
   hyperfine --warmup 1 --runs "$RUNS" --style basic "${prepare[@]}" --export-json "$json" -n A "$2" -n B "$3" >&2
   python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"]; print("%.3f %.3f" % (r[0]["median"], r[1]["median"]))' "$json"
 }
-ratio() { awk -v x="$1" -v y="$2" 'BEGIN {printf "%.2f", (y > 0 ? x / y : 0)}'; }
 rss() { (/usr/bin/time -f 'RSS=%M' bash -c "$1" >/dev/null) 2>&1 | sed -n 's/^RSS=//p' | awk '{printf "%.0f", $1 / 1024}'; }
 
 ROWS=()

@@ -59,16 +59,7 @@ if [ ! -x "$SSCLI" ]; then
 fi
 
 mkdir -p "$SITES"
-site() {  # KIND FILES -> path of the site, made once
-  local dir=$SITES/$1-$2
-  if [ ! -f "$dir.stamp" ]; then
-    echo "== Erzeuge $1 mit $2 Dateien" >&2
-    rm -rf "$dir"
-    python3 "$ROOT/bench/make-tree.py" "$1" "$dir" --files "$2"
-    echo 1 >"$dir.stamp"
-  fi
-  echo "$dir"
-}
+source "$ROOT/bench/bench-lib.sh"
 DOC_SITE=$(site javadoc "$DOCS")
 SMALL_SITE=$(site small "$SMALL")
 MANY_SITE=$(site tiny "$MANY")
@@ -99,7 +90,6 @@ rss() {
   out=$( (eval "/usr/bin/time -f 'RSS=%M WALL=%e' $1" >/dev/null) 2>&1 | grep -E '^RSS=' | tail -1)
   awk -v s="$out" 'BEGIN {split(s, a, /[= ]/); printf "%.0f %.2f\n", a[2] / 1024, a[4]}'
 }
-ratio() { awk -v x="$1" -v y="$2" 'BEGIN {printf "%.2f", (y > 0 ? x / y : 0)}'; }
 
 ROWS=()
 row() { ROWS+=("| $1 | $2 | $3 | $4 | $5 | $6 |"); }
