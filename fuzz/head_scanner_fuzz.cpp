@@ -1,37 +1,58 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The head scanner gives the same result, feed, redirect, canonical facts and language versions included, whether a page
-// comes in one piece or in chunks of any size.
-#include "generation/PageInspection.h"
+// The block scanner, at every level this processor has, gives the result of the reference scanner (one
+// delimiter search at a time), feed, redirect, canonical facts and language versions included, whether a page
+// comes in one piece, cut at a block border or in chunks of any size.
+#include "generation/page/HeadScanner.h"
+#include "support/ReferenceHeadScanner.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string_view text(reinterpret_cast<const char*>(data), size);
-    const veldrin::THeadInfo whole = veldrin::ParseHtmlHead(text);
+namespace {
 
-    // Chunk sizes from 1 to 64, drawn from a generator seeded by the input itself.
-    uint32_t state = static_cast<uint32_t>(size) * 2654435761u + (size ? data[0] : 0);
-    veldrin::THeadScanner scanner;
-    for (size_t pos = 0; pos < text.size() && !scanner.Done();) {
+using namespace veldrin;
+
+bool Same(const THeadInfo& a, const THeadInfo& b) {
+    return a.Title == b.Title && a.DateText == b.DateText && a.Robots == b.Robots && a.Charset == b.Charset &&
+           a.IsFeed == b.IsFeed && a.IsRedirectPage == b.IsRedirectPage && a.CanonicalHref == b.CanonicalHref &&
+           a.Alternates == b.Alternates;
+}
+
+// Feeds the text in chunks of 1 to AMaxChunk bytes, drawn from a generator seeded by the text itself; a first
+// chunk of AFirst bytes when given.
+template <typename TScanner>
+THeadInfo Scan(TScanner AScanner, std::string_view AText, size_t AMaxChunk, size_t AFirst = 0) {
+    uint32_t state = static_cast<uint32_t>(AText.size()) * 2654435761u + (AText.empty() ? 0 : AText[0]);
+    for (size_t pos = 0; pos < AText.size() && !AScanner.Done();) {
         state = state * 1664525u + 1013904223u;
-        size_t chunk = 1 + (state >> 24) % 64;
-        scanner.Feed(text.substr(pos, chunk));
+        const size_t chunk = pos == 0 && AFirst ? AFirst : 1 + (state >> 24) % AMaxChunk;
+        AScanner.Feed(AText.substr(pos, chunk));
         pos += chunk;
     }
-    scanner.Finish();
-    const veldrin::THeadInfo& pieces = scanner.Result();
-    if (pieces.Title != whole.Title || pieces.DateText != whole.DateText || pieces.Robots != whole.Robots ||
-        pieces.Charset != whole.Charset || pieces.IsFeed != whole.IsFeed ||
-        pieces.IsRedirectPage != whole.IsRedirectPage || pieces.CanonicalHref != whole.CanonicalHref ||
-        pieces.Alternates != whole.Alternates || whole.Alternates.size() > veldrin::kMaxAlternates ||
-        whole.Title.size() > veldrin::kMaxTitleBytes || whole.CanonicalHref.size() > veldrin::kMaxTitleBytes)
+    AScanner.Finish();
+    return AScanner.Result();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const THeadInfo expected = Scan(test::TReferenceHeadScanner{}, text, size + 1, size);
+    for (ESimdLevel level : {ESimdLevel::Portable, ESimdLevel::Sse2, ESimdLevel::Avx2}) {
+        if (!SimdLevelAvailable(level)) continue;
+        const size_t border = size > 64 ? 64 * (1 + data[0] % (size / 64)) : 0;
+        if (!Same(Scan(THeadScanner(level), text, size + 1, size), expected) ||
+            !Same(Scan(THeadScanner(level), text, 64), expected) ||
+            !Same(Scan(THeadScanner(level), text, 200, border + data[size / 2] % 7), expected))
+            std::abort();
+    }
+    if (expected.Alternates.size() > kMaxAlternates || expected.Title.size() > kMaxTitleBytes ||
+        expected.CanonicalHref.size() > kMaxTitleBytes)
         std::abort();
     // A feed has no head values.
-    if (whole.IsFeed &&
-        (!whole.Title.empty() || whole.Robots != -1 || whole.IsRedirectPage || !whole.CanonicalHref.empty() ||
-         !whole.Alternates.empty()))
+    if (expected.IsFeed && (!expected.Title.empty() || expected.Robots != -1 || expected.IsRedirectPage ||
+                            !expected.CanonicalHref.empty() || !expected.Alternates.empty()))
         std::abort();
     return 0;
 }

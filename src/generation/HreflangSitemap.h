@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/LineList.h"
-#include "generation/HeadScanner.h"
+#include "generation/page/HeadScanner.h"
 #include "generation/HreflangCheck.h"
 #include "project/LeftOutReason.h"
 

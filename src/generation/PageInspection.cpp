@@ -8,7 +8,7 @@
 #include "base/LongPath.h"
 #include "base/SiteFolder.h"
 #include "base/Text.h"
-#include "generation/PageCharset.h"
+#include "generation/page/PageCharset.h"
 #include "generation/UrlEncoding.h"
 
 #include <cerrno>

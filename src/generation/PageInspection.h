@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generation/HeadScanner.h"
+#include "generation/page/HeadScanner.h"
 #include "generation/memory/RememberedFile.h"
 #include "generation/memory/RememberedRows.h"
 

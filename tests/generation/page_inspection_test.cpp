@@ -2,7 +2,7 @@
 #include "base/Error.h"
 #include "base/SysErrorText.h"
 #include "base/Text.h"
-#include "generation/MetaTag.h"
+#include "generation/page/MetaTag.h"
 #include "generation/PageInspection.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"

@@ -7,7 +7,7 @@
 #include <vector>
 #include <sys/stat.h>
 
-#include "generation/HeadScanner.h"
+#include "generation/page/HeadScanner.h"
 
 namespace veldrin {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "generation/HeadScanner.h"
+#include "support/ReferenceHeadScanner.h"
 
 #include "base/Text.h"
-#include "generation/MetaTag.h"
+#include "generation/page/MetaTag.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace veldrin {
+namespace veldrin::test {
 namespace {
 
 // Bytes of a tag's start that decide whether it can matter: "<title" + one more, "</head>".
@@ -77,7 +77,7 @@ void TrimCutSequence(std::string& text) {
 
 } // namespace
 
-void THeadScanner::Feed(std::string_view AChunk) {
+void TReferenceHeadScanner::Feed(std::string_view AChunk) {
     if (!FFeedStart.Decided()) {
         FFeedStart.Feed(AChunk);
         if (FFeedStart.IsFeed()) {
@@ -93,13 +93,13 @@ void THeadScanner::Feed(std::string_view AChunk) {
     while (p < end && FState != EState::Done) p = FState == EState::Text ? ScanText(p, end) : ScanTag(p, end);
 }
 
-void THeadScanner::Finish() {
+void TReferenceHeadScanner::Finish() {
     FFeedStart.Finish();
     if (FState == EState::Text) EndTextRun();
     FState = EState::Done;  // a tag still open here is dropped
 }
 
-const char* THeadScanner::ScanText(const char* p, const char* end) {
+const char* TReferenceHeadScanner::ScanText(const char* p, const char* end) {
     // A zero byte ends a text run as '<' does.
     const char* stop = FindAny<'<', '\0'>(p, end);
     if (stop > p) {
@@ -122,7 +122,7 @@ const char* THeadScanner::ScanText(const char* p, const char* end) {
     return stop + 1;
 }
 
-THeadScanner::EKind THeadScanner::QuickKind(const char* ATag) const {
+TReferenceHeadScanner::EKind TReferenceHeadScanner::QuickKind(const char* ATag) const {
     // The same decisions as Classify, from kTagHeadBytes bytes at hand.
     std::string_view t(ATag, kTagHeadBytes);
     switch (LowerAsciiChar(t[1])) {
@@ -134,7 +134,7 @@ THeadScanner::EKind THeadScanner::QuickKind(const char* ATag) const {
     }
 }
 
-const char* THeadScanner::ScanTag(const char* p, const char* end) {
+const char* TReferenceHeadScanner::ScanTag(const char* p, const char* end) {
     if (FState == EState::Quote) {
         // Quoted bytes are skipped up to the same quote character: a '>' there does not end the tag.
         const char* close = static_cast<const char*>(std::memchr(p, FQuote, static_cast<size_t>(end - p)));
@@ -156,7 +156,7 @@ const char* THeadScanner::ScanTag(const char* p, const char* end) {
     return next;
 }
 
-void THeadScanner::KeepTagBytes(const char* p, size_t n) {
+void TReferenceHeadScanner::KeepTagBytes(const char* p, size_t n) {
     if (FKind == EKind::Open) {
         size_t take = std::min(n, kTagHeadBytes - FTag.size());
         FTag.append(p, take);
@@ -175,7 +175,7 @@ void THeadScanner::KeepTagBytes(const char* p, size_t n) {
     FTag.append(p, n);
 }
 
-void THeadScanner::Classify() {
+void TReferenceHeadScanner::Classify() {
     std::string_view t = FTag;
     if (t[0] != '<') {
         FKind = EKind::Other;  // opened by a zero byte
@@ -192,7 +192,7 @@ void THeadScanner::Classify() {
     // Otherwise the start is still too short to tell.
 }
 
-void THeadScanner::EndTextRun() {
+void TReferenceHeadScanner::EndTextRun() {
     if (FAfterTitleTag && FRunStarted) {
         // A later title replaces an earlier one.
         FResult.Title = std::move(FRun);
@@ -205,7 +205,7 @@ void THeadScanner::EndTextRun() {
     FRunStarted = false;
 }
 
-void THeadScanner::CloseTag() {
+void TReferenceHeadScanner::CloseTag() {
     bool headEnd = FKind == EKind::Open && FTag.size() == 7 && StartsWithLower(FTag, "</head>");
     if (FKind == EKind::Meta) ApplyMetaTag(FTag, FResult, FValuesKnown);
     else if (FKind == EKind::Link && MayMatter(FTag)) ApplyLinkTag(FTag, FResult);
@@ -215,4 +215,4 @@ void THeadScanner::CloseTag() {
     FState = (headEnd || allKnown) ? EState::Done : EState::Text;
 }
 
-} // namespace veldrin
+} // namespace veldrin::test

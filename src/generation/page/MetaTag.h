@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The attributes of one meta or link tag, read as HTML writes them.
-#include "generation/HeadScanner.h"
+#include "generation/page/HeadScanner.h"
 
 #include <string_view>
 

@@ -2,7 +2,8 @@
 #pragma once
 // The byte-level tag reader over a page's head: title, robots state, date meta tag, charset, and the
 // facts that make a page no page of its own (a feed, a redirect, a canonical link).
-#include "generation/FeedStart.h"
+#include "generation/page/DelimiterBlocks.h"
+#include "generation/page/FeedStart.h"
 
 #include <cstddef>
 #include <string>
@@ -43,10 +44,12 @@ struct THeadInfo {
 // knows tags and quoted attribute values, nothing else, and stops at "</head>". Once title, date
 // text and robots state are all known these stay as they are, and only meta and link tags are
 // still read, for a redirect, a canonical link or language versions. A feed is told from the text's start
-// (TFeedStart) and ends the scan. Text runs and tags that cannot matter are skipped with a few
-// cycles per byte; only a title and the meta and link tags are copied, each bounded.
+// (TFeedStart) and ends the scan. The text is sorted into delimiter masks 64 bytes at a time; tag
+// starts, quoted spans and tag ends are found in the masks, and a tag's name is looked at only where
+// it may be one that matters. Only a title and the meta and link tags are copied, each bounded.
 class THeadScanner {
 public:
+    explicit THeadScanner(ESimdLevel ALevel = BestSimdLevel()) : FClassify(BlockClassifier(ALevel)) {}
     void Feed(std::string_view AChunk);
     // Ends the scan at the end of the data; an unclosed tag is dropped.
     void Finish();
@@ -59,21 +62,29 @@ private:
     // What the tag read so far may still turn out to be.
     enum class EKind { Open, Title, HeadEnd, Meta, Link, Other };
 
-    const char* ScanText(const char* p, const char* end);
-    const char* ScanTag(const char* p, const char* end);
+    void ScanBlock(const char* ABytes, const TDelimiterMasks& AMasks, unsigned ASize, const char* AChunkEnd);
+    bool QuietTagsOnly() const;
+    bool SkipPlainBlock(const TDelimiterMasks& AMasks);
+    static unsigned SkipPlainTags(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize,
+                                  const char* AChunkEnd);
+    unsigned ScanTag(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize);
+    void StartTag(const char* ATag, const char* AChunkEnd);
+    void TextBytes(const char* p, size_t n);
     void KeepTagBytes(const char* p, size_t n);
+    bool NeedsTagBytes() const { return FKind == EKind::Open || Kept(FKind); }
     void Classify();
     EKind QuickKind(const char* ATag) const;
     static bool Kept(EKind AKind) { return AKind == EKind::Meta || AKind == EKind::Link; }
     void EndTextRun();
     void CloseTag();
 
+    TClassifyBlocks FClassify;
     EState FState = EState::Text;
     THeadInfo FResult;
     TFeedStart FFeedStart;
     bool FValuesKnown = false;    // title, date text and robots state are known and stay
     bool FAfterTitleTag = false;  // the previous tag was a title start tag
-    bool FRunStarted = false;     // the current text run has at least one byte
+    bool FRunStarted = false;     // the current text run has at least one byte (counted after a title tag only)
     std::string FRun;             // the current text run, kept only after a title start tag
     char FQuote = 0;
     EKind FKind = EKind::Open;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "generation/FeedStart.h"
+#include "generation/page/FeedStart.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "generation/MetaTag.h"
+#include "generation/page/MetaTag.h"
 
 #include "base/Text.h"
 #include "generation/HtmlReferences.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "generation/PageCharset.h"
+#include "generation/page/PageCharset.h"
 
 #include "base/Text.h"
 

@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "generation/page/HeadScanner.h"
+
+#include "base/Text.h"
+#include "generation/page/MetaTag.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace veldrin {
+namespace {
+
+// Bytes of a tag's start that decide whether it can matter: "<title" + one more, "</head>".
+constexpr size_t kTagHeadBytes = 8;
+
+// Blocks sorted in one go: few enough that a head ending early wastes little.
+constexpr unsigned kBlocksAtOnce = 8;
+
+// The bits of a block from bit i on, and those above bit i (i < 64).
+uint64_t FromBit(unsigned i) { return ~uint64_t{0} << i; }
+uint64_t AfterBit(unsigned i) { return FromBit(i) << 1; }
+uint64_t LowestBit(uint64_t x) { return x & (uint64_t{0} - x); }
+
+// Quote spans counted from the byte of ABit on, which is no quote: flipped from there where an odd
+// number of quotes lies before it in the block.
+uint64_t Relative(uint64_t ASpans, uint64_t ABit) { return ASpans ^ (uint64_t{0} - (ASpans & ABit)); }
+
+// Four bytes as one word, in the order they lie in memory.
+constexpr uint32_t Word(const char (&ABytes)[5]) {
+    return std::bit_cast<uint32_t>(std::array<char, 4>{ABytes[0], ABytes[1], ABytes[2], ABytes[3]});
+}
+
+// True when a tag's first four bytes, letters folded to lower case, start a name that may matter. Folding
+// by setting bit 5 also lets the control byte 0x0F pass for '/'; the full comparison sorts that out.
+bool MayBeNamed(const char* ATag) {
+    uint32_t word;
+    std::memcpy(&word, ATag, sizeof word);
+    word |= Word("\0\x20\x20\x20");
+    return word == Word("<tit") || word == Word("<met") || word == Word("<lin") || word == Word("</he");
+}
+
+bool StartsWithLower(std::string_view text, std::string_view lowerPrefix) {
+    if (text.size() < lowerPrefix.size()) return false;
+    for (size_t i = 0; i < lowerPrefix.size(); ++i)
+        if (LowerAsciiChar(text[i]) != lowerPrefix[i]) return false;
+    return true;
+}
+
+// True when text (lower-cased) is a prefix of lowerWord or lowerWord a prefix of text.
+bool PrefixesMeet(std::string_view text, std::string_view lowerWord) {
+    size_t n = std::min(text.size(), lowerWord.size());
+    return StartsWithLower(text.substr(0, n), lowerWord.substr(0, n));
+}
+
+bool IsNameEnd(char c) { return IsHtmlSpace(c) || c == '/' || c == '>'; }
+
+// True when the lower-case word stands anywhere in the tag.
+bool Mentions(std::string_view tag, std::string_view lowerWord) {
+    for (size_t at = 0; at + lowerWord.size() <= tag.size(); ++at)
+        if (LowerAsciiChar(tag[at]) == lowerWord[0] && StartsWithLower(tag.substr(at), lowerWord)) return true;
+    return false;
+}
+
+// Most links (style sheets, icons) are passed over without reading their attributes.
+bool MayMatter(std::string_view linkTag) { return Mentions(linkTag, "canonical") || Mentions(linkTag, "hreflang"); }
+
+// Drops a UTF-8 sequence that a cut left incomplete at the end.
+void TrimCutSequence(std::string& text) {
+    for (size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+        unsigned char b = static_cast<unsigned char>(text[text.size() - back]);
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+        size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (need > back) text.erase(text.size() - back);
+        return;
+    }
+}
+
+
+} // namespace
+
+void THeadScanner::Feed(std::string_view AChunk) {
+    if (!FFeedStart.Decided()) {
+        FFeedStart.Feed(AChunk);
+        if (FFeedStart.IsFeed()) {
+            // Whatever the scan found before is no page's head.
+            FResult = THeadInfo{};
+            FResult.IsFeed = true;
+            FState = EState::Done;
+            return;
+        }
+    }
+    const char* p = AChunk.data();
+    const char* end = p + AChunk.size();
+    // Whole blocks are sorted a few at a time; the last bytes, whose lookahead is not all here, from a copy
+    // padded with spaces (no delimiters).
+    std::array<TDelimiterMasks, kBlocksAtOnce> masks;
+    while (static_cast<size_t>(end - p) >= kScanBlockBytes + kScanLookahead && FState != EState::Done) {
+        const size_t whole = (static_cast<size_t>(end - p) - kScanLookahead) / kScanBlockBytes;
+        const auto count = static_cast<unsigned>(std::min<size_t>(kBlocksAtOnce, whole));
+        FClassify(p, count, masks.data());
+        for (unsigned i = 0; i < count && FState != EState::Done; ++i, p += kScanBlockBytes)
+            ScanBlock(p, masks[i], kScanBlockBytes, end);
+    }
+    while (p < end && FState != EState::Done) {
+        std::array<char, kScanBlockBytes + kScanLookahead> block;
+        block.fill(' ');
+        const size_t valid = std::min(block.size(), static_cast<size_t>(end - p));
+        std::memcpy(block.data(), p, valid);
+        FClassify(block.data(), 1, masks.data());
+        // A tag start whose next bytes are not here yet may still be one that matters.
+        if (valid < block.size())
+            masks[0].Candidates |= masks[0].Open & FromBit(static_cast<unsigned>(valid > kScanLookahead ? valid - kScanLookahead : 0));
+        const auto size = static_cast<unsigned>(std::min<size_t>(valid, kScanBlockBytes));
+        ScanBlock(p, masks[0], size, end);
+        p += size;
+    }
+}
+
+void THeadScanner::Finish() {
+    FFeedStart.Finish();
+    if (FState == EState::Text) EndTextRun();
+    FState = EState::Done;  // a tag still open here is dropped
+}
+
+void THeadScanner::ScanBlock(const char* ABytes, const TDelimiterMasks& AMasks, unsigned ASize, const char* AChunkEnd) {
+    if (QuietTagsOnly() && SkipPlainBlock(AMasks)) return;
+    unsigned at = 0;      // the first byte not yet looked at
+    unsigned tagFrom = 0; // where the open tag's bytes in this block start
+    while (at < ASize) {
+        if (FState == EState::Text) {
+            unsigned open;
+            if (FAfterTitleTag) {
+                open = static_cast<unsigned>(std::countr_zero(AMasks.Open & FromBit(at)));
+                TextBytes(ABytes + at, std::min(open, ASize) - at);
+                if (open >= ASize) return;
+                EndTextRun();
+            } else {
+                open = SkipPlainTags(ABytes, AMasks, at, ASize, AChunkEnd);
+                if (open >= ASize) return;
+            }
+            StartTag(ABytes + open, AChunkEnd);
+            tagFrom = open;
+            at = open + 1;
+        } else if (FState == EState::Quote) {
+            const uint64_t quotes = FQuote == '"' ? AMasks.DoubleQuote : AMasks.SingleQuote;
+            const auto close = static_cast<unsigned>(std::countr_zero(quotes & FromBit(at)));
+            if (close >= ASize) break;
+            FState = EState::Tag;
+            at = close + 1;
+        } else if (FState == EState::Tag) {
+            const unsigned end = ScanTag(ABytes, AMasks, at, ASize);
+            if (end == ASize) break;  // the tag goes on in the next block
+            if (NeedsTagBytes()) KeepTagBytes(ABytes + tagFrom, end + 1 - tagFrom);
+            CloseTag();
+            at = end + 1;
+        } else {
+            return;
+        }
+    }
+    if ((FState == EState::Tag || FState == EState::Quote) && NeedsTagBytes())
+        KeepTagBytes(ABytes + tagFrom, ASize - tagFrom);
+}
+
+bool THeadScanner::QuietTagsOnly() const {
+    if (FAfterTitleTag) return false;
+    return FState == EState::Text ||
+           (FKind == EKind::Other && (FState == EState::Tag || (FState == EState::Quote && FQuote == '"')));
+}
+
+// The whole block at once, where it holds no tag that may matter, no zero byte and only double quotes
+// in its tags: the tags are the runs from a '<' to the next '>', and each run's quotes must pair up with
+// no '>' between a pair. False, with nothing changed, where the block is not like that.
+bool THeadScanner::SkipPlainBlock(const TDelimiterMasks& AMasks) {
+    if ((AMasks.Candidates | (AMasks.Open & AMasks.Close)) != 0) return false;
+    const uint64_t notClose = ~AMasks.Close;
+    // A tag carried in from the block before starts at bit 0. Adding a start bit to a run of bits without '>'
+    // carries up to the run's end: the bits that change from there on are the tag.
+    const uint64_t starts = (AMasks.Open | (FState == EState::Text ? 0 : 1)) & notClose;
+    const uint64_t tags = (((notClose + starts) ^ notClose) | starts) & notClose;
+    const uint64_t quotes = AMasks.DoubleQuote & tags;
+    const uint64_t carried = FState == EState::Quote ? ~uint64_t{0} : 0;
+    const uint64_t spans = (quotes == AMasks.DoubleQuote ? AMasks.DoubleSpans : PrefixXor(quotes)) ^ carried;
+    if ((AMasks.Close & spans) != 0 || (AMasks.SingleQuote & tags & ~spans) != 0) return false;
+    if (tags >> 63) {
+        FState = spans >> 63 ? EState::Quote : EState::Tag;
+        FQuote = '"';
+        FKind = EKind::Other;
+    } else {
+        FState = EState::Text;
+    }
+    return true;
+}
+
+// From byte AAt in text, where no title is being read: skips the tags that cannot matter and that end in
+// this block, and gives the start of the first other tag, or ASize. Skipping such a tag changes nothing else.
+// Positions are kept as single bits, so one tag after the other costs a short chain of bit operations.
+unsigned THeadScanner::SkipPlainTags(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize,
+                                     const char* AChunkEnd) {
+    const uint64_t quotes = AMasks.DoubleQuote | AMasks.SingleQuote;
+    uint64_t seen = ~FromBit(AAt);
+    while (true) {
+        const uint64_t openBit = LowestBit(AMasks.Open & ~seen);
+        const auto open = static_cast<unsigned>(std::countr_zero(openBit));
+        if (open >= ASize) return ASize;
+        if (static_cast<size_t>(AChunkEnd - (ABytes + open)) < 4 || MayBeNamed(ABytes + open)) return open;
+        // The tag ends at its first '>' outside the spans of the kind of quote it meets first. Both kinds are
+        // worked out side by side; a quote of the other kind outside these spans, or no end in this block, is
+        // left to the general step.
+        const uint64_t after = ~(openBit | (openBit - 1));
+        const uint64_t insideDouble = Relative(AMasks.DoubleSpans, openBit);
+        const uint64_t insideSingle = Relative(AMasks.SingleSpans, openBit);
+        const bool single = (AMasks.SingleQuote & LowestBit(quotes & after)) != 0;
+        const uint64_t endBit = single ? LowestBit(AMasks.Close & ~insideSingle & after)
+                                       : LowestBit(AMasks.Close & ~insideDouble & after);
+        const uint64_t loose = single ? AMasks.DoubleQuote & ~insideSingle : AMasks.SingleQuote & ~insideDouble;
+        if (endBit == 0 || (loose & after & (endBit - 1)) != 0) return open;
+        seen = endBit | (endBit - 1);
+    }
+}
+
+// From byte AAt inside a tag, outside quotes: the byte that ends the tag, or ASize when the block ends first
+// (the state then tells whether inside quotes). Quotes of the kind met first are paired by their spans; a quote
+// of the other kind outside those spans is stepped over on its own.
+unsigned THeadScanner::ScanTag(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize) {
+    while (AAt < ASize) {
+        const uint64_t from = FromBit(AAt);
+        const uint64_t quotes = (AMasks.DoubleQuote | AMasks.SingleQuote) & from;
+        const bool single = (AMasks.SingleQuote & quotes & (uint64_t{0} - quotes)) != 0;
+        const uint64_t spans = single ? AMasks.SingleSpans : AMasks.DoubleSpans;
+        const uint64_t others = single ? AMasks.DoubleQuote : AMasks.SingleQuote;
+        // The spans counted from AAt: flipped where an odd number of quotes lies before it in the block.
+        const uint64_t inside = spans ^ (uint64_t{0} - ((spans << 1) >> AAt & 1));
+        const auto end = static_cast<unsigned>(std::countr_zero(AMasks.Close & ~inside & from));
+        const auto loose = static_cast<unsigned>(std::countr_zero(others & ~inside & from));
+        if (end < loose) return std::min(end, ASize);
+        if (loose < ASize) {
+            // A quote of the other kind opens: its span ends at the next quote of its kind.
+            const auto close = static_cast<unsigned>(std::countr_zero(others & AfterBit(loose)));
+            if (close >= ASize) {
+                FQuote = ABytes[loose];
+                FState = EState::Quote;
+                return ASize;
+            }
+            AAt = close + 1;
+            continue;
+        }
+        if (inside >> (ASize - 1) & 1) {
+            FQuote = single ? '\'' : '"';
+            FState = EState::Quote;
+        }
+        return ASize;
+    }
+    return ASize;
+}
+
+void THeadScanner::StartTag(const char* ATag, const char* AChunkEnd) {
+    FState = EState::Tag;
+    FTag.clear();
+    // Most tags are told apart by their first bytes while these are in the buffer, without a copy.
+    if (*ATag == '\0')
+        FKind = EKind::Other;
+    else if (static_cast<size_t>(AChunkEnd - ATag) < kTagHeadBytes)
+        FKind = EKind::Open;
+    else
+        FKind = QuickKind(ATag);
+}
+
+void THeadScanner::TextBytes(const char* p, size_t n) {
+    if (n == 0) return;
+    FRunStarted = true;
+    if (FRun.size() < kMaxTitleBytes)
+        FRun.append(p, std::min(n, kMaxTitleBytes + 1 - FRun.size()));  // one byte beyond the limit tells that the title was cut
+}
+
+THeadScanner::EKind THeadScanner::QuickKind(const char* ATag) const {
+    // The same decisions as Classify, from kTagHeadBytes bytes at hand.
+    std::string_view t(ATag, kTagHeadBytes);
+    switch (LowerAsciiChar(t[1])) {
+    case 't': return StartsWithLower(t, "<title") && IsNameEnd(t[6]) ? EKind::Title : EKind::Other;
+    case 'm': return StartsWithLower(t, "<meta") && IsNameEnd(t[5]) && t[5] != '>' ? EKind::Meta : EKind::Other;
+    case 'l': return StartsWithLower(t, "<link") && IsNameEnd(t[5]) && t[5] != '>' ? EKind::Link : EKind::Other;
+    case '/': return StartsWithLower(t, "</head>") ? EKind::Open : EKind::Other;
+    default: return EKind::Other;
+    }
+}
+
+void THeadScanner::KeepTagBytes(const char* p, size_t n) {
+    if (FKind == EKind::Open) {
+        size_t take = std::min(n, kTagHeadBytes - FTag.size());
+        FTag.append(p, take);
+        p += take;
+        n -= take;
+        Classify();
+    }
+    if (!Kept(FKind) || n == 0) return;
+    if (FTag.size() + n > kMaxTitleBytes) {
+        // A meta or link tag this long is no tag a page means; it is not examined, and not kept.
+        FKind = EKind::Other;
+        FTag.clear();
+        FTag.shrink_to_fit();
+        return;
+    }
+    FTag.append(p, n);
+}
+
+void THeadScanner::Classify() {
+    std::string_view t = FTag;
+    if (t[0] != '<') {
+        FKind = EKind::Other;  // opened by a zero byte
+    } else if (t.size() > 6 && StartsWithLower(t, "<title") && IsNameEnd(t[6])) {
+        FKind = EKind::Title;
+    } else if (t.size() > 5 && StartsWithLower(t, "<meta") && IsNameEnd(t[5]) && t[5] != '>') {
+        FKind = EKind::Meta;
+    } else if (t.size() > 5 && StartsWithLower(t, "<link") && IsNameEnd(t[5]) && t[5] != '>') {
+        FKind = EKind::Link;
+    } else if (t.size() >= kTagHeadBytes || !(PrefixesMeet(t, "<title") || PrefixesMeet(t, "<meta") ||
+                                             PrefixesMeet(t, "<link") || PrefixesMeet(t, "</head>"))) {
+        FKind = EKind::Other;
+    }
+    // Otherwise the start is still too short to tell.
+}
+
+void THeadScanner::EndTextRun() {
+    if (FAfterTitleTag && FRunStarted) {
+        // A later title replaces an earlier one.
+        FResult.Title = std::move(FRun);
+        if (FResult.Title.size() > kMaxTitleBytes) {
+            FResult.Title.resize(kMaxTitleBytes);
+            TrimCutSequence(FResult.Title);
+        }
+    }
+    FRun.clear();
+    FRunStarted = false;
+}
+
+void THeadScanner::CloseTag() {
+    bool headEnd = FKind == EKind::Open && FTag.size() == 7 && StartsWithLower(FTag, "</head>");
+    if (FKind == EKind::Meta) ApplyMetaTag(FTag, FResult, FValuesKnown);
+    else if (FKind == EKind::Link && MayMatter(FTag)) ApplyLinkTag(FTag, FResult);
+    FAfterTitleTag = FKind == EKind::Title && !FValuesKnown;
+    if (!FValuesKnown) FValuesKnown = !FResult.Title.empty() && !FResult.DateText.empty() && FResult.Robots >= 0;
+    bool allKnown = FValuesKnown && FResult.IsRedirectPage && !FResult.CanonicalHref.empty();
+    FState = (headEnd || allKnown) ? EState::Done : EState::Text;
+}
+
+} // namespace veldrin
