@@ -14,3 +14,14 @@ site() {  # KIND FILES -> path of the site, made once
 }
 
 ratio() { awk -v x="$1" -v y="$2" 'BEGIN {printf "%.2f", (y > 0 ? x / y : 0)}'; }
+
+python_docs() {  # -> path of the Python 3.11 manual (HTML) from Debian's package, fetched once; fails when it cannot be
+  local dir=$SITES/python3.11-doc
+  if [ ! -f "$dir.stamp" ]; then
+    echo "== Hole python3.11-doc aus dem Debian-Archiv" >&2
+    rm -rf "$dir" "$dir.deb.d" && mkdir -p "$dir.deb.d"
+    (cd "$dir.deb.d" && apt-get download python3.11-doc >&2) || return 1
+    dpkg-deb -x "$dir.deb.d"/python3.11-doc_*.deb "$dir" && rm -rf "$dir.deb.d" && echo 1 >"$dir.stamp"
+  fi
+  echo "$dir/usr/share/doc/python3.11/html"
+}

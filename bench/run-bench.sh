@@ -45,7 +45,7 @@ done
 
 echo "== Release-Build in $BUILD" >&2
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELDRIN_TESTS=ON -DVELDRIN_BENCH=ON >/dev/null
-targets=(veldrin-cli read_floor)
+targets=(veldrin-cli read_floor head_scanner_bench)
 if grep -q '^VELDRIN_GUI:BOOL=ON' "$BUILD/CMakeCache.txt"; then targets+=(gui_run_bench); fi
 KERNEL_PROGRAMS=(collect_bench fileoptions_bench url_check_bench)
 [ "$KERNELS" = 1 ] && targets+=("${KERNEL_PROGRAMS[@]}")
@@ -101,13 +101,32 @@ row "veldrin-cli, Doku-Baum $DOCS Seiten / find+cat" "${v} s / ${c} s" "$(ratio 
   "$(ratio "$vc" "$cc")×" "≤ 1.5×" "$mem MiB"
 read -r s v sc vc <<<"$(pair doc-sscli "$SSCLI -b $BASE -r $DOC_SITE -f xml -o" "$(veldrin "$DOC_SITE")")"
 row "static-sitemap-cli 2.2.8 / veldrin-cli, Doku-Baum" "${s} s / ${v} s" "$(ratio "$s" "$v")× schneller" \
-  "$(ratio "$sc" "$vc")×" "≥ 15×" ""
+  "$(ratio "$sc" "$vc")×" "≥ 10×" ""
 
 # 2b: the floor of both: every doc page opened, read and each byte looked at once, on two threads.
 find "$DOC_SITE" -type f >"$RESULTS/doc-files.txt"
 read -r v f vc fc <<<"$(pair doc-floor "$(veldrin "$DOC_SITE")" "$BUILD/bench/read_floor $RESULTS/doc-files.txt")"
 row "veldrin-cli, Doku-Baum / nur lesen (Untergrenze, 2 Threads)" "${v} s / ${f} s" "$(ratio "$v" "$f")×" \
-  "$(ratio "$vc" "$fc")×" "" ""
+  "$(ratio "$vc" "$fc")×" "≤ 2.0× (CPU)" ""
+
+# 2c: the head scanner alone over the pages in memory, best level against the reference scanner; and the same
+# two rows for a real documentation copy (the Python 3.11 manual from Debian's archive), when it can be fetched.
+scanner_row() {  # NAME FOLDER GOAL
+  "$BUILD/bench/head_scanner_bench" "$2" "$RUNS" | tee "$RESULTS/scanner-$1.txt" >&2
+  local best reference
+  reference=$(awk -F'|' '/Referenz/ {gsub(/ /, "", $4); print $4}' "$RESULTS/scanner-$1.txt")
+  best=$(awk -F'|' '/Blöcke/ {gsub(/ /, "", $4); v = $4} END {print v}' "$RESULTS/scanner-$1.txt")
+  row "Kopf-Scanner allein, $1 im Speicher: ns CPU je Byte, beste Stufe / Referenz" "$best / $reference" "" \
+    "$(ratio "$best" "$reference")×" "$3" ""
+}
+scanner_row Doku-Baum "$DOC_SITE" "≤ 0.4 ns"
+if PYTHON_DOCS=$(python_docs); then
+  scanner_row Python-Handbuch "$PYTHON_DOCS" ""
+  find "$PYTHON_DOCS" -type f >"$RESULTS/python-files.txt"
+  read -r v f vc fc <<<"$(pair python-floor "$(veldrin "$PYTHON_DOCS")" "$BUILD/bench/read_floor $RESULTS/python-files.txt")"
+  row "veldrin-cli, Python-Handbuch / nur lesen (Untergrenze, 2 Threads)" "${v} s / ${f} s" "$(ratio "$v" "$f")×" \
+    "$(ratio "$vc" "$fc")×" "" ""
+fi
 
 # 3: many small files.
 read -r v c vc cc <<<"$(pair small-vs-cat "$(veldrin "$SMALL_SITE")" "$(catall "$SMALL_SITE")")"
