@@ -12,6 +12,9 @@ constexpr size_t kWindow = 256;
 // Workers that wait for room are woken once this many results were taken, not for every one: waking them
 // costs system calls, and they are far enough ahead not to run dry in the meantime.
 constexpr size_t kWakeEvery = 32;
+// Files a worker takes at once and hands over under one lock: a handover per file cost the run's thread a wait
+// and a wake-up for most pages.
+constexpr size_t kBatch = 16;
 
 } // namespace
 
@@ -46,22 +49,28 @@ unsigned TPageInspectionPool::ThreadsFor(int ASetting) {
 }
 
 void TPageInspectionPool::Work() {
+    std::vector<TSlot> results;
     std::unique_lock lock(FMutex);
     while (true) {
         FRoom.wait(lock, [this] { return FStop || FNext >= FFiles.size() || FNext < FTaken + FSlots.size(); });
         if (FStop || FNext >= FFiles.size()) return;
-        const size_t index = FNext++;
+        const size_t first = FNext;
+        FNext = std::min({first + kBatch, FFiles.size(), FTaken + FSlots.size()});
+        const size_t end = FNext;
         lock.unlock();
-        TSlot result;
-        try {
-            result.Info = GetPageInfo(FSite, FFiles[index], FUseMetaDate, kPageReadChunkSize,
-                                      FMemory ? FMemory->For(index) : TInspectionMemory{});
-        } catch (...) {
-            result.Failure = std::current_exception();
+        results.assign(end - first, TSlot{});
+        for (size_t index = first; index < end; ++index) {
+            TSlot& result = results[index - first];
+            try {
+                result.Info = GetPageInfo(FSite, FFiles[index], FUseMetaDate, kPageReadChunkSize,
+                                          FMemory ? FMemory->For(index) : TInspectionMemory{});
+            } catch (...) {
+                result.Failure = std::current_exception();
+            }
+            result.Ready = true;
         }
-        result.Ready = true;
         lock.lock();
-        FSlots[index % FSlots.size()] = std::move(result);
+        for (size_t index = first; index < end; ++index) FSlots[index % FSlots.size()] = std::move(results[index - first]);
         FReady.notify_one();
     }
 }

@@ -140,9 +140,11 @@ void TSitemapRun::CollectAndFilter() {
     Progress("Erstelle Dateiliste...", -1, -1);
     FSite.emplace(FProject.LocalPath());
     std::vector<TSkippedLink> linksOut;
-    // With a memory the walk takes each file's stamp: the size for the empty-file rule, and an unchanged file
-    // need not be opened again.
-    const bool stamps = !FProject.StatePath().empty();
+    // The walk takes each file's stamp where a memory compares it (an unchanged file need not be opened again)
+    // or the empty-file rule needs the size: one fstatat relative to the open folder costs less than a stat of
+    // the whole path later.
+    const bool memory = !FProject.StatePath().empty();
+    const bool stamps = memory || FProject.ExcludeEmptyFiles();
     std::vector<TFileStamp> walked;
     FResult.SkippedLinkCount =
         CollectFiles(*FSite, FProject.LocalPath(), FAllFiles, true, &linksOut, stamps ? &walked : nullptr);
@@ -159,7 +161,7 @@ void TSitemapRun::CollectAndFilter() {
     // The parts of a split sitemap are outputs, not pages; sitemap.xml and sitemap.html stay listed.
     const TOwnPartFiles ownParts(SitemapFiles());
     FKeptFiles.reserve(static_cast<size_t>(std::count(verdicts.begin(), verdicts.end(), 1)));
-    if (stamps) FKeptStamps.reserve(FKeptFiles.capacity());
+    if (memory) FKeptStamps.reserve(FKeptFiles.capacity());
     auto link = linksOut.begin();
     for (size_t i = 0; i <= FAllFiles.size(); ++i) {
         // The links out that the walk met before this file, where they would have passed the masks.
@@ -172,7 +174,7 @@ void TSitemapRun::CollectAndFilter() {
             LeaveOutWalked(FKeptFiles.size(), FAllFiles[i], TLeftOutReason::Empty);
         else if (verdict == TFilterVerdict::Kept && !ownParts.Contains(FAllFiles[i])) {
             FKeptFiles.push_back(std::move(FAllFiles[i]));  // moved: each path is held once
-            if (stamps) FKeptStamps.push_back(walked[i]);
+            if (memory) FKeptStamps.push_back(walked[i]);
         }
     }
     Progress(fmt::format("{} gefilterte Dateien (von {} gesamt)", FKeptFiles.size(), FAllFiles.size()), -1, -1);
