@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
                                            return Scan(scanner, page, fed);
                                        }}};
     for (auto [level, name] : {std::pair{ESimdLevel::Portable, "Blöcke, ohne SIMD"}, std::pair{ESimdLevel::Sse2, "Blöcke, SSE2"},
-                               std::pair{ESimdLevel::Avx2, "Blöcke, AVX2"}})
+                               std::pair{ESimdLevel::Avx2, "Blöcke, AVX2"}, std::pair{ESimdLevel::Avx512, "Blöcke, AVX-512BW"}})
         if (SimdLevelAvailable(level))
             variants.push_back({name, [level](const std::string& page, size_t& fed) {
                                     THeadScanner scanner(level);

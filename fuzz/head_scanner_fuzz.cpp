@@ -39,7 +39,7 @@ THeadInfo Scan(TScanner AScanner, std::string_view AText, size_t AMaxChunk, size
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const THeadInfo expected = Scan(test::TReferenceHeadScanner{}, text, size + 1, size);
-    for (ESimdLevel level : {ESimdLevel::Portable, ESimdLevel::Sse2, ESimdLevel::Avx2}) {
+    for (ESimdLevel level : {ESimdLevel::Portable, ESimdLevel::Sse2, ESimdLevel::Avx2, ESimdLevel::Avx512}) {
         if (!SimdLevelAvailable(level)) continue;
         const size_t border = size > 64 ? 64 * (1 + data[0] % (size / 64)) : 0;
         if (!Same(Scan(THeadScanner(level), text, size + 1, size), expected) ||

@@ -19,13 +19,19 @@ using namespace std::string_literals;
 
 std::vector<ESimdLevel> Levels() {
     std::vector<ESimdLevel> levels;
-    for (ESimdLevel level : {ESimdLevel::Portable, ESimdLevel::Sse2, ESimdLevel::Avx2})
+    for (ESimdLevel level : {ESimdLevel::Portable, ESimdLevel::Sse2, ESimdLevel::Avx2, ESimdLevel::Avx512})
         if (SimdLevelAvailable(level)) levels.push_back(level);
     return levels;
 }
 
 std::string LevelName(ESimdLevel ALevel) {
-    return ALevel == ESimdLevel::Avx2 ? "AVX2" : ALevel == ESimdLevel::Sse2 ? "SSE2" : "portable";
+    switch (ALevel) {
+    case ESimdLevel::Avx512: return "AVX-512";
+    case ESimdLevel::Avx2: return "AVX2";
+    case ESimdLevel::Sse2: return "SSE2";
+    case ESimdLevel::Portable: break;
+    }
+    return "portable";
 }
 
 // Every fact in one line, so a difference shows where it is.

@@ -125,6 +125,34 @@ __attribute__((target("avx2,pclmul"))) TDelimiterMasks ClassifyAvx2(const char* 
     return m;
 }
 
+#define VELDRIN_AVX512 __attribute__((target("avx512bw,avx512f,pclmul")))
+VELDRIN_AVX512 uint64_t IsFolded64(__m512i v, char c) {
+    return _mm512_cmpeq_epi8_mask(_mm512_or_si512(v, _mm512_set1_epi8(0x20)), _mm512_set1_epi8(c));
+}
+
+// The comparisons give the masks themselves, 64 bytes at once.
+VELDRIN_AVX512 TDelimiterMasks ClassifyAvx512(const char* ABlock) {
+    TDelimiterMasks m;
+    const __m512i v = _mm512_loadu_si512(ABlock), first = _mm512_loadu_si512(ABlock + 1),
+                  second = _mm512_loadu_si512(ABlock + 2);
+    const uint64_t nul = _mm512_cmpeq_epi8_mask(v, _mm512_setzero_si512());
+    const uint64_t lt = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('<'));
+    m.Open = lt | nul;
+    m.Close = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('>')) | nul;
+    m.DoubleQuote = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('"'));
+    m.SingleQuote = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8('\''));
+    m.DoubleSpans = PrefixXorClmul(m.DoubleQuote);
+    m.SingleSpans = PrefixXorClmul(m.SingleQuote);
+    const uint64_t letter = IsFolded64(first, 't') | IsFolded64(first, 'm') | IsFolded64(first, 'l');
+    const uint64_t head = _mm512_cmpeq_epi8_mask(first, _mm512_set1_epi8('/')) & IsFolded64(second, 'h');
+    m.Candidates = lt & (letter | head);
+    return m;
+}
+
+VELDRIN_AVX512 void ClassifyBlocksAvx512(const char* ABytes, unsigned ACount, TDelimiterMasks* AMasks) {
+    for (unsigned i = 0; i < ACount; ++i) AMasks[i] = ClassifyAvx512(ABytes + kScanBlockBytes * i);
+}
+
 // Within the AVX2 function the classification is inlined and its constants stay in registers.
 __attribute__((target("avx2,pclmul"))) void ClassifyBlocksAvx2(const char* ABytes, unsigned ACount, TDelimiterMasks* AMasks) {
     for (unsigned i = 0; i < ACount; ++i) AMasks[i] = ClassifyAvx2(ABytes + kScanBlockBytes * i);
@@ -141,9 +169,12 @@ void ClassifyBlocks(const char* ABytes, unsigned ACount, TDelimiterMasks* AMasks
 bool SimdLevelAvailable(ESimdLevel ALevel) {
     switch (ALevel) {
 #if VELDRIN_X86
+    case ESimdLevel::Avx512:
+        return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("pclmul");
     case ESimdLevel::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul");
     case ESimdLevel::Sse2: return true;
 #else
+    case ESimdLevel::Avx512:
     case ESimdLevel::Avx2:
     case ESimdLevel::Sse2: return false;
 #endif
@@ -153,7 +184,8 @@ bool SimdLevelAvailable(ESimdLevel ALevel) {
 }
 
 ESimdLevel BestSimdLevel() {
-    static const ESimdLevel best = SimdLevelAvailable(ESimdLevel::Avx2)   ? ESimdLevel::Avx2
+    static const ESimdLevel best = SimdLevelAvailable(ESimdLevel::Avx512) ? ESimdLevel::Avx512
+                                   : SimdLevelAvailable(ESimdLevel::Avx2) ? ESimdLevel::Avx2
                                    : SimdLevelAvailable(ESimdLevel::Sse2) ? ESimdLevel::Sse2
                                                                           : ESimdLevel::Portable;
     return best;
@@ -163,6 +195,7 @@ TClassifyBlocks BlockClassifier(ESimdLevel ALevel) {
     if (!SimdLevelAvailable(ALevel)) return ClassifyBlocks<ClassifyPortable>;
     switch (ALevel) {
 #if VELDRIN_X86
+    case ESimdLevel::Avx512: return ClassifyBlocksAvx512;
     case ESimdLevel::Avx2: return ClassifyBlocksAvx2;
     case ESimdLevel::Sse2: return ClassifyBlocks<ClassifySse2>;
 #endif

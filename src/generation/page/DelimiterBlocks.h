@@ -28,9 +28,9 @@ struct TDelimiterMasks {
 // Bit i of the result: the parity of bits 0..i of x.
 uint64_t PrefixXor(uint64_t x);
 
-// How the bytes are compared: a plain loop, 16 bytes per step (on every x86-64), or 32 bytes per step
-// where the processor has AVX2.
-enum class ESimdLevel { Portable, Sse2, Avx2 };
+// How the bytes are compared: a plain loop, 16 bytes per step (on every x86-64), 32 bytes per step where
+// the processor has AVX2, or 64 bytes per step straight into bit masks where it has AVX-512BW.
+enum class ESimdLevel { Portable, Sse2, Avx2, Avx512 };
 
 // Sorts ACount blocks from ABytes (ACount * kScanBlockBytes + kScanLookahead bytes) into AMasks.
 using TClassifyBlocks = void (*)(const char* ABytes, unsigned ACount, TDelimiterMasks* AMasks);
