@@ -68,8 +68,9 @@ URL_SITE=$(site small "$URLS")
 RESULTS=$BUILD/results
 mkdir -p "$RESULTS"
 BASE=https://bench.example/
-# --no-state: these rows measure a run that reads every page (bench/memory-bench.sh measures the memory).
-veldrin() { echo "env LC_ALL=$RUN_LOCALE $CLI folder $1 ${2:-$BASE} --yes --no-state ${3:-}"; }
+# --no-state: these rows measure a run that reads every page (bench/memory-bench.sh measures the memory);
+# --no-git-dates: the sites lie in the build folder, which may be inside a git work tree.
+veldrin() { echo "env LC_ALL=$RUN_LOCALE $CLI folder $1 ${2:-$BASE} --yes --no-state --no-git-dates ${3:-}"; }
 catall() { echo "bash -c 'find $1 -type f -print0 | xargs -0 cat > /dev/null'"; }
 
 # Times two commands with hyperfine; prints "medianA medianB cpuA cpuB" (seconds; CPU = user + system).
