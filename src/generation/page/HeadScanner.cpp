@@ -23,9 +23,29 @@ uint64_t FromBit(unsigned i) { return ~uint64_t{0} << i; }
 uint64_t AfterBit(unsigned i) { return FromBit(i) << 1; }
 uint64_t LowestBit(uint64_t x) { return x & (uint64_t{0} - x); }
 
-// Quote spans counted from the byte of ABit on, which is no quote: flipped from there where an odd
-// number of quotes lies before it in the block.
-uint64_t Relative(uint64_t ASpans, uint64_t ABit) { return ASpans ^ (uint64_t{0} - (ASpans & ABit)); }
+// Where a tag ends, looked for from the bits of AFrom on (a block's bits from some byte up, which is outside
+// quotes): at the first '>' or zero byte outside the spans of the kind of quote met first. A quote of the other
+// kind outside these spans opens a span of its own, which the spans do not show.
+struct TTagEnd {
+    uint64_t End = 0;     // the bit of the byte that ends the tag; 0: not in this block
+    uint64_t Loose = 0;   // the bit of the first quote of the other kind outside the spans; 0: none
+    uint64_t Inside = 0;  // the spans, counted from AFrom's first bit
+    bool Single = false;  // the kind met first is the single quote
+
+    bool EndsFirst() const { return End != 0 && (Loose == 0 || End < Loose); }
+};
+
+TTagEnd FindTagEnd(const TDelimiterMasks& AMasks, uint64_t AFrom) {
+    TTagEnd tag;
+    tag.Single = (AMasks.SingleQuote & LowestBit((AMasks.DoubleQuote | AMasks.SingleQuote) & AFrom)) != 0;
+    const uint64_t spans = tag.Single ? AMasks.SingleSpans : AMasks.DoubleSpans;
+    // The spans count quotes from bit 0 of the block: flipped from AFrom's first bit where an odd number lies below it.
+    const uint64_t below = LowestBit(AFrom) >> 1;
+    tag.Inside = (spans ^ (uint64_t{0} - (spans & below))) & AFrom;
+    tag.End = LowestBit(AMasks.Close & ~tag.Inside & AFrom);
+    tag.Loose = LowestBit((tag.Single ? AMasks.DoubleQuote : AMasks.SingleQuote) & ~tag.Inside & AFrom);
+    return tag;
+}
 
 // Four bytes as one word, in the order they lie in memory.
 constexpr uint32_t Word(const char (&ABytes)[5]) {
@@ -198,59 +218,42 @@ bool THeadScanner::SkipPlainBlock(const TDelimiterMasks& AMasks) {
 // Positions are kept as single bits, so one tag after the other costs a short chain of bit operations.
 unsigned THeadScanner::SkipPlainTags(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize,
                                      const char* AChunkEnd) {
-    const uint64_t quotes = AMasks.DoubleQuote | AMasks.SingleQuote;
     uint64_t seen = ~FromBit(AAt);
     while (true) {
         const uint64_t openBit = LowestBit(AMasks.Open & ~seen);
         const auto open = static_cast<unsigned>(std::countr_zero(openBit));
         if (open >= ASize) return ASize;
         if (static_cast<size_t>(AChunkEnd - (ABytes + open)) < 4 || MayBeNamed(ABytes + open)) return open;
-        // The tag ends at its first '>' outside the spans of the kind of quote it meets first. Both kinds are
-        // worked out side by side; a quote of the other kind outside these spans, or no end in this block, is
-        // left to the general step.
-        const uint64_t after = ~(openBit | (openBit - 1));
-        const uint64_t insideDouble = Relative(AMasks.DoubleSpans, openBit);
-        const uint64_t insideSingle = Relative(AMasks.SingleSpans, openBit);
-        const bool single = (AMasks.SingleQuote & LowestBit(quotes & after)) != 0;
-        const uint64_t endBit = single ? LowestBit(AMasks.Close & ~insideSingle & after)
-                                       : LowestBit(AMasks.Close & ~insideDouble & after);
-        const uint64_t loose = single ? AMasks.DoubleQuote & ~insideSingle : AMasks.SingleQuote & ~insideDouble;
-        if (endBit == 0 || (loose & after & (endBit - 1)) != 0) return open;
-        seen = endBit | (endBit - 1);
+        // A loose quote or no end in this block is left to the general step.
+        const TTagEnd tag = FindTagEnd(AMasks, ~(openBit | (openBit - 1)));
+        if (!tag.EndsFirst()) return open;
+        seen = tag.End | (tag.End - 1);
     }
 }
 
 // From byte AAt inside a tag, outside quotes: the byte that ends the tag, or ASize when the block ends first
-// (the state then tells whether inside quotes). Quotes of the kind met first are paired by their spans; a quote
-// of the other kind outside those spans is stepped over on its own.
+// (the state then tells whether inside quotes). A loose quote is stepped over on its own.
 unsigned THeadScanner::ScanTag(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize) {
     while (AAt < ASize) {
-        const uint64_t from = FromBit(AAt);
-        const uint64_t quotes = (AMasks.DoubleQuote | AMasks.SingleQuote) & from;
-        const bool single = (AMasks.SingleQuote & quotes & (uint64_t{0} - quotes)) != 0;
-        const uint64_t spans = single ? AMasks.SingleSpans : AMasks.DoubleSpans;
-        const uint64_t others = single ? AMasks.DoubleQuote : AMasks.SingleQuote;
-        // The spans counted from AAt: flipped where an odd number of quotes lies before it in the block.
-        const uint64_t inside = spans ^ (uint64_t{0} - ((spans << 1) >> AAt & 1));
-        const auto end = static_cast<unsigned>(std::countr_zero(AMasks.Close & ~inside & from));
-        const auto loose = static_cast<unsigned>(std::countr_zero(others & ~inside & from));
-        if (end < loose) return std::min(end, ASize);
-        if (loose < ASize) {
-            // A quote of the other kind opens: its span ends at the next quote of its kind.
-            const auto close = static_cast<unsigned>(std::countr_zero(others & AfterBit(loose)));
-            if (close >= ASize) {
-                FQuote = ABytes[loose];
+        const TTagEnd tag = FindTagEnd(AMasks, FromBit(AAt));
+        if (tag.EndsFirst()) return static_cast<unsigned>(std::countr_zero(tag.End));
+        if (tag.Loose == 0) {
+            if (tag.Inside >> 63) {
+                FQuote = tag.Single ? '\'' : '"';
                 FState = EState::Quote;
-                return ASize;
             }
-            AAt = close + 1;
-            continue;
+            return ASize;
         }
-        if (inside >> (ASize - 1) & 1) {
-            FQuote = single ? '\'' : '"';
+        // The loose quote's span ends at the next quote of its kind.
+        const auto loose = static_cast<unsigned>(std::countr_zero(tag.Loose));
+        const uint64_t kind = ABytes[loose] == '"' ? AMasks.DoubleQuote : AMasks.SingleQuote;
+        const auto close = static_cast<unsigned>(std::countr_zero(kind & AfterBit(loose)));
+        if (close >= ASize) {
+            FQuote = ABytes[loose];
             FState = EState::Quote;
+            return ASize;
         }
-        return ASize;
+        AAt = close + 1;
     }
     return ASize;
 }
