@@ -23,6 +23,7 @@
 #include "base/UserInterface.h"
 #include "generation/AppSettings.h"
 #include "generation/SitemapRun.h"
+#include "generation/memory/StateFile.h"
 #include "project/SitemapProject.h"
 #include "ui/FormMain.h"
 #include "shell/TaskMessageDlg.h"
@@ -68,6 +69,7 @@ double CoreRun(const std::string& projectFile) {
     const auto start = TClock::now();
     project.LoadFromFile(projectFile);
     project.SetUserInterface(&silent);
+    project.SetStatePath(ProjectStatePath(projectFile));  // the memory beside the project, as the window uses it
     CreateSiteMaps(project, project.LocalPath() + "sitemap.xml", project.LocalPath() + "sitemap.html");
     project.SaveToFile(projectFile);  // as the window does after its run
     return Seconds(start);

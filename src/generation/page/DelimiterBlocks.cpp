@@ -8,11 +8,6 @@
 
 namespace veldrin {
 
-uint64_t PrefixXor(uint64_t x) {
-    for (unsigned shift = 1; shift < 64; shift *= 2) x ^= x << shift;
-    return x;
-}
-
 namespace {
 
 TDelimiterMasks WithSpans(TDelimiterMasks m) {

@@ -26,7 +26,10 @@ struct TDelimiterMasks {
 };
 
 // Bit i of the result: the parity of bits 0..i of x.
-uint64_t PrefixXor(uint64_t x);
+inline uint64_t PrefixXor(uint64_t x) {
+    for (unsigned shift = 1; shift < 64; shift *= 2) x ^= x << shift;
+    return x;
+}
 
 // How the bytes are compared: a plain loop, 16 bytes per step (on every x86-64), 32 bytes per step where
 // the processor has AVX2, or 64 bytes per step straight into bit masks where it has AVX-512BW.

@@ -100,6 +100,36 @@ void TrimCutSequence(std::string& text) {
 
 } // namespace
 
+bool THeadScanner::QuietTagsOnly() const {
+    if (FAfterTitleTag) return false;
+    return FState == EState::Text ||
+           (FKind == EKind::Other && (FState == EState::Tag || (FState == EState::Quote && FQuote == '"')));
+}
+
+// The whole block at once, where it holds no tag that may matter, no zero byte and only double quotes
+// in its tags: the tags are the runs from a '<' to the next '>', and each run's quotes must pair up with
+// no '>' between a pair. False, with nothing changed, where the block is not like that.
+bool THeadScanner::SkipPlainBlock(const TDelimiterMasks& AMasks) {
+    if ((AMasks.Candidates | (AMasks.Open & AMasks.Close)) != 0) return false;
+    const uint64_t notClose = ~AMasks.Close;
+    // A tag carried in from the block before starts at bit 0. Adding a start bit to a run of bits without '>'
+    // carries up to the run's end: the bits that change from there on are the tag.
+    const uint64_t starts = (AMasks.Open | (FState == EState::Text ? 0 : 1)) & notClose;
+    const uint64_t tags = (((notClose + starts) ^ notClose) | starts) & notClose;
+    const uint64_t quotes = AMasks.DoubleQuote & tags;
+    const uint64_t carried = FState == EState::Quote ? ~uint64_t{0} : 0;
+    const uint64_t spans = (quotes == AMasks.DoubleQuote ? AMasks.DoubleSpans : PrefixXor(quotes)) ^ carried;
+    if ((AMasks.Close & spans) != 0 || (AMasks.SingleQuote & tags & ~spans) != 0) return false;
+    if (tags >> 63) {
+        FState = spans >> 63 ? EState::Quote : EState::Tag;
+        FQuote = '"';
+        FKind = EKind::Other;
+    } else {
+        FState = EState::Text;
+    }
+    return true;
+}
+
 void THeadScanner::Feed(std::string_view AChunk) {
     if (!FFeedStart.Decided()) {
         FFeedStart.Feed(AChunk);
@@ -121,7 +151,7 @@ void THeadScanner::Feed(std::string_view AChunk) {
         const auto count = static_cast<unsigned>(std::min<size_t>(kBlocksAtOnce, whole));
         FClassify(p, count, masks.data());
         for (unsigned i = 0; i < count && FState != EState::Done; ++i, p += kScanBlockBytes)
-            ScanBlock(p, masks[i], kScanBlockBytes, end);
+            if (!QuietTagsOnly() || !SkipPlainBlock(masks[i])) ScanBlock(p, masks[i], kScanBlockBytes, end);
     }
     while (p < end && FState != EState::Done) {
         std::array<char, kScanBlockBytes + kScanLookahead> block;
@@ -133,7 +163,7 @@ void THeadScanner::Feed(std::string_view AChunk) {
         if (valid < block.size())
             masks[0].Candidates |= masks[0].Open & FromBit(static_cast<unsigned>(valid > kScanLookahead ? valid - kScanLookahead : 0));
         const auto size = static_cast<unsigned>(std::min<size_t>(valid, kScanBlockBytes));
-        ScanBlock(p, masks[0], size, end);
+        if (!QuietTagsOnly() || !SkipPlainBlock(masks[0])) ScanBlock(p, masks[0], size, end);
         p += size;
     }
 }
@@ -145,7 +175,6 @@ void THeadScanner::Finish() {
 }
 
 void THeadScanner::ScanBlock(const char* ABytes, const TDelimiterMasks& AMasks, unsigned ASize, const char* AChunkEnd) {
-    if (QuietTagsOnly() && SkipPlainBlock(AMasks)) return;
     unsigned at = 0;      // the first byte not yet looked at
     unsigned tagFrom = 0; // where the open tag's bytes in this block start
     while (at < ASize) {
@@ -181,36 +210,6 @@ void THeadScanner::ScanBlock(const char* ABytes, const TDelimiterMasks& AMasks, 
     }
     if ((FState == EState::Tag || FState == EState::Quote) && NeedsTagBytes())
         KeepTagBytes(ABytes + tagFrom, ASize - tagFrom);
-}
-
-bool THeadScanner::QuietTagsOnly() const {
-    if (FAfterTitleTag) return false;
-    return FState == EState::Text ||
-           (FKind == EKind::Other && (FState == EState::Tag || (FState == EState::Quote && FQuote == '"')));
-}
-
-// The whole block at once, where it holds no tag that may matter, no zero byte and only double quotes
-// in its tags: the tags are the runs from a '<' to the next '>', and each run's quotes must pair up with
-// no '>' between a pair. False, with nothing changed, where the block is not like that.
-bool THeadScanner::SkipPlainBlock(const TDelimiterMasks& AMasks) {
-    if ((AMasks.Candidates | (AMasks.Open & AMasks.Close)) != 0) return false;
-    const uint64_t notClose = ~AMasks.Close;
-    // A tag carried in from the block before starts at bit 0. Adding a start bit to a run of bits without '>'
-    // carries up to the run's end: the bits that change from there on are the tag.
-    const uint64_t starts = (AMasks.Open | (FState == EState::Text ? 0 : 1)) & notClose;
-    const uint64_t tags = (((notClose + starts) ^ notClose) | starts) & notClose;
-    const uint64_t quotes = AMasks.DoubleQuote & tags;
-    const uint64_t carried = FState == EState::Quote ? ~uint64_t{0} : 0;
-    const uint64_t spans = (quotes == AMasks.DoubleQuote ? AMasks.DoubleSpans : PrefixXor(quotes)) ^ carried;
-    if ((AMasks.Close & spans) != 0 || (AMasks.SingleQuote & tags & ~spans) != 0) return false;
-    if (tags >> 63) {
-        FState = spans >> 63 ? EState::Quote : EState::Tag;
-        FQuote = '"';
-        FKind = EKind::Other;
-    } else {
-        FState = EState::Text;
-    }
-    return true;
 }
 
 // From byte AAt in text, where no title is being read: skips the tags that cannot matter and that end in

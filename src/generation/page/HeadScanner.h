@@ -63,8 +63,9 @@ private:
     enum class EKind { Open, Title, HeadEnd, Meta, Link, Other };
 
     void ScanBlock(const char* ABytes, const TDelimiterMasks& AMasks, unsigned ASize, const char* AChunkEnd);
-    bool QuietTagsOnly() const;
-    bool SkipPlainBlock(const TDelimiterMasks& AMasks);
+    // Both are asked for every block, so they are inline.
+    inline bool QuietTagsOnly() const;
+    inline bool SkipPlainBlock(const TDelimiterMasks& AMasks);
     static unsigned SkipPlainTags(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize,
                                   const char* AChunkEnd);
     unsigned ScanTag(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize);
