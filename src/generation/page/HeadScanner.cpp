@@ -108,26 +108,36 @@ bool THeadScanner::QuietTagsOnly() const {
 
 // The whole block at once, where it holds no tag that may matter, no zero byte and only double quotes
 // in its tags: the tags are the runs from a '<' to the next '>', and each run's quotes must pair up with
-// no '>' between a pair. False, with nothing changed, where the block is not like that.
-bool THeadScanner::SkipPlainBlock(const TDelimiterMasks& AMasks) {
+// no '>' between a pair. AState (text, or inside a plain tag, maybe in double quotes) becomes the state at the
+// block's end. False, with nothing changed, where the block is not like that.
+bool THeadScanner::SkipPlainBlock(const TDelimiterMasks& AMasks, EState& AState) {
     if ((AMasks.Candidates | (AMasks.Open & AMasks.Close)) != 0) return false;
     const uint64_t notClose = ~AMasks.Close;
     // A tag carried in from the block before starts at bit 0. Adding a start bit to a run of bits without '>'
     // carries up to the run's end: the bits that change from there on are the tag.
-    const uint64_t starts = (AMasks.Open | (FState == EState::Text ? 0 : 1)) & notClose;
+    const uint64_t starts = (AMasks.Open | (AState == EState::Text ? 0 : 1)) & notClose;
     const uint64_t tags = (((notClose + starts) ^ notClose) | starts) & notClose;
     const uint64_t quotes = AMasks.DoubleQuote & tags;
-    const uint64_t carried = FState == EState::Quote ? ~uint64_t{0} : 0;
+    const uint64_t carried = AState == EState::Quote ? ~uint64_t{0} : 0;
     const uint64_t spans = (quotes == AMasks.DoubleQuote ? AMasks.DoubleSpans : PrefixXor(quotes)) ^ carried;
     if ((AMasks.Close & spans) != 0 || (AMasks.SingleQuote & tags & ~spans) != 0) return false;
-    if (tags >> 63) {
-        FState = spans >> 63 ? EState::Quote : EState::Tag;
-        FQuote = '"';
-        FKind = EKind::Other;
-    } else {
-        FState = EState::Text;
-    }
+    AState = tags >> 63 ? (spans >> 63 ? EState::Quote : EState::Tag) : EState::Text;
     return true;
+}
+
+// Skips the plain blocks from AFirst on, as long as nothing but plain tags can be open; gives the first block
+// not skipped. The state stays in a register from block to block.
+unsigned THeadScanner::SkipPlainBlocks(const TDelimiterMasks* AMasks, unsigned AFirst, unsigned ACount) {
+    if (!QuietTagsOnly()) return AFirst;
+    EState state = FState;
+    unsigned block = AFirst;
+    while (block < ACount && SkipPlainBlock(AMasks[block], state)) ++block;
+    if (state != EState::Text) {
+        FKind = EKind::Other;
+        FQuote = '"';
+    }
+    FState = state;
+    return block;
 }
 
 void THeadScanner::Feed(std::string_view AChunk) {
@@ -150,8 +160,13 @@ void THeadScanner::Feed(std::string_view AChunk) {
         const size_t whole = (static_cast<size_t>(end - p) - kScanLookahead) / kScanBlockBytes;
         const auto count = static_cast<unsigned>(std::min<size_t>(kBlocksAtOnce, whole));
         FClassify(p, count, masks.data());
-        for (unsigned i = 0; i < count && FState != EState::Done; ++i, p += kScanBlockBytes)
-            if (!QuietTagsOnly() || !SkipPlainBlock(masks[i])) ScanBlock(p, masks[i], kScanBlockBytes, end);
+        for (unsigned i = 0; i < count && FState != EState::Done; ++i, p += kScanBlockBytes) {
+            const unsigned plain = SkipPlainBlocks(masks.data(), i, count);
+            p += (plain - i) * kScanBlockBytes;
+            i = plain;
+            if (i == count) break;
+            ScanBlock(p, masks[i], kScanBlockBytes, end);
+        }
     }
     while (p < end && FState != EState::Done) {
         std::array<char, kScanBlockBytes + kScanLookahead> block;
@@ -163,7 +178,7 @@ void THeadScanner::Feed(std::string_view AChunk) {
         if (valid < block.size())
             masks[0].Candidates |= masks[0].Open & FromBit(static_cast<unsigned>(valid > kScanLookahead ? valid - kScanLookahead : 0));
         const auto size = static_cast<unsigned>(std::min<size_t>(valid, kScanBlockBytes));
-        if (!QuietTagsOnly() || !SkipPlainBlock(masks[0])) ScanBlock(p, masks[0], size, end);
+        if (SkipPlainBlocks(masks.data(), 0, 1) == 0) ScanBlock(p, masks[0], size, end);
         p += size;
     }
 }

@@ -63,9 +63,10 @@ private:
     enum class EKind { Open, Title, HeadEnd, Meta, Link, Other };
 
     void ScanBlock(const char* ABytes, const TDelimiterMasks& AMasks, unsigned ASize, const char* AChunkEnd);
-    // Both are asked for every block, so they are inline.
+    // Asked for every block, so inline.
     inline bool QuietTagsOnly() const;
-    inline bool SkipPlainBlock(const TDelimiterMasks& AMasks);
+    static inline bool SkipPlainBlock(const TDelimiterMasks& AMasks, EState& AState);
+    inline unsigned SkipPlainBlocks(const TDelimiterMasks* AMasks, unsigned AFirst, unsigned ACount);
     static unsigned SkipPlainTags(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize,
                                   const char* AChunkEnd);
     unsigned ScanTag(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize);
