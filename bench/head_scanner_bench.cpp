@@ -73,12 +73,6 @@ THeadInfo LookAtEachByte(const std::string& APage, size_t& AFed) {
     return {};
 }
 
-bool Same(const THeadInfo& a, const THeadInfo& b) {
-    return a.Title == b.Title && a.DateText == b.DateText && a.Robots == b.Robots && a.Charset == b.Charset &&
-           a.IsFeed == b.IsFeed && a.IsRedirectPage == b.IsRedirectPage && a.CanonicalHref == b.CanonicalHref &&
-           a.Alternates == b.Alternates;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,7 +123,7 @@ int main(int argc, char** argv) {
             size_t bytes = 0;
             const double start = CpuSeconds();
             for (size_t i = 0; i < pages.size(); ++i)
-                if (const THeadInfo got = variant.Run(pages[i], bytes); variant.Checked && !Same(got, expected[i])) {
+                if (const THeadInfo got = variant.Run(pages[i], bytes); variant.Checked && got != expected[i]) {
                     std::fprintf(stderr, "%s weicht ab bei Seite %zu\n", variant.Name, i);
                     return 1;
                 }

@@ -13,12 +13,6 @@ namespace {
 
 using namespace veldrin;
 
-bool Same(const THeadInfo& a, const THeadInfo& b) {
-    return a.Title == b.Title && a.DateText == b.DateText && a.Robots == b.Robots && a.Charset == b.Charset &&
-           a.IsFeed == b.IsFeed && a.IsRedirectPage == b.IsRedirectPage && a.CanonicalHref == b.CanonicalHref &&
-           a.Alternates == b.Alternates;
-}
-
 // Feeds the text in chunks of 1 to AMaxChunk bytes, drawn from a generator seeded by the text itself; a first
 // chunk of AFirst bytes when given.
 template <typename TScanner>
@@ -42,9 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (ESimdLevel level : {ESimdLevel::Portable, ESimdLevel::Sse2, ESimdLevel::Avx2, ESimdLevel::Avx512}) {
         if (!SimdLevelAvailable(level)) continue;
         const size_t border = size > 64 ? 64 * (1 + data[0] % (size / 64)) : 0;
-        if (!Same(Scan(THeadScanner(level), text, size + 1, size), expected) ||
-            !Same(Scan(THeadScanner(level), text, 64), expected) ||
-            !Same(Scan(THeadScanner(level), text, 200, border + data[size / 2] % 7), expected))
+        if (Scan(THeadScanner(level), text, size + 1, size) != expected || Scan(THeadScanner(level), text, 64) != expected ||
+            Scan(THeadScanner(level), text, 200, border + data[size / 2] % 7) != expected)
             std::abort();
     }
     if (expected.Alternates.size() > kMaxAlternates || expected.Title.size() > kMaxTitleBytes ||

@@ -60,6 +60,7 @@ void TPageInspectionPool::Work() {
         lock.unlock();
         results.assign(end - first, TSlot{});
         for (size_t index = first; index < end; ++index) {
+            if (FStop) return;  // a stopped run waits for one page at most, not for the rest of a batch
             TSlot& result = results[index - first];
             try {
                 result.Info = GetPageInfo(FSite, FFiles[index], FUseMetaDate, kPageReadChunkSize,

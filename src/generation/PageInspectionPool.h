@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads and scans the pages of a run on a few worker threads, ahead of the run's own loop.
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -52,7 +53,7 @@ private:
     std::vector<TSlot> FSlots;       // file i lives in slot i % size
     size_t FNext = 0;                // the next file a worker starts
     size_t FTaken = 0;               // files below this were handed out
-    bool FStop = false;
+    std::atomic<bool> FStop = false; // read without the lock between the files of a batch
     std::vector<std::thread> FThreads;
 };
 

@@ -160,12 +160,14 @@ void THeadScanner::Feed(std::string_view AChunk) {
         const size_t whole = (static_cast<size_t>(end - p) - kScanLookahead) / kScanBlockBytes;
         const auto count = static_cast<unsigned>(std::min<size_t>(kBlocksAtOnce, whole));
         FClassify(p, count, masks.data());
-        for (unsigned i = 0; i < count && FState != EState::Done; ++i, p += kScanBlockBytes) {
+        for (unsigned i = 0; i < count && FState != EState::Done;) {
             const unsigned plain = SkipPlainBlocks(masks.data(), i, count);
             p += (plain - i) * kScanBlockBytes;
             i = plain;
-            if (i == count) break;
-            ScanBlock(p, masks[i], kScanBlockBytes, end);
+            if (i < count) {
+                ScanBlock(p, masks[i++], kScanBlockBytes, end);
+                p += kScanBlockBytes;
+            }
         }
     }
     while (p < end && FState != EState::Done) {
@@ -214,7 +216,7 @@ void THeadScanner::ScanBlock(const char* ABytes, const TDelimiterMasks& AMasks, 
             FState = EState::Tag;
             at = close + 1;
         } else if (FState == EState::Tag) {
-            const unsigned end = ScanTag(ABytes, AMasks, at, ASize);
+            const unsigned end = ScanTag(AMasks, at, ASize);
             if (end == ASize) break;  // the tag goes on in the next block
             if (NeedsTagBytes()) KeepTagBytes(ABytes + tagFrom, end + 1 - tagFrom);
             CloseTag();
@@ -247,7 +249,7 @@ unsigned THeadScanner::SkipPlainTags(const char* ABytes, const TDelimiterMasks& 
 
 // From byte AAt inside a tag, outside quotes: the byte that ends the tag, or ASize when the block ends first
 // (the state then tells whether inside quotes). A loose quote is stepped over on its own.
-unsigned THeadScanner::ScanTag(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize) {
+unsigned THeadScanner::ScanTag(const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize) {
     while (AAt < ASize) {
         const TTagEnd tag = FindTagEnd(AMasks, FromBit(AAt));
         if (tag.EndsFirst()) return static_cast<unsigned>(std::countr_zero(tag.End));
@@ -258,12 +260,12 @@ unsigned THeadScanner::ScanTag(const char* ABytes, const TDelimiterMasks& AMasks
             }
             return ASize;
         }
-        // The loose quote's span ends at the next quote of its kind.
+        // The loose quote, of the other kind, opens a span that ends at the next quote of its kind.
         const auto loose = static_cast<unsigned>(std::countr_zero(tag.Loose));
-        const uint64_t kind = ABytes[loose] == '"' ? AMasks.DoubleQuote : AMasks.SingleQuote;
+        const uint64_t kind = tag.Single ? AMasks.DoubleQuote : AMasks.SingleQuote;
         const auto close = static_cast<unsigned>(std::countr_zero(kind & AfterBit(loose)));
         if (close >= ASize) {
-            FQuote = ABytes[loose];
+            FQuote = tag.Single ? '"' : '\'';
             FState = EState::Quote;
             return ASize;
         }

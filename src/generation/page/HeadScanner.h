@@ -38,6 +38,7 @@ struct THeadInfo {
     bool IsRedirectPage = false;  // a meta refresh with a target
     std::string CanonicalHref;    // the first canonical link's href, references decoded and trimmed; empty: none
     std::vector<THreflangLink> Alternates;  // the language versions, in the order of the head
+    bool operator==(const THeadInfo&) const = default;
 };
 
 // Fed in pieces of any size: feeding a text in one piece or in many gives the same result. It
@@ -69,7 +70,7 @@ private:
     inline unsigned SkipPlainBlocks(const TDelimiterMasks* AMasks, unsigned AFirst, unsigned ACount);
     static unsigned SkipPlainTags(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize,
                                   const char* AChunkEnd);
-    unsigned ScanTag(const char* ABytes, const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize);
+    unsigned ScanTag(const TDelimiterMasks& AMasks, unsigned AAt, unsigned ASize);
     void StartTag(const char* ATag, const char* AChunkEnd);
     void TextBytes(const char* p, size_t n);
     void KeepTagBytes(const char* p, size_t n);
