@@ -8,6 +8,7 @@
 #include "base/Text.h"
 #include "base/UserFolders.h"
 #include "shell/ApiTools.h"
+#include "shell/DesktopShortcut.h"
 #include "shell/HelpPages.h"
 #include "shell/QtTranslations.h"
 #include "shell/Resources.h"
@@ -30,7 +31,6 @@ namespace veldrin {
 namespace {
 
 constexpr const char* kNoCopySwitch = "/nocopy";
-constexpr const char* kShortcutName = "Veldrin.desktop";
 constexpr const char* kShortcutDescription = "Erstellt XML- und HTML-Sitemap einer Webseite";
 constexpr const char* kInstallHelpPage = "installation.html";
 
@@ -94,7 +94,7 @@ void InstallCopy(const TInstallEnvironment& env, const std::string& targetFolder
 void OfferShortcut(const TInstallEnvironment& env) {
     if (TaskMessageDlgTitled(ProductName, "Soll eine Verknüpfung auf Ihrem Desktop erstellt werden?",
                              TMsgDlgType::mtConfirmation, mbYes | mbNo, mbYes) == mrYes)
-        CreateShortcut(env.ExePath, env.DesktopFolder + kShortcutName, kShortcutDescription, "", "");
+        CreateShortcut(env.ExePath, env.DesktopFolder + kShortcutFileName, kShortcutDescription, "", "");
 }
 
 // Where the program keeps its files must be known, and the user's alone, before anything is read from
@@ -159,7 +159,7 @@ int RunApplication(int argc, char** argv) {
     InstallGermanQtTranslations();
     EnsureResources();
     QApplication::setApplicationName(QString::fromUtf8(ProductName));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/veldrin/veldrin.svg")));
+    QApplication::setWindowIcon(QIcon(ProgramIconPath()));
 
     if (CheckInstallation(TInstallEnvironment::FromSystem(QApplication::arguments())) == TStartDecision::Terminate)
         return 0;

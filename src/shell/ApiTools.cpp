@@ -5,7 +5,7 @@
 #include "base/Mask.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
-#include "shell/DesktopEntry.h"
+#include "shell/DesktopOpener.h"
 #include "shell/HelpPages.h"
 #include "shell/TaskMessageDlg.h"
 
@@ -59,32 +59,14 @@ std::string NoProgramText(const std::string& name) {
     return fmt::format("Es wurde kein Programm gefunden, mit dem sich \"{}\" öffnen lässt.", name);
 }
 
-// The desktop's opener runs on its own; its verdict arrives when it ends, and a refusal (no program for
-// this kind of file or address) is reported then. Without an opener nothing can be opened at all.
 bool HandToDesktop(const std::string& name, const std::string& record, bool showError) {
     if (gRecordLaunches) {
         gLaunched.push_back(record);
         return true;
     }
-    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (opener.isEmpty()) {
+    return OpenWithDesktop(name, [name, showError] {
         if (showError) ShowErrorText(NoProgramText(name));
-        return false;
-    }
-    auto refused = [name, showError] {
-        if (showError) ShowErrorText(NoProgramText(name));
-    };
-    auto* process = new QProcess(QCoreApplication::instance());
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    QObject::connect(process, &QProcess::finished, process, [process, refused](int code, QProcess::ExitStatus status) {
-        process->deleteLater();
-        if (code != 0 || status != QProcess::NormalExit) refused();
     });
-    process->start(opener, {QString::fromStdString(name)});
-    if (process->waitForStarted()) return true;
-    delete process;
-    refused();
-    return false;
 }
 
 std::string CannotOpenText(const std::string& name) {
@@ -170,30 +152,6 @@ std::string ShellFolderPath(int CSIDL) {
     default: return {};
     }
     return WithTrailingSlash(QStandardPaths::writableLocation(location).toStdString());
-}
-
-bool CreateShortcut(const std::string& Target, const std::string& LinkFile, const std::string& Description,
-                    const std::string& WorkingDir, const std::string& Arguments) {
-    try {
-        TDesktopEntry entry;
-        entry.Name = fs::path(LinkFile).stem().string();
-        entry.Comment = Description;
-        entry.Program = Target;
-        entry.Arguments = Arguments.empty() ? std::vector<std::string>{}
-                                            : [&] {
-                                                  std::vector<std::string> args;
-                                                  for (const QString& a :
-                                                       QProcess::splitCommand(QString::fromStdString(Arguments)))
-                                                      args.push_back(a.toStdString());
-                                                  return args;
-                                              }();
-        entry.WorkingDir = WorkingDir;
-        entry.Icon = ProvideIconBeside(Target);
-        WriteDesktopEntry(LinkFile, entry);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 void FindFiles(const std::string& Folder, const std::string& Masks, std::vector<std::string>& List) {

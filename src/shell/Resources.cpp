@@ -13,4 +13,12 @@ void EnsureResources() {
     (void)done;
 }
 
+QString ProgramIconPath() {
+#ifdef _WIN32
+    return QStringLiteral(":/veldrin/veldrin.png");
+#else
+    return QStringLiteral(":/veldrin/veldrin.svg");
+#endif
+}
+
 } // namespace veldrin

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+#include <QString>
 
 namespace veldrin {
 
@@ -7,5 +8,8 @@ namespace veldrin {
 // They live in a static library, whose automatic registration the linker may drop; safe to call
 // any number of times.
 void EnsureResources();
+
+// The program's icon among them: an SVG image, or a PNG where no SVG plugin is shipped (Windows).
+QString ProgramIconPath();
 
 } // namespace veldrin

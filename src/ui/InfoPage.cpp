@@ -143,7 +143,7 @@ void TInfoPage::ShowApplInfo(const std::string& applVersion) {
         LabelApplInfo->setText(QStringLiteral("Veldrin %1").arg(Q(applVersion)));
         // The program's own icon, whether or not the start-up has set the application's icon yet.
         EnsureResources();
-        const QIcon icon(QStringLiteral(":/veldrin/veldrin.svg"));
+        const QIcon icon(ProgramIconPath());
         if (!icon.isNull()) ImageApplIcon->setPixmap(icon.pixmap(32, 32));
     } catch (...) {
         // The design text and no icon stay; nothing to tell the user.
