@@ -10,6 +10,7 @@
 #include "shell/ApiTools.h"
 #include "shell/DesktopShortcut.h"
 #include "shell/HelpPages.h"
+#include "shell/ProgramRuntime.h"
 #include "shell/QtTranslations.h"
 #include "shell/Resources.h"
 #include "shell/SignalWatcher.h"
@@ -86,6 +87,12 @@ void InstallCopy(const TInstallEnvironment& env, const std::string& targetFolder
     std::string target = targetFolder + fs::path(env.ExePath).filename().string();
     if (fs::exists(fs::path(target), ec) && ConfirmOverwrite(target) != mrYes) return;
     if (!CopyFileWithCursor(env.ExePath, target, true, true)) return;
+    // Where libraries and plug-ins lie beside the program (Windows), the copy cannot start without them.
+    if (!CopyRuntimeBeside(FolderOf(env.ExePath), targetFolder)) {
+        StandardMessageBox(fmt::format("Die Programmdateien können nicht nach \"{}\" kopiert werden.", targetFolder),
+                           TMsgDlgType::mtError, mbOK, mbOK);
+        return;
+    }
     // The manual goes along, so that help links of the copy open offline; without it they go to the web.
     CopyManualBeside(FolderOf(env.ExePath), targetFolder);
     ExecuteFile("open", target, kNoCopySwitch, SW_SHOW, true);
