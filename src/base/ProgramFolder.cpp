@@ -23,15 +23,6 @@ std::string& Folder() {
 
 } // namespace
 
-const std::string& RunningExecutable() {
-    static const std::string exe = [] {
-        std::error_code ec;
-        fs::path path = fs::read_symlink("/proc/self/exe", ec);
-        return ec ? std::string() : path.string();
-    }();
-    return exe;
-}
-
 const std::string& ProgramFolder() { return Folder(); }
 void SetProgramFolder(std::string folder) { Folder() = WithTrailingSlash(std::move(folder)); }
 
