@@ -49,7 +49,7 @@ std::string DataFileDate(const TSiteFolder& ASite, const std::string& AFileName,
     const TFileHandle file(ASite.OpenFullPath(AFileName, O_PATH));
     struct stat st {};
     if (!file.IsOpen() || ::fstat(file.Get(), &st) != 0) return "";
-    return FormatDate(st.st_mtim.tv_sec, AFormat);
+    return FormatDate(st.st_mtime, AFormat);
 }
 
 bool LeadsOut(const TSiteFolder& ASite, const std::string& AFileName) {
