@@ -416,6 +416,15 @@ TEST(WindowsFiles, UmlautsAndEitherSeparatorNameOneFile) {
     }
 }
 
+TEST(WindowsFiles, AFileIsReplacedUnderTheNameItHas) {
+    test::TTempDir dir;
+    dir.Write("Sitemap.XML", "alt");
+    WriteFileAtomic(dir.Path() / "sitemap.xml", "neu");
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"Sitemap.XML"});
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "Sitemap.XML"), "neu");
+    EXPECT_FALSE(CreateFileExclusive(dir.Path() / "SITEMAP.xml", "nie"));
+}
+
 TEST(WindowsFiles, PathsBeyondTheOldLimitOf260Characters) {
     test::TTempDir dir;
     std::string path = dir.Path().string();
@@ -430,7 +439,8 @@ TEST(WindowsFiles, PathsBeyondTheOldLimitOf260Characters) {
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_size, 6);
     EXPECT_FALSE(CreateFileExclusive(file, "nie"));
-    fs::remove_all(fs::path(L"\\\\?\\" + dir.Path().wstring()));   // beyond what the plain path reaches
+    std::error_code ignored;   // beyond what the plain path reaches
+    fs::remove_all(fs::path(L"\\\\?\\" + dir.Path().wstring()), ignored);
 }
 
 TEST(WindowsFiles, DeviceNamesAreNeverWrittenNorRead) {

@@ -169,7 +169,8 @@ TEST(SiteFolder, WindowsNamesBeyond260CharactersOpenInside) {
     WriteFileAtomic(dir.Path().string() + "\\" + relative, "12345");
     const TSiteFolder site(dir.Folder());
     EXPECT_EQ(Opened(site, relative), "12345");
-    fs::remove_all(fs::path(L"\\\\?\\" + dir.Path().wstring()));   // beyond what the plain path reaches
+    std::error_code ignored;   // beyond what the plain path reaches
+    fs::remove_all(fs::path(L"\\\\?\\" + dir.Path().wstring()), ignored);
 }
 #endif
 

@@ -65,6 +65,10 @@ TWriteTarget FindWriteTarget(const fs::path& APath) {
     if (!FileStatus(entry.Get(), st)) Refuse(APath, errno);
     if (!S_ISLNK(st.st_mode)) {
         TakeFile(target, st, APath);
+        // Replaced under the name it has, whatever the case of the letters it was named with.
+        const std::wstring place = FinalPathOf(HandleOf(entry.Get()));
+        const size_t cut = place.find_last_of(L'\\');
+        if (cut != std::wstring::npos && cut + 1 < place.size()) target.Name = Utf8(place.substr(cut + 1));
         return target;
     }
     // A link: the file the system reaches through it, judged by where it lies.
@@ -83,6 +87,12 @@ TWriteTarget FindWriteTarget(const fs::path& APath) {
     if (!target.Folder.IsOpen()) Refuse(APath, errno);
     target.Name = Utf8(place.substr(cut + 1));
     return target;
+}
+
+int OpenWriteTarget(const TWriteTarget& ATarget, int AFlags) {
+    const std::wstring folder = FinalPathOf(HandleOf(ATarget.Folder.Get()));
+    if (folder.empty()) return FailWithLastError();
+    return OpenLongPath(Utf8(folder) + "\\" + ATarget.Name, AFlags | O_NOFOLLOW);
 }
 
 } // namespace veldrin
