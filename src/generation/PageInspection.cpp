@@ -154,7 +154,7 @@ TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bo
     }
     if (!file.IsOpen()) throw Error(page ? FileOpenErrorText(AFileName, errno) : "FileAge:" + AFileName);
     struct stat st {};
-    if (::fstat(file.Get(), &st) != 0) throw Error("FileAge:" + AFileName);
+    if (!FileStatus(file.Get(), st)) throw Error("FileAge:" + AFileName);
     info.Stamp = FileStampOf(file.Get(), st);
     info.FileDate = DayText(st.st_mtime);
     if (remembered && AMemory.Rows->Stamp(AMemory.Row) == info.Stamp) {

@@ -48,7 +48,7 @@ bool TakesPart(const std::string& AFileName) {
 std::string DataFileDate(const TSiteFolder& ASite, const std::string& AFileName, const std::string& AFormat) {
     const TFileHandle file(ASite.OpenFullPath(AFileName, O_PATH));
     struct stat st {};
-    if (!file.IsOpen() || ::fstat(file.Get(), &st) != 0) return "";
+    if (!file.IsOpen() || !FileStatus(file.Get(), st)) return "";
     return FormatDate(st.st_mtime, AFormat);
 }
 

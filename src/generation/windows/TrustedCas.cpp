@@ -13,6 +13,7 @@
 
 #include <wincrypt.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace veldrin {
@@ -39,7 +40,8 @@ std::string SystemRootsPem() {
 
 std::string CombinedFileName() {
     unsigned char bytes[8];
-    RandomBytes(bytes, sizeof bytes);
+    if (!SystemRandomBytes(bytes, sizeof bytes))
+        throw Error("Das System liefert keine Zufallszahlen für einen Dateinamen. " + SysErrorText(errno));
     std::string name = "veldrin-ca-";
     for (const unsigned char b : bytes) name += fmt::format("{:02x}", b);
     return Utf8((std::filesystem::temp_directory_path() / Wide(name + ".pem")).wstring());
