@@ -16,7 +16,8 @@ namespace {
 std::string& Folder() {
     static std::string folder = [] {
         const std::string& exe = RunningExecutable();
-        return exe.empty() ? std::string("./") : WithTrailingSlash(fs::path(exe).parent_path().string());
+        // Cut as text: a path built from a narrow string would not keep its UTF-8 on every platform.
+        return exe.empty() ? std::string("./") : exe.substr(0, exe.rfind('/') + 1);
     }();
     return folder;
 }
@@ -37,7 +38,7 @@ std::string SettingsFileOf(const std::string& programFile) { return programFile 
 
 std::string SettingsFilePath() {
     const std::string& exe = RunningExecutable();
-    return SettingsFilePath(exe.empty() ? std::string(DesktopProgramFileName) : fs::path(exe).filename().string());
+    return SettingsFilePath(exe.empty() ? std::string(DesktopProgramFileName) : exe.substr(exe.rfind('/') + 1));
 }
 
 std::string SettingsFilePath(const std::string& programName) {

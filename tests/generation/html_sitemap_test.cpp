@@ -173,9 +173,9 @@ TEST_P(HtmlWriteGolden, ListReplacedAndEverythingElseKept) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     TScriptedUserInterface ui;
 
-    THtmlEncoding enc = ReadHtmlEncoding(file);
+    THtmlEncoding enc = ReadHtmlEncoding(file.string());
     EXPECT_EQ(enc, GetParam().Encoding);
-    ASSERT_TRUE(WriteHtmlPageList(ui, file, SampleList(), enc));
+    ASSERT_TRUE(WriteHtmlPageList(ui, file.string(), SampleList(), enc));
     const std::string first = ReadAll(file);
     EXPECT_EQ(first, Fixture("expected-" + name + ".html"));
     EXPECT_TRUE(ui.Questions.empty());
@@ -187,7 +187,7 @@ TEST_P(HtmlWriteGolden, ListReplacedAndEverythingElseKept) {
     THtmlPageList second;
     second.AddLink("x.html", "X", "");
     second.Close();
-    ASSERT_TRUE(WriteHtmlPageList(ui, file, second.Lines(), enc));
+    ASSERT_TRUE(WriteHtmlPageList(ui, file.string(), second.Lines(), enc));
     size_t b = first.find(kBegin) + kBegin.size(), e = first.find(kEnd);
     EXPECT_EQ(ReadAll(file), first.substr(0, b) + "\r\n<p>\r\n<a href=\"x.html\">X</a><br />\r\n</p>\r\n\r\n" +
                                  first.substr(e));
@@ -212,7 +212,7 @@ TEST(WriteHtmlPageList, MarkersNotFoundByteForByteWarnAndLeaveTheFile) {
         TTempDir dir;
         fs::path file = dir.Write("sitemap.html", text);
         TScriptedUserInterface ui;
-        EXPECT_FALSE(WriteHtmlPageList(ui, file, SampleList(), THtmlEncoding::Utf8)) << text;
+        EXPECT_FALSE(WriteHtmlPageList(ui, file.string(), SampleList(), THtmlEncoding::Utf8)) << text;
         EXPECT_EQ(ReadAll(file), text);
         ASSERT_EQ(ui.Questions.size(), 1u);
         const TTaskMessage& q = ui.Questions[0];
@@ -231,7 +231,7 @@ TEST(WriteHtmlPageList, MarkersInsideOtherTextAreFoundWhenWriting) {
     TScriptedUserInterface ui;
     THtmlPageList list;
     list.Close();
-    EXPECT_TRUE(WriteHtmlPageList(ui, file, list.Lines(), THtmlEncoding::Ascii));
+    EXPECT_TRUE(WriteHtmlPageList(ui, file.string(), list.Lines(), THtmlEncoding::Ascii));
     EXPECT_EQ(ReadAll(file), "<div>" + kBegin + "\r\n<p>\r\n</p>\r\n\r\n" + kEnd + "</div>");
 }
 
@@ -242,7 +242,7 @@ TEST(WriteHtmlPageList, ReadOnlyTemplateRaisesAndStaysUnchanged) {
     fs::path file = dir.Write("sitemap.html", text);
     fs::permissions(file, fs::perms::owner_read);
     TScriptedUserInterface ui;
-    EXPECT_THROW(WriteHtmlPageList(ui, file, SampleList(), THtmlEncoding::Utf8), Error);
+    EXPECT_THROW(WriteHtmlPageList(ui, file.string(), SampleList(), THtmlEncoding::Utf8), Error);
     EXPECT_EQ(ReadAll(file), text);
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"sitemap.html"});
 }

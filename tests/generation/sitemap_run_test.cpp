@@ -566,7 +566,7 @@ TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
 
 TEST(SitemapRun, PagesBelowThePathLimitAreListed) {
     test::TRunFixture f;
-    const std::string page = test::MakeDeepFile(f.Site(), 24, "tief.html", HtmlPage("Tief"));
+    const std::string page = test::MakeDeepFile(f.Site(), test::kDeepLevels, "tief.html", HtmlPage("Tief"));
     ASSERT_GT(f.Site().size() + page.size(), 4096u);
     f.Page("sitemap.html", kTemplate);
     f.Project.SetCreateHTML(true);

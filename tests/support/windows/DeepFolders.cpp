@@ -32,9 +32,29 @@ std::string MakeDeepFile(const std::filesystem::path& dir, int levels, const std
 }
 
 void RemoveDeepFolders(const std::filesystem::path& dir) {
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(WidePath(dir.string() + "/" + kLevelName)), ec);
-    if (ec) throw std::runtime_error("cannot remove " + dir.string());
+    // Deepest first: the files, then each folder on the way back up.
+    std::string folder = dir.string();
+    int levels = 0;
+    while (::GetFileAttributesW(WidePath(folder + "/" + kLevelName).c_str()) != INVALID_FILE_ATTRIBUTES) {
+        folder += "/" + kLevelName;
+        ++levels;
+    }
+    bool removed = true;
+    for (; levels > 0; --levels) {
+        const std::wstring wide = WidePath(folder);
+        WIN32_FIND_DATAW entry{};
+        const HANDLE find = ::FindFirstFileW((wide + L"\\*").c_str(), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    removed = ::DeleteFileW((wide + L"\\" + entry.cFileName).c_str()) && removed;
+            } while (::FindNextFileW(find, &entry));
+            ::FindClose(find);
+        }
+        removed = ::RemoveDirectoryW(wide.c_str()) && removed;
+        folder.resize(folder.size() - kLevelName.size() - 1);
+    }
+    if (!removed) throw std::runtime_error("cannot remove " + dir.string());
 }
 
 } // namespace veldrin::test

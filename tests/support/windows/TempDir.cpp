@@ -10,15 +10,6 @@
 #include <stdexcept>
 
 namespace veldrin::test {
-namespace {
-
-// Names below the folder are this program's UTF-8.
-std::filesystem::path Below(const std::filesystem::path& AFolder, std::string_view ARelative) {
-    return AFolder / std::filesystem::path(Wide(ARelative)).make_preferred();
-}
-
-} // namespace
-
 TTempDir::TTempDir() {
     std::random_device random;
     const std::filesystem::path base = std::filesystem::temp_directory_path();
@@ -26,7 +17,7 @@ TTempDir::TTempDir() {
         std::filesystem::path path = base / ("veldrin-test-" + std::to_string(random()));
         std::error_code ec;
         if (std::filesystem::create_directory(path, ec)) {
-            FPath = std::filesystem::path(Utf8(path.wstring()));
+            FPath = path;
             return;
         }
     }
@@ -35,24 +26,25 @@ TTempDir::TTempDir() {
 
 TTempDir::~TTempDir() {
     std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(Wide(FPath.string())), ec);
+    std::filesystem::remove_all(FPath, ec);
 }
 
 std::filesystem::path TTempDir::Write(std::string_view relative, std::string_view bytes) const {
-    const std::filesystem::path wide = Below(std::filesystem::path(Wide(FPath.string())), relative);
-    std::filesystem::create_directories(wide.parent_path());
-    WriteFile(std::filesystem::path(Utf8(wide.wstring())), bytes);
-    return FPath / std::filesystem::path(std::string(relative));
+    // Named as Folder() + relative, as the program's own paths below a folder are.
+    const std::filesystem::path path(Wide(Folder() + std::string(relative)));
+    std::filesystem::create_directories(path.parent_path());
+    WriteFile(path, bytes);
+    return path;
 }
 
 void TTempDir::WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(std::filesystem::path(Wide(path.string())), std::ios::binary | std::ios::trunc);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(std::filesystem::path(Wide(path.string())), std::ios::binary);
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
@@ -69,7 +61,7 @@ void SetFileDay(const std::filesystem::path& path, int year, int month, int day)
     // 100 ns steps since 1601.
     const long long ticks = (static_cast<long long>(noon) * 10000000LL) + 116444736000000000LL;
     FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-    const HANDLE h = ::CreateFileW(WidePath(path.string()).c_str(), FILE_WRITE_ATTRIBUTES,
+    const HANDLE h = ::CreateFileW(path.wstring().c_str(), FILE_WRITE_ATTRIBUTES,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     const bool set = h != INVALID_HANDLE_VALUE && ::SetFileTime(h, nullptr, &time, &time);
