@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <csignal>
 #include <fmt/format.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <regex>
 
 namespace veldrin {
@@ -107,6 +109,7 @@ TEST_F(CliMemory, AProjectRemembersBesideItsFileAndKeepsItsOwnSettings) {
 
 // A run killed while it writes its memory leaves the memory of the run before whole: the next run compares with
 // that one and gives each file the date it would have had without the killed run.
+#ifndef _WIN32
 TEST_F(CliMemory, ARunKilledWhileWritingTheMemoryLeavesThePreviousOne) {
 #ifndef VELDRIN_TEST_HOOKS
     GTEST_SKIP() << "needs the stop point of a build with -DVELDRIN_TEST_HOOKS=ON";
@@ -135,6 +138,11 @@ TEST_F(CliMemory, ARunKilledWhileWritingTheMemoryLeavesThePreviousOne) {
     EXPECT_THAT(after.Out, HasSubstr("Seit dem letzten Durchlauf: 0 URL neu, 1.500 geändert, 0 entfernt"));
     EXPECT_THAT(after.Out, Not(HasSubstr("beiseite")));
 }
+#else
+TEST_F(CliMemory, ARunKilledWhileWritingTheMemoryLeavesThePreviousOne) {
+    GTEST_SKIP() << "not on Windows: the run is stopped and killed with signals";
+}
+#endif
 
 } // namespace
 } // namespace veldrin

@@ -29,7 +29,11 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+#ifdef _WIN32
+void Touch(const fs::path& path) { fs::last_write_time(path, fs::file_time_type::clock::now()); }
+#else
 void Touch(const fs::path& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }
+#endif
 
 // URL path below the project URL -> lastmod, from sitemap.xml.
 std::map<std::string, std::string> Lastmods(const std::string& xml) {

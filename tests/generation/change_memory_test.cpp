@@ -13,11 +13,13 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <poll.h>
+#include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -331,6 +333,7 @@ TEST(ChangeMemory, AFileSetAsideNeverReplacesAnother) {
     EXPECT_EQ(kept, (std::vector<std::string>{"kaputt 0", "kaputt 1", "kaputt 2"}));
 }
 
+#ifndef _WIN32
 TEST(ChangeMemory, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
     TTempDir dir;
     const fs::path target = dir.Path() / "ziel.sqlite";
@@ -365,7 +368,13 @@ TEST(ChangeMemory, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
     EXPECT_EQ(ReadAll(target), targetBytes);
     EXPECT_EQ(Contents(TChangeMemory(target.string())), rows);
 }
+#else
+TEST(ChangeMemory, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
+    GTEST_SKIP() << "not on Windows: symbolic links and FIFOs";
+}
+#endif
 
+#ifndef _WIN32
 TEST(ChangeMemory, AMemoryInALinkedFolderIsUsed) {
     TTempDir dir;
     fs::create_directory(dir.Path() / "echt");
@@ -375,6 +384,11 @@ TEST(ChangeMemory, AMemoryInALinkedFolderIsUsed) {
     EXPECT_EQ(Contents(TChangeMemory(path)), rows);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.Path() / "echt" / "m.sqlite")));
 }
+#else
+TEST(ChangeMemory, AMemoryInALinkedFolderIsUsed) {
+    GTEST_SKIP() << "not on Windows: symbolic links: wine cannot make them, and Windows only with a privilege";
+}
+#endif
 
 TEST(ChangeMemory, AMemoryThatCannotBeWrittenRaisesAnErrorNamingIt) {
     VELDRIN_REQUIRE_UNPRIVILEGED();
@@ -456,6 +470,7 @@ int InstallKillPoint(sqlite3* ADb, const char**, const sqlite3_api_routines*) {
     ::_exit(0);  // the parent sees the pipe closed without a signal
 }
 
+#ifndef _WIN32
 TEST(ChangeMemory, AWriterKilledWhileSavingLeavesThePreviousMemoryWhole) {
     const TKillPoint cases[] = {{"pages of the transaction written into the file", 'S'},
                                 {"commit begun", 'C'}};
@@ -499,6 +514,11 @@ TEST(ChangeMemory, AWriterKilledWhileSavingLeavesThePreviousMemoryWhole) {
         EXPECT_EQ(Contents(memory), previous);
     }
 }
+#else
+TEST(ChangeMemory, AWriterKilledWhileSavingLeavesThePreviousMemoryWhole) {
+    GTEST_SKIP() << "not on Windows: the writer is a forked child killed with a signal";
+}
+#endif
 
 TEST(StateFile, AProjectsMemoryLiesBesideItsFile) {
     const std::pair<const char*, const char*> cases[] = {

@@ -8,6 +8,7 @@
 #include "generation/SitemapParts.h"
 #include "generation/SitemapRun.h"
 #include "generation/UrlCheck.h"
+#include "support/Platform.h"
 #include "support/DeepFolders.h"
 #include "support/RunFixture.h"
 #include "support/SlowServer.h"
@@ -25,9 +26,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
-#include <sys/socket.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/socket.h>
 #include <sys/un.h>
+#endif
 #include <tuple>
 #include <unistd.h>
 
@@ -200,6 +203,7 @@ TEST(SitemapRun, UnreadablePageEndsTheRun) {
 class SitemapRunUrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        VELDRIN_SKIP_ON_WINDOWS("the test web server is nginx as Debian installs it");
         ASSERT_TRUE(test::TWebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
         server = std::make_unique<test::TWebServer>();
         f.Project.SetDomainURL(server->HttpUrl("/"));
@@ -432,6 +436,7 @@ TEST(SitemapRun, TwoFilesOfOneUrlGiveOneEntryTheFirstInWalkOrder) {
                                            "Nicht aufgenommen: 2 doppelte URL");
 }
 
+#ifndef _WIN32
 TEST(SitemapRun, ABackslashIsPartOfTheFileName) {
     test::TRunFixture f;
     f.Page("sitemap.html", kTemplate);
@@ -446,7 +451,13 @@ TEST(SitemapRun, ABackslashIsPartOfTheFileName) {
     EXPECT_THAT(PageList(f), ElementsAre("<p>", "<a href=\"a%5Cb.html\">AB</a><br />", "</p>", "<h2><br />C</h2>", "<p>",
                                          "<a href=\"c/d%5Cindex.html\">D</a><br />", "</p>"));
 }
+#else
+TEST(SitemapRun, ABackslashIsPartOfTheFileName) {
+    GTEST_SKIP() << "not on Windows: a backslash separates folders there";
+}
+#endif
 
+#ifndef _WIN32
 TEST(SitemapRun, LinksLeadingOutOfTheSiteReachNoOutput) {
     test::TRunFixture f;
     test::TTempDir outside;
@@ -464,6 +475,11 @@ TEST(SitemapRun, LinksLeadingOutOfTheSiteReachNoOutput) {
     EXPECT_EQ(f.Ui.Messages.back().Text, "2 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
                                            "Nicht aufgenommen: 1 Verknüpfung nach außen");
 }
+#else
+TEST(SitemapRun, LinksLeadingOutOfTheSiteReachNoOutput) {
+    GTEST_SKIP() << "not on Windows: symbolic links: wine cannot make them, and Windows only with a privilege";
+}
+#endif
 
 // Whether a temporary file of the output `name` stands in the site folder: its write is just before the commit.
 bool Committing(const test::TRunFixture& f, const std::string& name) {
@@ -507,6 +523,7 @@ TEST(SitemapRun, ACancelWhileTheOutputsAreWrittenCommitsNothingMore) {
     }
 }
 
+#ifndef _WIN32
 TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
     test::TWatchdog watchdog(60);   // a FIFO must never make the run wait
     const std::string leadsOut = "Sie ist eine symbolische Verknüpfung, die aus ihrem Verzeichnis hinausführt.";
@@ -563,6 +580,11 @@ TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
         EXPECT_TRUE(std::filesystem::is_fifo(outside.Path() / "rohr"));
     }
 }
+#else
+TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
+    GTEST_SKIP() << "not on Windows: symbolic links, FIFOs and sockets";
+}
+#endif
 
 TEST(SitemapRun, PagesBelowThePathLimitAreListed) {
     test::TRunFixture f;
