@@ -87,7 +87,7 @@ TRows NumberedPages(int ACount, const std::string& ATitle = "Seite") {
 // Runs SQL on a database file through SQLite directly, as another program would.
 void RunSql(const fs::path& AFile, const std::string& ASql) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(AFile.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(AFile.string().c_str(), &db), SQLITE_OK);
     char* message = nullptr;
     EXPECT_EQ(sqlite3_exec(db, ASql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
     sqlite3_free(message);
@@ -109,10 +109,12 @@ TEST(ChangeMemory, AFirstRunMakesAPrivateFileAndNoMemory) {
     EXPECT_FALSE(memory.HadMemory());
     EXPECT_EQ(memory.Count(), 0u);
     EXPECT_EQ(memory.Notice(), "");
+#ifndef _WIN32  // a file's mode: Windows gives it the access list of its folder
     struct stat st {};
     ASSERT_EQ(::lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
     // A run that ends before it saves leaves no memory of a run; a save, even of nothing, does.
     EXPECT_FALSE(TChangeMemory(path.string()).HadMemory());
     memory.Save({}, {});
@@ -243,7 +245,7 @@ void OtherProgramsDatabase(const fs::path& AFile, const char* AJournal) {
 
 void HoldsTheOtherProgramsRow(const fs::path& AAside) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(AAside.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(AAside.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* select = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM kunden", -1, &select, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
@@ -420,6 +422,7 @@ TEST(ChangeMemory, AMemoryThatCannotBeWrittenRaisesAnErrorNamingIt) {
     EXPECT_EQ(Contents(TChangeMemory(readOnly.string())), rows);
 }
 
+#ifndef _WIN32
 // The child that is killed while it saves: it stops where the case says and tells the parent over a pipe.
 struct TKillPoint {
     const char* Name;
@@ -469,6 +472,8 @@ int InstallKillPoint(sqlite3* ADb, const char**, const sqlite3_api_routines*) {
     }
     ::_exit(0);  // the parent sees the pipe closed without a signal
 }
+
+#endif
 
 #ifndef _WIN32
 TEST(ChangeMemory, AWriterKilledWhileSavingLeavesThePreviousMemoryWhole) {
@@ -542,9 +547,11 @@ TEST(StateFile, AFoldersMemoryIsNamedAfterItsPathInTheStateFolder) {
     EXPECT_NE(FolderStatePath("/srv/www/site2"), path);
     EXPECT_EQ(FolderStatePath(fs::current_path().string() + "/ort"), FolderStatePath("ort"));
     EXPECT_THROW(FolderStatePath(""), Error);
+#ifndef _WIN32  // a folder's mode: Windows gives it the access list of its parent
     struct stat st {};
     ASSERT_EQ(::stat(home.Folder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
 }
 
 } // namespace

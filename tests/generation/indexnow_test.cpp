@@ -318,6 +318,9 @@ TEST(IndexNowKey, TheKeyFileHoldsExactlyTheKeyAndIsWrittenOnlyWhenNeeded) {
     const fs::path file = site.Path() / (std::string(kKey) + ".txt");
     EXPECT_TRUE(WriteIndexNowKeyFile(site.Folder(), kKey));
     EXPECT_EQ(test::ReadAll(file), kKey);
+#ifdef _WIN32
+    EXPECT_FALSE(WriteIndexNowKeyFile(site.Folder(), kKey));
+#else
     struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     EXPECT_FALSE(WriteIndexNowKeyFile(site.Folder(), kKey));
@@ -325,6 +328,7 @@ TEST(IndexNowKey, TheKeyFileHoldsExactlyTheKeyAndIsWrittenOnlyWhenNeeded) {
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+#endif
 
     site.Write(file.filename().string(), std::string(kKey) + "\n");
     EXPECT_TRUE(WriteIndexNowKeyFile(site.Folder(), kKey));

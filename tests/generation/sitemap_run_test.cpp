@@ -490,7 +490,7 @@ bool Committing(const test::TRunFixture& f, const std::string& name) {
 
 std::vector<std::string> SiteNames(const test::TRunFixture& f) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(f.Site())) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(f.Site())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
