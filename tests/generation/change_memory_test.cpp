@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <ostream>
 #include <random>
 #include <string>
@@ -49,6 +50,11 @@ using test::ReadAll;
 using test::TTempDir;
 using ::testing::HasSubstr;
 using TRows = std::vector<std::pair<std::string, TRememberedFile>>;
+
+// The whole text matches the ECMAScript expression (gtest's own expressions are POSIX ones on Linux only).
+MATCHER_P(WhollyMatches, APattern, std::string("matches ") + APattern) {
+    return std::regex_match(arg, std::regex(APattern));
+}
 
 TRememberedFile Page(int ANumber, std::string ATitle = "Seite") {
     TRememberedFile file;
@@ -120,7 +126,7 @@ TEST(ChangeMemory, AFirstRunMakesAPrivateFileAndNoMemory) {
     memory.Save({}, {});
     const TChangeMemory saved(path.string());
     EXPECT_TRUE(saved.HadMemory());
-    EXPECT_THAT(saved.Value(kSavedAtKey), ::testing::MatchesRegex("20[0-9][0-9]-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z"));
+    EXPECT_THAT(saved.Value(kSavedAtKey), WhollyMatches("20[0-9][0-9]-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z"));
 }
 
 TEST(ChangeMemory, EveryFieldComesBackAsSaved) {
@@ -304,7 +310,7 @@ TEST(ChangeMemory, AFileOfNoUseIsSetAsideAndTheRunGoesOnAsAFirstRun) {
             const std::vector<fs::path> aside = AsideFiles(dir.Path());
             ASSERT_EQ(aside.size(), 1u);
             EXPECT_THAT(aside[0].filename().string(),
-                        ::testing::MatchesRegex("site\\.prj\\.sqlite\\.beiseite-[0-9]{8}-[0-9]{6}"));
+                        WhollyMatches("site\\.prj\\.sqlite\\.beiseite-[0-9]{8}-[0-9]{6}"));
             if (c.Check)
                 c.Check(aside[0]);
             else

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Console.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <cstdlib>
 #include <windows.h>
@@ -36,6 +37,10 @@ void RestoreCodePages() {
 } // namespace
 
 void PrepareConsole() {
+    // Lines end with "\n" as the program writes them, in a pipe or file as on the console (which starts a new
+    // line on it alone): reports read by scripts look alike on every system.
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
     // The program's text is UTF-8, and so is what the user types in answer to a question.
     gOutputCodePage = ::GetConsoleOutputCP();
     gInputCodePage = ::GetConsoleCP();
