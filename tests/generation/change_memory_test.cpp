@@ -7,6 +7,7 @@
 #include "support/StateHome.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
+#include "support/Platform.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -209,6 +210,7 @@ TEST(ChangeMemory, ValuesAreSavedWithTheFiles) {
 }
 
 TEST(ChangeMemory, TheFileIsPlainToTheSqliteProgram) {
+    VELDRIN_SKIP_ON_WINDOWS("the sqlite3 program is not installed there");
     TTempDir dir;
     const std::string path = (dir.Path() / "m.sqlite").string();
     TRememberedFile file = Page(1, "Grüße");
@@ -546,8 +548,10 @@ TEST(StateFile, AFoldersMemoryIsNamedAfterItsPathInTheStateFolder) {
     test::TStateHome home;
     const std::string path = FolderStatePath("/srv/www/site");
     EXPECT_EQ(fs::path(path).parent_path(), home.Folder());
+#ifndef _WIN32  // there the folder is named with its drive
     // XXH3 of "/srv/www/site/", fixed for good: another name would lose every folder's memory.
     EXPECT_EQ(fs::path(path).filename(), "ordner-b3bb669ef9c9fad4.sqlite");
+#endif
     for (const char* same : {"/srv/www/site/", "/srv/www/./site", "/srv/www/x/../site//"})
         EXPECT_EQ(FolderStatePath(same), path) << same;
     EXPECT_NE(FolderStatePath("/srv/www/site2"), path);
