@@ -10,6 +10,7 @@
 #include "support/StateHome.h"
 #include "support/TempDir.h"
 #include "support/WebServer.h"
+#include "support/Platform.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -85,6 +86,11 @@ std::vector<std::string> FileNames(const std::string& folder) {
 }
 
 const std::string kCli = VELDRIN_BIN_DIR "/veldrin-cli";
+#ifdef _WIN32
+const std::string kProgramSuffix = ".exe";
+#else
+const std::string kProgramSuffix;
+#endif
 
 std::string ProjectXml(const std::string& localPath, const std::string& url, const std::string& options = "") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project><name>t</name><localpath>" + localPath +
@@ -211,7 +217,7 @@ TEST_F(CliTest, ReadsNumbersInExponentNotationAsBooleans) {
 
 TEST_F(CliTest, FindsAProjectByNameInTheProgramFolderAndHonoursTheSpecialSite) {
     // A copy of the program in a folder of its own is a program folder of its own.
-    fs::copy_file(kCli, dir.Path() / "veldrin-cli");
+    fs::copy_file(kCli + kProgramSuffix, dir.Path() / ("veldrin-cli" + kProgramSuffix));
     std::string local = dir.Folder() + "veldrin-cli";
     dir.Write("site/recherche.php", "<html></html>");
     WriteProject("Sonderseite.Example.prj.xml", ProjectXml(Site(), "https://x.example/"));
@@ -227,7 +233,8 @@ TEST_F(CliTest, FindsAProjectByNameInTheProgramFolderAndHonoursTheSpecialSite) {
 
 // Entries that another account could have written are not taken: the run stops and names the file.
 TEST_F(CliTest, ASettingsFileOthersMayChangeIsNotRead) {
-    fs::copy_file(kCli, dir.Path() / "veldrin-cli");
+    VELDRIN_SKIP_ON_WINDOWS("file modes: a settings file takes the access list of its folder");
+    fs::copy_file(kCli + kProgramSuffix, dir.Path() / ("veldrin-cli" + kProgramSuffix));
     dir.Write("site/recherche.php", "<html></html>");
     WriteProject("Sonderseite.Example.prj.xml", ProjectXml(Site(), "https://x.example/"));
     const fs::path ini = dir.Write("veldrin.ini", "[Options]\nAllowSpecial=1\n");
@@ -364,7 +371,7 @@ TEST_F(CliTest, UrlCheckConnectionsComeFromTheOptionElseTheSettingsElseEight) {
     test::TSlowServer server(0.3);
     for (int i = 0; i < 12; ++i) dir.Write("site/p" + std::to_string(i) + ".html", "<html></html>");
     // A copy of the program in a folder of its own reads the veldrin.ini there.
-    fs::copy_file(kCli, dir.Path() / "veldrin-cli");
+    fs::copy_file(kCli + kProgramSuffix, dir.Path() / ("veldrin-cli" + kProgramSuffix));
     const std::string local = dir.Folder() + "veldrin-cli";
     dir.Write("veldrin.ini", "[Options]\nUrlCheckConnections=3\n");
     // The highest count so far is what the server reports, so each step allows more than the one before.
@@ -646,7 +653,7 @@ TEST_F(CliTest, ReportListsTheFilesLeftOutAndStrictFailsOnUrlsNotFound) {
     test::TSlowServer server(0);
     dir.Write("site/seite-fehlt.html", "<title>Fehlt</title>");
     // A copy of the program in a folder of its own: error.log goes there.
-    fs::copy_file(kCli, dir.Path() / "veldrin-cli");
+    fs::copy_file(kCli + kProgramSuffix, dir.Path() / ("veldrin-cli" + kProgramSuffix));
     const std::vector<std::string> args = {dir.Folder() + "veldrin-cli", "folder", Site(), server.Url("/"),
                                            "--check-url", "--yes", "--report", report};
     TResult lenient = RunProgram(args);

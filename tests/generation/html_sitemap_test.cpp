@@ -10,6 +10,7 @@
 #include "support/ScriptedUserInterface.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
+#include "support/Platform.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -179,8 +180,10 @@ TEST_P(HtmlWriteGolden, ListReplacedAndEverythingElseKept) {
     const std::string first = ReadAll(file);
     EXPECT_EQ(first, Fixture("expected-" + name + ".html"));
     EXPECT_TRUE(ui.Questions.empty());
+#ifndef _WIN32  // a file's mode: Windows gives it the access list of its folder
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"sitemap.html"});
 
     // A second run over the first output replaces the list completely and keeps the rest byte for byte.
@@ -452,6 +455,7 @@ TEST_F(TemplateCheck, ExampleNeverOverwrites) {
 }
 
 TEST_F(TemplateCheck, ADanglingLinkIsAMissingTemplateWhoseExampleIsRefused) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     // The link's target is never created, wherever it points.
     for (const fs::path& target : {fs::path("gemeinsam.html"), dir.Path() / "draussen" / "authorized_keys"}) {
         SCOPED_TRACE(target);

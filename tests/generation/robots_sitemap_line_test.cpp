@@ -6,6 +6,7 @@
 #include "base/LongPath.h"
 #include "generation/memory/RememberedFile.h"
 #include "support/TempDir.h"
+#include "support/Platform.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -120,6 +121,7 @@ TEST(RobotsSitemapLine, TheFileIsCreatedChangedAndLeftAloneWhenRight) {
 }
 
 TEST(RobotsSitemapLine, ALinkOutOfTheFolderIsRefusedAndNothingWritten) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     test::TTempDir outside;
     test::TTempDir site;
     const fs::path target = outside.Write("robots.txt", "User-agent: *\n");
@@ -135,6 +137,7 @@ TEST(RobotsSitemapLine, ALinkOutOfTheFolderIsRefusedAndNothingWritten) {
 }
 
 TEST(RobotsSitemapLine, ALinkWithinTheFolderIsFollowed) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     test::TTempDir site;
     const fs::path target = site.Write("robots/robots-live.txt", "User-agent: *\n");
     fs::create_symlink("robots/robots-live.txt", site.Path() / "robots.txt");

@@ -770,6 +770,7 @@ TEST_F(SitemapRunUrlTest, CleanUrlsAreTheUrlsThatAreChecked) {
 // Every file that passed the masks but is not listed gets its reason, in walk order, whether the walk, the
 // filter or the page decided it; files the masks left out get none.
 TEST(SitemapRun, EveryFileLeftOutKeepsOneReasonInWalkOrder) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     test::TRunFixture f;
     test::TTempDir outside;
     outside.Write("draussen.html", HtmlPage("Draußen"));

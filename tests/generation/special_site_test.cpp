@@ -214,6 +214,7 @@ TEST_F(SpecialSiteTest, MenuIniWithoutAnswerKeepsItsSubPageAndIsListedApart) {
 // A data file replaced by a link out of the site after its folder was listed: nothing of the outside file, neither
 // its name value nor its date, reaches the sitemaps.
 TEST_F(SpecialSiteTest, ADataFileThatLeadsOutWhenItIsReadIsSkipped) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     MenuAndGlossary();
     test::TTempDir outside;
     outside.Write("a.ini", "[control]\r\nname=GEHEIM\r\n");
