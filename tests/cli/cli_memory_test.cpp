@@ -57,7 +57,9 @@ TEST_F(CliMemory, AFolderRemembersInTheStateFolderAndReportsWhatChanged) {
     const std::vector<std::string> files = StateFiles(state.Folder());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(std::regex_match(files[0], std::regex("ordner-[0-9a-f]{16}\\.sqlite")));
+#ifndef _WIN32  // a file's mode: Windows gives it the access list of its folder
     EXPECT_EQ(fs::status(state.Folder() / files[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
 
     dir.Write("site/a.html", "<html><head><title>A, neu</title></head></html>");
     dir.Write("site/b.html", "<html><head><title>B</title></head></html>");

@@ -83,7 +83,7 @@ TEST_F(ChangeMemoryRun, OnlyAnEditMovesTheLastmod) {
 
     // A copy without its dates (cp -r): every file date is today, no content changed.
     const fs::path copy = state.Path() / "kopie";
-    fs::copy(f.Site(), copy, fs::copy_options::recursive);
+    fs::copy(fs::path(f.Site()).parent_path(), copy, fs::copy_options::recursive);
     for (const auto& e : fs::recursive_directory_iterator(copy)) Touch(e.path());
     f.Project.SetLocalPath(copy.string());
     f.Project.SetLocalPath(f.Project.LocalPath());
