@@ -35,6 +35,7 @@ protected:
     }
     static void TearDownTestSuite() { Server.reset(); }
     void SetUp() override {
+        VELDRIN_SKIP_ON_WINDOWS("the test web server is nginx as Debian installs it");
         ASSERT_TRUE(Server != nullptr) << "nginx or openssl not installed (scripts/install-deps)";
     }
 
