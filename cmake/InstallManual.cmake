@@ -21,7 +21,7 @@ endif()
 # The manual's pictures are screenshots of the window, made by the build: the screenshot test, built as
 # a program of its own (also without tests), runs offscreen and saves them into the build tree's manual.
 # Every picture a page shows ("bilder/*.png") is an output, so a page with a picture the program does
-# not make fails the installation.
+# not make fails the installation. A Windows build's program makes them under wine (the emulator).
 if(VELDRIN_GUI)
   set(pictures)
   foreach(page ${VELDRIN_MANUAL_FILES})
@@ -38,13 +38,14 @@ if(VELDRIN_GUI)
   set_target_properties(veldrin_screenshots PROPERTIES AUTOMOC ON RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
   target_include_directories(veldrin_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(veldrin_screenshots PRIVATE
-    VELDRIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELDRIN_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
+    VELDRIN_SOURCE_DIR="${VELDRIN_HOST_ROOT}${PROJECT_SOURCE_DIR}"
+    VELDRIN_BIN_DIR="${VELDRIN_HOST_ROOT}${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
   target_link_libraries(veldrin_screenshots PRIVATE veldrin_ui Qt6::Test veldrin_warnings)
 
   file(GLOB_RECURSE example_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*)
   add_custom_command(OUTPUT ${pictures}
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen LC_ALL=de_DE.UTF-8
-      $<TARGET_FILE:veldrin_screenshots> -silent
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:veldrin_screenshots> -silent
     DEPENDS veldrin_screenshots ${example_files}
     COMMENT "Bildschirmfotos für das Handbuch")
   add_custom_target(veldrin_manual_pictures ALL DEPENDS ${pictures})

@@ -13,6 +13,9 @@ set(VELDRIN_APP_ID example.veldrin.Veldrin)
 install(TARGETS veldrin-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET veldrin)
   install(TARGETS veldrin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+# The desktop's menu entry, icon and software centre entry; Windows has none of them (its icon is in the .exe).
+if(TARGET veldrin AND NOT WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/veldrin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/veldrin.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -36,7 +39,9 @@ add_custom_command(OUTPUT ${changelog}
   COMMAND ${GZIP_PROGRAM} -9n -c ${PROJECT_SOURCE_DIR}/resources/debian/changelog > ${changelog}
   DEPENDS ${PROJECT_SOURCE_DIR}/resources/debian/changelog)
 add_custom_target(veldrin_man ALL DEPENDS ${VELDRIN_MAN_PAGES} ${changelog})
-install(FILES ${VELDRIN_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(NOT WIN32)
+  install(FILES ${VELDRIN_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/resources/debian/copyright ${changelog} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veldrin)
 
 # Debian package: scripts/package builds it from a Release tree.

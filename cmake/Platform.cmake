@@ -12,3 +12,23 @@ function(veldrin_platform_sources target)
   endforeach()
   target_sources(${target} PRIVATE ${chosen})
 endfunction()
+
+# Build-time paths compiled into test programs: under wine the build machine's root is drive Z:.
+set(VELDRIN_HOST_ROOT)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(VELDRIN_HOST_ROOT Z:)
+endif()
+
+# The programs of a Windows build tree start under wine as they are: the DLLs they load (the mingw runtime,
+# curl) lie beside them.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  set(runtime_dlls ${VELDRIN_WINDOWS_PREFIX}/bin/libcurl.dll)
+  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+      OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    list(APPEND runtime_dlls ${path})
+  endforeach()
+  foreach(folder bin tests)
+    file(COPY ${runtime_dlls} DESTINATION ${CMAKE_BINARY_DIR}/${folder})
+  endforeach()
+endif()

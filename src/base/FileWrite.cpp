@@ -1,70 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Crash-safe writes: a temporary file beside the target, renamed over it when complete.
 #include "base/Files.h"
+#include "base/TempFiles.h"
 #include "base/WriteTarget.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <unistd.h>
-
-#ifdef VELDRIN_TEST_HOOKS
-#include <atomic>
-#endif
 
 namespace veldrin {
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTempMarker = ".veldrin-";
-constexpr std::string_view kTempSuffix = ".tmp";
-constexpr std::size_t kTempRandomLength = 6;
-// Enough of the target's name to tell its temporary files apart, short enough for any target name.
-constexpr std::size_t kTempPrefixBytes = 64;
-constexpr int kTempNameAttempts = 100;
 constexpr mode_t kPrivateMode = 0600;
 
-thread_local TCommitGuard* gCommitGuard = nullptr;
-
 [[noreturn]] void Fail(const fs::path& target, int err) { throw Error(FileCreateErrorText(target, err)); }
-
-// The target's name cut to kTempPrefixBytes without splitting a UTF-8 sequence.
-std::string TempPrefix(const std::string& name) {
-    if (name.size() <= kTempPrefixBytes) return name;
-    std::size_t cut = kTempPrefixBytes;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    return name.substr(0, cut);
-}
-
-std::string TempNameStart(const std::string& name) {
-    std::string start = ".";
-    start += TempPrefix(name);
-    start += kTempMarker;
-    return start;
-}
-
-std::string RandomLetters() {
-    constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[kTempRandomLength];
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
-        for (unsigned char& b : bytes) b = static_cast<unsigned char>(std::rand());
-    std::string text;
-    for (unsigned char b : bytes) text += letters[b % letters.size()];
-    return text;
-}
-
 
 // Removes temporary files of the target whose writer is gone. A writer holds an exclusive lock on its
 // temporary file until the rename, so a file that can be locked is one a killed run left behind.
 void RemoveStaleTempFiles(const TWriteTarget& ATarget) {
     const std::string start = TempNameStart(ATarget.Name);
-    const std::size_t length = start.size() + kTempRandomLength + kTempSuffix.size();
+    const std::size_t length = TempNameLength(ATarget.Name);
     const int listed = ::openat(ATarget.Folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
     if (!dir) {
@@ -97,26 +58,6 @@ mode_t ModeFor(const TWriteTarget& ATarget, bool APrivate) {
     return ATarget.Exists ? ATarget.Status.st_mode & 07777 : 0666 & ~CurrentUmask();
 }
 
-#ifdef VELDRIN_TEST_HOOKS
-// Test builds: the first guarded commit of the process waits until a test has opened and closed the FIFO
-// that VELDRIN_TEST_COMMIT_GATE names, so the test knows the program stands just before that commit.
-void PassTestGate() {
-    static std::atomic<bool> passed{false};
-    const char* gate = std::getenv("VELDRIN_TEST_COMMIT_GATE");
-    if (!gate || passed.exchange(true)) return;
-    int fd = -1;
-    do fd = ::open(gate, O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return;
-    char byte = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, &byte, 1);
-        if (n == 0 || (n < 0 && errno != EINTR)) break;
-    }
-    ::close(fd);
-}
-#endif
-
 // The name of a temporary file in a folder, removed with its owner unless the file was committed.
 class TTempName {
 public:
@@ -141,7 +82,7 @@ public:
     // `shown` is the path the caller named, for messages.
     TTempFile(const TWriteTarget& ATarget, const fs::path& AShown) : FTarget(ATarget), FShown(AShown) {
         for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-            std::string name = TempNameStart(ATarget.Name) + RandomLetters() + std::string(kTempSuffix);
+            std::string name = NewTempName(ATarget.Name);
             const int fd = ::openat(Folder(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                     kPrivateMode);
             if (fd < 0 && errno == EEXIST) continue;
@@ -233,17 +174,6 @@ void WriteAtomic(const fs::path& path, std::string_view bytes, bool APrivate) {
 
 } // namespace
 
-bool IsOwnTempFileName(std::string_view fileName) {
-    const std::size_t tail = kTempMarker.size() + kTempRandomLength + kTempSuffix.size();
-    if (fileName.size() < 1 + tail || fileName.front() != '.') return false;
-    std::string_view end = fileName.substr(fileName.size() - tail);
-    if (end.substr(0, kTempMarker.size()) != kTempMarker || end.substr(end.size() - kTempSuffix.size()) != kTempSuffix)
-        return false;
-    for (char c : end.substr(kTempMarker.size(), kTempRandomLength))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    return true;
-}
-
 void WriteFileAtomic(const fs::path& path, std::string_view bytes) { WriteAtomic(path, bytes, false); }
 
 void WritePrivateFileAtomic(const fs::path& path, std::string_view bytes) { WriteAtomic(path, bytes, true); }
@@ -258,19 +188,5 @@ bool CreateFileExclusive(const fs::path& path, std::string_view bytes) {
 }
 
 void CheckWriteTarget(const fs::path& path) { FindWriteTarget(path); }
-
-TCommitGuard::TCommitGuard(std::function<void()> ACheck) : FCheck(std::move(ACheck)), FOuter(gCommitGuard) {
-    gCommitGuard = this;
-}
-
-TCommitGuard::~TCommitGuard() { gCommitGuard = FOuter; }
-
-void TCommitGuard::CheckBeforeCommit() {
-    if (!gCommitGuard) return;
-#ifdef VELDRIN_TEST_HOOKS
-    PassTestGate();
-#endif
-    gCommitGuard->FCheck();
-}
 
 } // namespace veldrin

@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace veldrin {
@@ -22,26 +21,26 @@ std::string ReasonText(int errnoValue) {
 }
 
 std::string FileTooLargeText(const fs::path& path, std::size_t maxBytes) {
-    return fmt::format("Datei \"{}\" kann nicht gelesen werden. Sie ist größer als {} MiB.", path.string(),
+    return fmt::format("Datei \"{}\" kann nicht gelesen werden. Sie ist größer als {} MiB.", PathText(path),
                        maxBytes >> 20);
 }
 
 } // namespace
 
 std::string FileOpenErrorText(const fs::path& path, int errnoValue) {
-    return fmt::format("Datei \"{}\" kann nicht geöffnet werden. {}", path.string(), ReasonText(errnoValue));
+    return fmt::format("Datei \"{}\" kann nicht geöffnet werden. {}", PathText(path), ReasonText(errnoValue));
 }
 
 std::string FileReadErrorText(const fs::path& path, int errnoValue) {
-    return fmt::format("Datei \"{}\" kann nicht gelesen werden. {}", path.string(), ReasonText(errnoValue));
+    return fmt::format("Datei \"{}\" kann nicht gelesen werden. {}", PathText(path), ReasonText(errnoValue));
 }
 
 std::string FileCreateErrorText(const fs::path& path, int errnoValue) {
-    return fmt::format("Datei \"{}\" kann nicht erstellt werden. {}", path.string(), ReasonText(errnoValue));
+    return fmt::format("Datei \"{}\" kann nicht erstellt werden. {}", PathText(path), ReasonText(errnoValue));
 }
 
 std::string WithTrailingSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path += '/';
+    if (!path.empty() && kPathSeparators.find(path.back()) == std::string_view::npos) path += '/';
     return path;
 }
 
@@ -56,52 +55,6 @@ TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
         other.FFd = -1;
     }
     return *this;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-bool FolderLiesWithin(int AFolder, const struct stat& ARoot) {
-    TFileHandle current(::fcntl(AFolder, F_DUPFD_CLOEXEC, 0));
-    struct stat st {}, parent {};
-    if (!current.IsOpen() || ::fstat(current.Get(), &st) != 0) return false;
-    while (!SameFile(st, ARoot)) {
-        current = TFileHandle(::openat(current.Get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!current.IsOpen() || ::fstat(current.Get(), &parent) != 0 || SameFile(parent, st)) return false;
-        st = parent;   // the file system's root is its own parent: ended above
-    }
-    return true;
-}
-
-TFileHandle OpenRegularFile(const fs::path& path, int& AError, struct stat* AStat) {
-    return RegularInput(TFileHandle(::open(path.c_str(), kInputOpenFlags)), AError, AStat);
-}
-
-TFileHandle RegularInput(TFileHandle fd, int& AError, struct stat* AStat) {
-    AError = 0;
-    struct stat st {};
-    if (!fd.IsOpen() || ::fstat(fd.Get(), &st) != 0) {
-        AError = errno;
-        return {};
-    }
-    if (S_ISDIR(st.st_mode)) {
-        AError = EISDIR;
-        return {};
-    }
-    if (!S_ISREG(st.st_mode)) {
-        AError = kNotRegularFile;
-        return {};
-    }
-    int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        AError = errno;
-        return {};
-    }
-    if (AStat) *AStat = st;
-    return fd;
-}
-
-TFileHandle OpenRegularFile(const fs::path& path, struct stat* AStat) {
-    return RegularInput(TFileHandle(::open(path.c_str(), kInputOpenFlags)), path, AStat);
 }
 
 TFileHandle RegularInput(TFileHandle AFd, const fs::path& path, struct stat* AStat) {

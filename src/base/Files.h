@@ -2,6 +2,7 @@
 #pragma once
 // File helpers: opening inputs that are regular files, bounded whole-file reads and crash-safe writes.
 #include "base/Error.h"
+#include "base/PosixNames.h"
 #include "base/SysErrorText.h"
 
 #include <fcntl.h>
@@ -129,13 +130,26 @@ std::string FileOpenErrorText(const std::filesystem::path& path, int errnoValue)
 std::string FileReadErrorText(const std::filesystem::path& path, int errnoValue);
 std::string FileCreateErrorText(const std::filesystem::path& path, int errnoValue);
 
-// Whether two status records name the same file (device and inode).
+// The status of an open file (fstat); on Windows its identity for SameFile and its type, a link opened as
+// itself included. False with errno set on failure.
+bool FileStatus(int AFd, struct stat& AStat);
+// Whether two status records name the same file (device and inode; on Windows volume and file index).
 bool SameFile(const struct stat& a, const struct stat& b);
 // Whether the open folder AFolder is the folder ARoot or lies below it, judged by climbing ".." (which the system
 // resolves physically) up to the file system's root.
 bool FolderLiesWithin(int AFolder, const struct stat& ARoot);
 
-// Path text with a trailing '/' (empty stays empty).
+// A path as UTF-8 text, for messages.
+std::string PathText(const std::filesystem::path& APath);
+
+// The characters that end a folder's name in path text: on Windows '\\' as well as '/'.
+#ifdef _WIN32
+inline constexpr std::string_view kPathSeparators = "/\\";
+#else
+inline constexpr std::string_view kPathSeparators = "/";
+#endif
+
+// Path text with a trailing separator ('/' added where there is none; empty stays empty).
 std::string WithTrailingSlash(std::string path);
 
 } // namespace veldrin

@@ -5,6 +5,8 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "base/PosixNames.h"
+
 namespace veldrin {
 
 // open(2) for a path of any length (close-on-exec added). Returns the descriptor, or -1 with errno set.

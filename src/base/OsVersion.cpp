@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/OsVersion.h"
 
-#include <sys/utsname.h>
-
 namespace veldrin {
 
 std::string KernelVersionFromRelease(std::string_view release) {
@@ -22,8 +20,8 @@ std::string KernelVersionFromRelease(std::string_view release) {
 
 const std::string& OsVersionText() {
     static const std::string text = [] {
-        struct utsname info {};
-        return ::uname(&info) == 0 ? KernelVersionFromRelease(info.release) : std::string("0.0.0");
+        const std::string release = OsReleaseText();
+        return release.empty() ? std::string("0.0.0") : KernelVersionFromRelease(release);
     }();
     return text;
 }

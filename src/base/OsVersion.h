@@ -8,7 +8,10 @@ namespace veldrin {
 
 // "6.1.0-18-amd64" -> "6.1.0": the first three numbers of a kernel release, a missing one read as 0.
 std::string KernelVersionFromRelease(std::string_view release);
-// The running kernel's release as major.minor.patch (uname); "0.0.0" when uname fails.
+// The running system's release as the system names it (uname's release; Windows' major.minor.build); empty
+// when the system cannot say.
+std::string OsReleaseText();
+// The running system's release as major.minor.patch; "0.0.0" when the system cannot say.
 const std::string& OsVersionText();
 
 } // namespace veldrin

@@ -16,21 +16,13 @@ namespace {
 std::string& Folder() {
     static std::string folder = [] {
         const std::string& exe = RunningExecutable();
-        return exe.empty() ? std::string("./") : WithTrailingSlash(fs::path(exe).parent_path().string());
+        // Cut as text: a path built from a narrow string would not keep its UTF-8 on every platform.
+        return exe.empty() ? std::string("./") : exe.substr(0, exe.rfind('/') + 1);
     }();
     return folder;
 }
 
 } // namespace
-
-const std::string& RunningExecutable() {
-    static const std::string exe = [] {
-        std::error_code ec;
-        fs::path path = fs::read_symlink("/proc/self/exe", ec);
-        return ec ? std::string() : path.string();
-    }();
-    return exe;
-}
 
 const std::string& ProgramFolder() { return Folder(); }
 void SetProgramFolder(std::string folder) { Folder() = WithTrailingSlash(std::move(folder)); }
@@ -46,7 +38,7 @@ std::string SettingsFileOf(const std::string& programFile) { return programFile 
 
 std::string SettingsFilePath() {
     const std::string& exe = RunningExecutable();
-    return SettingsFilePath(exe.empty() ? std::string(DesktopProgramFileName) : fs::path(exe).filename().string());
+    return SettingsFilePath(exe.empty() ? std::string(DesktopProgramFileName) : exe.substr(exe.rfind('/') + 1));
 }
 
 std::string SettingsFilePath(const std::string& programName) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include "base/Files.h"
+#include "base/PosixNames.h"
 
 namespace veldrin {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/SysErrorText.h"
 
-#include <fmt/format.h>
+#include "base/PosixNames.h"
 
 #include <cerrno>
 
@@ -58,7 +58,7 @@ const char* KnownText(int value) {
 
 std::string SysErrorText(int errnoValue) {
     if (const char* text = KnownText(errnoValue)) return text;
-    return fmt::format("Systemfehler {}.", errnoValue);
+    return OtherSysErrorText(errnoValue);
 }
 
 } // namespace veldrin

@@ -8,4 +8,8 @@ namespace veldrin {
 // The German sentence for an errno value, e.g. "Zugriff verweigert."; "Systemfehler <n>." when unknown.
 std::string SysErrorText(int errnoValue);
 
+// The sentence for a value without a German text of its own: "Systemfehler <n>."; on Windows the system's
+// own text for an error code that has no errno value.
+std::string OtherSysErrorText(int errnoValue);
+
 } // namespace veldrin

@@ -71,4 +71,8 @@ TWriteTarget FindWriteTarget(const fs::path& APath) {
     Refuse(APath, ELOOP);
 }
 
+int OpenWriteTarget(const TWriteTarget& ATarget, int AFlags) {
+    return ::openat(ATarget.Folder.Get(), ATarget.Name.c_str(), AFlags | O_NOFOLLOW | O_CLOEXEC);
+}
+
 } // namespace veldrin

@@ -24,4 +24,8 @@ struct TWriteTarget {
 // device, and when the root cannot be opened.
 TWriteTarget FindWriteTarget(const std::filesystem::path& APath);
 
+// Opens the target's file itself (never through a link that stood in its place meanwhile) with open(2)'s
+// AFlags; close-on-exec added. Returns the descriptor, or -1 with errno set.
+int OpenWriteTarget(const TWriteTarget& ATarget, int AFlags);
+
 } // namespace veldrin

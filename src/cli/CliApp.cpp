@@ -3,6 +3,7 @@
 
 #include "base/Constants.h"
 #include "cli/CancelSignals.h"
+#include "cli/Console.h"
 #include "base/ProgramFolder.h"
 #include "cli/RunCommand.h"
 #include "cli/TerminalUserInterface.h"
@@ -117,6 +118,7 @@ void AddCommonFlags(CLI::App& command, bool& assumeYes, bool& quiet) {
 
 int RunCommandLine(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    PrepareConsole();
     CLI::App app{"veldrin-cli erstellt sitemap.xml und sitemap.html eines Veldrin-Projekts ohne Fenster."};
     GermanHelp(app);
     app.require_subcommand(1);

@@ -2,8 +2,7 @@
 #include "cli/TerminalUserInterface.h"
 
 #include "base/Text.h"
-
-#include <unistd.h>
+#include "cli/Console.h"
 
 #include <array>
 #include <regex>
@@ -49,11 +48,11 @@ std::string TTerminalUserInterface::PlainText(const std::string& text) {
 }
 
 bool TTerminalUserInterface::Interactive() const {
-    return !FAssumeYes && ::isatty(::fileno(FIn)) && ::isatty(::fileno(FErr));
+    return !FAssumeYes && IsTerminal(FIn) && IsTerminal(FErr);
 }
 
 void TTerminalUserInterface::ClearProgressLine() const {
-    if (::isatty(::fileno(FErr))) std::fprintf(FErr, "\r\x1b[K");
+    if (IsTerminal(FErr)) std::fprintf(FErr, "\r\x1b[K");
 }
 
 int TTerminalUserInterface::TaskMessageDlg(const TTaskMessage& message) {

@@ -154,9 +154,9 @@ TPageInfo GetPageInfo(const TSiteFolder& ASite, const std::string& AFileName, bo
     }
     if (!file.IsOpen()) throw Error(page ? FileOpenErrorText(AFileName, errno) : "FileAge:" + AFileName);
     struct stat st {};
-    if (::fstat(file.Get(), &st) != 0) throw Error("FileAge:" + AFileName);
-    info.Stamp = FileStampOf(st);
-    info.FileDate = DayText(st.st_mtim.tv_sec);
+    if (!FileStatus(file.Get(), st)) throw Error("FileAge:" + AFileName);
+    info.Stamp = FileStampOf(file.Get(), st);
+    info.FileDate = DayText(st.st_mtime);
     if (remembered && AMemory.Rows->Stamp(AMemory.Row) == info.Stamp) {
         TakeFacts(info, AMemory.Rows->Facts(AMemory.Row));
         info.Fingerprint = AMemory.Rows->Fingerprint(AMemory.Row);
@@ -198,7 +198,7 @@ TPageInfo GetPageInfo(const std::string& AFileName, bool AUseMetaDate, size_t AC
 std::string GetFileDateText(const std::string& AFileName, const std::string& AFormat) {
     struct stat st {};
     if (!StatLongPath(AFileName, st)) throw Error("FileAge:" + AFileName);
-    return FormatDate(st.st_mtim.tv_sec, AFormat);
+    return FormatDate(st.st_mtime, AFormat);
 }
 
 } // namespace veldrin

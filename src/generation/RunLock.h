@@ -2,6 +2,7 @@
 #pragma once
 // One run at a time per site: a run holds its local folder locked from its preparation until its
 // outputs are written, in this process or any other.
+#include <memory>
 #include <string>
 
 #include "base/Error.h"
@@ -25,7 +26,14 @@ public:
     explicit TRunLock(const std::string& AFolder);
 
 private:
+#ifdef _WIN32
+    struct TRelease {
+        void operator()(void* AHandle) const;
+    };
+    std::unique_ptr<void, TRelease> FLock;  // a named object of the system that stands for the folder's lock
+#else
     TFileHandle FFolder;  // the lock lasts as long as this descriptor is open
+#endif
 };
 
 } // namespace veldrin

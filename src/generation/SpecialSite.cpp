@@ -48,8 +48,8 @@ bool TakesPart(const std::string& AFileName) {
 std::string DataFileDate(const TSiteFolder& ASite, const std::string& AFileName, const std::string& AFormat) {
     const TFileHandle file(ASite.OpenFullPath(AFileName, O_PATH));
     struct stat st {};
-    if (!file.IsOpen() || ::fstat(file.Get(), &st) != 0) return "";
-    return FormatDate(st.st_mtim.tv_sec, AFormat);
+    if (!file.IsOpen() || !FileStatus(file.Get(), st)) return "";
+    return FormatDate(st.st_mtime, AFormat);
 }
 
 bool LeadsOut(const TSiteFolder& ASite, const std::string& AFileName) {

@@ -192,7 +192,8 @@ struct TUrlChecker::TImpl {
         t.Location.clear();
         t.Stopped = false;
         // CURLOPT_NOSIGNAL stays off: with it curl would no longer shield the program from SIGPIPE when a server
-        // drops a TLS connection (name lookups run in a thread, so no alarm signal is involved). QUICK_EXIT lets a
+        // drops a TLS connection (name lookups run in a thread, so no alarm signal is involved; Windows has neither
+        // signal, and the option changes nothing there). QUICK_EXIT lets a
         // cancelled transfer go without waiting for a name lookup that hangs.
         return curl_easy_setopt(h, CURLOPT_URL, t.Url.c_str()) == CURLE_OK &&
                curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, t.Https ? "https" : "http") == CURLE_OK &&

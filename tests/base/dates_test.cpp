@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cached day of a time is the day the full conversion gives, across midnights and daylight-saving changes.
 #include "base/Dates.h"
+#include "support/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ namespace veldrin {
 namespace {
 
 TEST(DayText, IsTheDateOfEveryTimeAcrossMidnightsAndClockChanges) {
+    VELDRIN_SKIP_ON_WINDOWS("the time zone is set through TZ with a zone name, which the Windows C library does not read");
     // Berlin changes its clocks twice a year; the test steps through a year with it, in steps that hit the hours
     // just before and after every midnight, and back again.
     const char* old = std::getenv("TZ");

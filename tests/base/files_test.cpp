@@ -2,21 +2,28 @@
 #include "base/Error.h"
 #include "base/Files.h"
 #include "support/TempDir.h"
-#include "support/Watchdog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include "base/LongPath.h"
+
+#include <windows.h>
+#else
+#include "support/Watchdog.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#endif
 
 #include <filesystem>
 #include <map>
@@ -55,6 +62,7 @@ TEST(ReadFileBytes, ReadsEveryByteAndReportsWhatCannotBeRead) {
     }
 }
 
+#ifndef _WIN32
 TEST(ReadFileBytes, RefusesFifosAndDevicesWithoutBlocking) {
     test::TWatchdog watchdog;
     test::TTempDir dir;
@@ -73,6 +81,8 @@ TEST(ReadFileBytes, RefusesFifosAndDevicesWithoutBlocking) {
         }
     }
 }
+
+#endif
 
 TEST(ReadFileBytes, RefusesFilesAboveTheBoundBeforeReadingThem) {
     test::TTempDir dir;
@@ -96,15 +106,20 @@ TEST(WriteFileAtomic, CreatesReplacesAndKeepsPermissions) {
     auto target = dir.Path() / "a.txt";
     WriteFileAtomic(target, "eins");
     EXPECT_EQ(test::ReadAll(target), "eins");
+#ifndef _WIN32
     ::chmod(target.c_str(), 0604);
+#endif
     WriteFileAtomic(target, "zwei");
     EXPECT_EQ(test::ReadAll(target), "zwei");
+#ifndef _WIN32
     struct stat st {};
     ::stat(target.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0604u);
+#endif
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"a.txt"});
 }
 
+#ifndef _WIN32
 TEST(WriteFileAtomic, KeepsOwnerAndGroupOfTheReplacedFile) {
     const passwd* nobody = ::getpwnam("nobody");
     const group* web = ::getgrnam("www-data");
@@ -260,6 +275,8 @@ TEST(WriteFileAtomic, AFolderNamedThroughALinkIsTheFolderOfItsFiles) {
     EXPECT_TRUE(fs::is_symlink(dir.Path() / "echt" / "sitemap.html"));
 }
 
+#endif
+
 TEST(WriteFileAtomic, MissingFolderRaisesAndLeavesNothing) {
     test::TTempDir dir;
     EXPECT_THROW(WriteFileAtomic(dir.Path() / "fehlt" / "a.txt", "x"), Error);
@@ -269,10 +286,10 @@ TEST(WriteFileAtomic, MissingFolderRaisesAndLeavesNothing) {
 TEST(WriteFileAtomic, SavesUnderAName255BytesLong) {
     test::TTempDir dir;
     const fs::path target = dir.Path() / (std::string(63, 'p') + "ä" + std::string(182, 'q') + ".prj.xml");
-    ASSERT_EQ(target.filename().string().size(), 255u);
+    ASSERT_EQ(PathText(target.filename()).size(), 255u);
     WriteFileAtomic(target, "x");
     WriteFileAtomic(target, "y");
-    EXPECT_EQ(test::ReadAll(target), "y");
+    EXPECT_EQ(ReadFileBytes(target), "y");
     EXPECT_EQ(Names(dir.Path()).size(), 1u);
 }
 
@@ -282,15 +299,25 @@ TEST(WriteFileAtomic, RemovesOnlyStaleTemporaryFilesOfItsTarget) {
     auto busy = dir.Write(".sitemap.xml.veldrin-Busy01.tmp", "in Arbeit");
     auto other = dir.Write(".sitemap.html.veldrin-aB3xY9.tmp", "anderes Ziel");
     auto foreign = dir.Write(".sitemap.xml.veldrin-aB3.tmp", "nicht von uns");
+#ifdef _WIN32
+    // As a writer at work holds it: open, sharing no delete access.
+    const HANDLE lock = CreateFileW(busy.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+#else
     TFileHandle lock(::open(busy.c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(::flock(lock.Get(), LOCK_EX), 0);   // as a writer at work holds it
+#endif
     WriteFileAtomic(dir.Path() / "sitemap.xml", "neu");
     EXPECT_FALSE(fs::exists(stale));
     EXPECT_TRUE(fs::exists(busy));
     EXPECT_TRUE(fs::exists(other));
     EXPECT_TRUE(fs::exists(foreign));
+#ifdef _WIN32
+    CloseHandle(lock);
+#endif
 }
 
+#ifndef _WIN32
 mode_t ModeOf(const fs::path& path) {
     struct stat st {};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
@@ -316,6 +343,8 @@ TEST(WritePrivateFileAtomic, MakesFilesForTheUserAloneAndNeverWidens) {
     }
     ::umask(saved);
 }
+
+#endif
 
 TEST(TCommitGuard, ItsCheckComesJustBeforeEachCommitAndCanAbandonIt) {
     test::TTempDir dir;
@@ -367,6 +396,101 @@ TEST(CreateFileExclusive, NeverReplacesAnExistingFile) {
     EXPECT_TRUE(CreateFileExclusive(dir.Path() / "b.txt", "neu"));
     EXPECT_EQ(test::ReadAll(dir.Path() / "b.txt"), "neu");
 }
+
+#ifdef _WIN32
+// Windows: paths come as UTF-8 text with either separator, and every name with umlauts is stored as such.
+TEST(WindowsFiles, UmlautsAndEitherSeparatorNameOneFile) {
+    test::TTempDir dir;
+    const std::string folder = dir.Path().string();
+    WriteFileAtomic(fs::path(folder + "\\grüße.xml"), "eins");
+    WriteFileAtomic(fs::path(folder + "/grüße.xml"), "zwei");
+    EXPECT_EQ(ReadFileBytes(dir.Path() / L"GR\u00fc\u00dfE.XML"), "zwei");   // names compare without case
+    ASSERT_EQ(Names(dir.Path()).size(), 1u);
+    EXPECT_EQ(fs::directory_iterator(dir.Path())->path().filename().wstring(), L"gr\u00fc\u00dfe.xml");
+    try {
+        ReadFileBytes(fs::path(folder + "\\fehlt-ä.xml"));
+        FAIL() << "a missing file was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Datei \"" + folder +
+                                             "\\fehlt-ä.xml\" kann nicht geöffnet werden. Datei oder Verzeichnis nicht gefunden.");
+    }
+}
+
+TEST(WindowsFiles, AFileIsReplacedUnderTheNameItHas) {
+    test::TTempDir dir;
+    dir.Write("Sitemap.XML", "alt");
+    WriteFileAtomic(dir.Path() / "sitemap.xml", "neu");
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"Sitemap.XML"});
+    EXPECT_EQ(ReadFileBytes(dir.Path() / "Sitemap.XML"), "neu");
+    EXPECT_FALSE(CreateFileExclusive(dir.Path() / "SITEMAP.xml", "nie"));
+}
+
+TEST(WindowsFiles, PathsBeyondTheOldLimitOf260Characters) {
+    test::TTempDir dir;
+    std::string path = dir.Path().string();
+    while (path.size() < 400) path += "\\ordner-mit-langem-namen";
+    ASSERT_TRUE(fs::create_directories(fs::path(L"\\\\?\\" + fs::path(path).wstring())));
+    const std::string file = path + "\\sitemap.xml";
+    WriteFileAtomic(file, "tief");
+    WriteFileAtomic(file, "tiefer");
+    EXPECT_EQ(ReadFileBytes(file), "tiefer");
+    struct stat st {};
+    ASSERT_TRUE(StatLongPath(file, st));
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_size, 6);
+    EXPECT_FALSE(CreateFileExclusive(file, "nie"));
+    std::error_code ignored;   // beyond what the plain path reaches
+    fs::remove_all(fs::path(L"\\\\?\\" + dir.Path().wstring()), ignored);
+}
+
+TEST(WindowsFiles, DeviceNamesAreNeverWrittenNorRead) {
+    test::TTempDir dir;
+    for (const char* name : {"NUL", "nul.xml", "COM1", "con", "LPT9.txt"}) {
+        const fs::path path = dir.Path() / name;
+        try {
+            WriteFileAtomic(path, "neu");
+            FAIL() << name << " was written";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Datei \"" + path.string() + "\" kann nicht erstellt werden. Es ist keine reguläre Datei.");
+        }
+        EXPECT_THROW(CreateFileExclusive(path, "neu"), Error) << name;
+    }
+    EXPECT_TRUE(Names(dir.Path()).empty());
+    int error = 0;
+    EXPECT_FALSE(OpenRegularFile("NUL", error).IsOpen());
+    EXPECT_EQ(error, kNotRegularFile);
+    EXPECT_THROW(ReadFileBytes(dir.Path() / "nul"), InputRefusedError);
+}
+
+TEST(WindowsFiles, AReadOnlyTargetIsKept) {
+    test::TTempDir dir;
+    const fs::path target = dir.Write("sitemap.xml", "alt");
+    fs::permissions(target, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    try {
+        WriteFileAtomic(target, "neu");
+        FAIL() << "a read-only file was replaced";
+    } catch (const Error& e) {
+        EXPECT_THAT(std::string(e.what()), HasSubstr("Zugriff verweigert."));
+    }
+    EXPECT_EQ(ReadFileBytes(target), "alt");
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"sitemap.xml"});
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST(WindowsFiles, SameFileKnowsAFileByAnyOfItsNames) {
+    test::TTempDir dir;
+    const std::string a = dir.Write("seite.html", "a").string(), b = dir.Write("andere.html", "b").string();
+    std::string upper = a;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    struct stat first {}, second {}, other {};
+    ASSERT_TRUE(OpenRegularFile(a, &first).IsOpen());
+    ASSERT_TRUE(OpenRegularFile(upper, &second).IsOpen());
+    ASSERT_TRUE(OpenRegularFile(b, &other).IsOpen());
+    EXPECT_TRUE(SameFile(first, second));
+    EXPECT_FALSE(SameFile(first, other));
+}
+#endif
 
 } // namespace
 } // namespace veldrin

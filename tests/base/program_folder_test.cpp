@@ -14,7 +14,13 @@ namespace fs = std::filesystem;
 
 TEST(ProgramFolder, IsTheRunningExecutablesFolder) {
     const std::string exe = RunningExecutable();
+#ifdef _WIN32
+    ASSERT_EQ(fs::path(exe).filename(), "test_base_program_folder_test.exe");
+    ASSERT_TRUE(fs::is_regular_file(fs::path(exe)));
+    EXPECT_EQ(exe.find('\\'), std::string::npos);  // named with '/' as the program's other paths
+#else
     ASSERT_TRUE(fs::equivalent(exe, "/proc/self/exe"));
+#endif
     EXPECT_EQ(ProgramFolder(), fs::path(exe).parent_path().string() + "/");
     EXPECT_EQ(DataFolder(), ProgramFolder());
 }
@@ -34,11 +40,12 @@ TEST(ProgramFolder, SettingsFileIsTheProgramFileWithIni) {
 }
 
 // An installed program's first start makes its folders in the user's home, for the user alone.
+#ifndef _WIN32
 TEST(ProgramFolder, TheUsersFoldersAreMadeForTheUserAlone) {
     const std::string previous = ProgramFolder();
     test::TTempDir home;
     const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
-    ::setenv("HOME", home.Path().c_str(), 1);
+    ::setenv("HOME", home.Path().string().c_str(), 1);
     for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"}) ::unsetenv(variable);
     SetProgramFolder("/usr/bin/");
     const std::string data = DataFolder(), settings = SettingsFilePath("veldrin"), state = StateFolder();
@@ -50,6 +57,11 @@ TEST(ProgramFolder, TheUsersFoldersAreMadeForTheUserAlone) {
     for (const std::string& folder : {data, fs::path(settings).parent_path().string(), state})
         EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
 }
+#else
+TEST(ProgramFolder, TheUsersFoldersAreMadeForTheUserAlone) {
+    GTEST_SKIP() << "not on Windows: the folders follow HOME and the XDG rule on Linux; Windows has its own test in user_folders_test";
+}
+#endif
 
 } // namespace
 } // namespace veldrin

@@ -5,9 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -21,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
+#ifndef _WIN32
 TProgramResult Shell(const std::string& AScript, TProgramCall ACall = {}) {
     ACall.Arguments = {"sh", "-c", AScript};
     return RunProgram(ACall);
@@ -163,6 +166,61 @@ TEST(RunProgram, CancelEndsAndReapsTheChild) {
     ExpectCancelEndsChild("exec sleep 600 >/dev/null 2>&1");
     EXPECT_TRUE(NoChildLeft());
 }
+
+#else
+// Windows: the child is cmd.exe, which every Windows installation has.
+TProgramResult Cmd(const std::string& ALine, TProgramCall ACall = {}) {
+    ACall.Arguments = {"cmd", "/c", ALine};
+    return RunProgram(ACall);
+}
+
+TEST(RunProgram, ReportsExitCodeOutputAndErrorsApartOnWindows) {
+    const TProgramResult result = Cmd("echo out& echo err 1>&2& exit 3");
+    EXPECT_EQ(result.ExitCode, 3);
+    EXPECT_THAT(result.Output, HasSubstr("out"));
+    EXPECT_THAT(result.Output, ::testing::Not(HasSubstr("err")));
+    EXPECT_THAT(result.ErrorOutput, HasSubstr("err"));
+    TProgramCall quiet;
+    quiet.CaptureErrors = false;
+    EXPECT_EQ(Cmd("echo err 1>&2", quiet).ErrorOutput, "");
+}
+
+TEST(RunProgram, PassesWorkingFolderAndEnvironmentOnWindows) {
+    test::TTempDir dir;
+    ::setenv("VELDRIN_DROPPED_X", "1", 1);
+    ::setenv("VELDRIN_REPLACED", "old", 1);
+    TProgramCall call;
+    call.WorkingFolder = dir.Path().string();
+    call.Environment = {"VELDRIN_REPLACED=new", "VELDRIN_ADDED=a=b"};
+    call.DroppedPrefixes = {"VELDRIN_DROPPED_"};
+    const TProgramResult result = Cmd("cd& echo [%VELDRIN_REPLACED%][%VELDRIN_ADDED%][%VELDRIN_DROPPED_X%]", call);
+    ::unsetenv("VELDRIN_DROPPED_X");
+    ::unsetenv("VELDRIN_REPLACED");
+    EXPECT_THAT(result.Output, HasSubstr(dir.Path().filename().string()));
+    // A dropped variable stays unexpanded: cmd keeps %NAME% of a variable it does not have.
+    EXPECT_THAT(result.Output, HasSubstr("[new][a=b][%VELDRIN_DROPPED_X%]"));
+}
+
+TEST(RunProgram, TellsAMissingProgramFromAFailingOneOnWindows) {
+    TProgramCall missing;
+    missing.Arguments = {"veldrin-no-such-program"};
+    EXPECT_THROW(RunProgram(missing), ProgramMissingError);
+    EXPECT_EQ(Cmd("exit 1").ExitCode, 1);
+    TProgramCall badFolder;
+    badFolder.Arguments = {"cmd", "/c", "exit 0"};
+    badFolder.WorkingFolder = "C:/veldrin-no-such-folder";
+    EXPECT_THROW(RunProgram(badFolder), Error);
+}
+
+TEST(RunProgram, CancelEndsTheChildOnWindows) {
+    // A child that would run for a long time: the first cancel check ends it, and RunProgram returns only then.
+    TProgramCall call;
+    call.Arguments = {"cmd", "/c", "for /L %i in (1,1,2000000000) do @rem"};
+    int checks = 0;
+    EXPECT_THROW(RunProgram(call, [&] { if (++checks == 2) throw Error("abgebrochen"); }), Error);
+    EXPECT_EQ(checks, 2);
+}
+#endif
 
 } // namespace
 } // namespace veldrin

@@ -8,10 +8,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <pwd.h>
+#include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
+#ifndef _WIN32
 constexpr uid_t kNobody = 65534;
 
 // Sets an environment variable for one test and restores it afterwards.
@@ -271,6 +274,62 @@ TEST(UserFolders, ASettingsFileIsReadOnlyWhenItIsTheUsersAlone) {
                   "Die Einstellungsdatei \"" + path + "\" wird nicht verwendet, weil sie einem anderen Konto gehört.");
     }
 }
+
+#else
+// Windows: the access lists decide who may write; the program's files lie in the application data folders
+// unless the program folder is a portable place, and the XDG variables still move them when set to a full path.
+class TVariable {
+public:
+    TVariable(const char* AName, const std::string& AValue) : FName(AName) {
+        if (const char* old = std::getenv(AName)) FOld = old;
+        ::setenv(AName, AValue.c_str(), 1);
+    }
+    ~TVariable() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
+    TVariable(const TVariable&) = delete;
+    TVariable& operator=(const TVariable&) = delete;
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+TEST(UserFolders, AWritableFolderOutsideTheProgramFilesIsAPortablePlaceOnWindows) {
+    test::TTempDir dir;
+    EXPECT_TRUE(FolderWritable(dir.Folder()));
+    EXPECT_TRUE(PortableFolder(dir.Folder()));
+    EXPECT_EQ(FileHomesFor(dir.Folder()).DataFolder, dir.Folder());
+    EXPECT_FALSE(FolderWritable(dir.Folder() + "fehlt/"));
+    EXPECT_FALSE(PortableFolder(dir.Folder() + "fehlt/"));
+    // The probe leaves nothing behind.
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+    const char* programFiles = std::getenv("ProgramFiles");
+    ASSERT_NE(programFiles, nullptr);
+    EXPECT_TRUE(InSystemLocation(std::string(programFiles) + "/Veldrin"));
+    EXPECT_FALSE(InSystemLocation(dir.Folder()));
+}
+
+TEST(UserFolders, AnInstalledProgramUsesTheApplicationDataFoldersOrTheXdgVariablesOnWindows) {
+    const char* programFiles = std::getenv("ProgramFiles");
+    ASSERT_NE(programFiles, nullptr);
+    const std::string installed = std::string(programFiles) + "/Veldrin/";
+    {
+        const TVariable data("XDG_DATA_HOME", ""), config("XDG_CONFIG_HOME", "relativ"), state("XDG_STATE_HOME", "");
+        const TFileHomes homes = FileHomesFor(installed);
+        EXPECT_TRUE(homes.Installed);
+        const std::string roaming = std::getenv("APPDATA");
+        EXPECT_EQ(fs::path(homes.DataFolder), fs::path(roaming + "/veldrin/"));
+        EXPECT_EQ(fs::path(homes.SettingsFolder), fs::path(roaming + "/veldrin/"));
+        EXPECT_EQ(fs::path(StateFolderPath()), fs::path(std::string(std::getenv("LOCALAPPDATA")) + "/veldrin/"));
+    }
+    test::TTempDir dir;
+    const TVariable data("XDG_DATA_HOME", dir.Folder() + "daten"), state("XDG_STATE_HOME", dir.Folder() + "stand");
+    EXPECT_EQ(fs::path(FileHomesFor(installed).DataFolder), fs::path(dir.Folder() + "daten/veldrin/"));
+    EXPECT_EQ(fs::path(StateFolderPath()), fs::path(dir.Folder() + "stand/veldrin/"));
+    const std::string made = MadeUserFolder(StateFolderPath());
+    EXPECT_TRUE(fs::is_directory(fs::path(made)));
+    CheckOwnSettingsFile(dir.Folder() + "veldrin.ini");  // no owner to judge there: never raises
+}
+#endif
 
 } // namespace
 } // namespace veldrin

@@ -3,6 +3,7 @@
 #include "base/ErrorText.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kCli = VELDRIN_BIN_DIR "/veldrin-cli";
+#ifdef _WIN32
+const std::string kProgramSuffix = ".exe";
+#else
+const std::string kProgramSuffix;
+#endif
 
 std::string ProjectXml(const std::string& localPath, bool html) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project><name>t</name><localpath>" + localPath +
@@ -23,6 +29,7 @@ std::string ProjectXml(const std::string& localPath, bool html) {
 }
 
 TEST(CliFaults, ASettingsFileThatIsNoRegularFileOrTooLargeIsReportedNamingIt) {
+    VELDRIN_SKIP_ON_WINDOWS("FIFOs");
     struct TCase {
         bool fifo;
         std::string reason;
@@ -31,7 +38,7 @@ TEST(CliFaults, ASettingsFileThatIsNoRegularFileOrTooLargeIsReportedNamingIt) {
                           TCase{false, "kann nicht gelesen werden. Sie ist größer als 64 MiB."}}) {
         test::TTempDir dir;
         // A copy of the program in a folder of its own reads the settings file of that folder.
-        fs::copy_file(kCli, dir.Path() / "veldrin-cli");
+        fs::copy_file(kCli + kProgramSuffix, dir.Path() / ("veldrin-cli" + kProgramSuffix));
         dir.Write("site/index.html", "<html><head><title>Start</title></head></html>");
         dir.Write("Sonderseite.Example.prj.xml", ProjectXml(dir.Folder() + "site/", false));
         const std::string ini = dir.Folder() + "veldrin.ini";
@@ -52,6 +59,7 @@ TEST(CliFaults, ASettingsFileThatIsNoRegularFileOrTooLargeIsReportedNamingIt) {
 // Address-space limits and the sanitizers' shadow memory exclude each other.
 #if !defined(__SANITIZE_ADDRESS__)
 TEST(CliFaults, MemoryRunningOutIsAGermanErrorAndTheProjectIsStillSaved) {
+    VELDRIN_SKIP_ON_WINDOWS("the child's address space is limited with setrlimit");
     test::TTempDir dir;
     dir.Write("site/index.html", "<html><head><title>Start</title></head></html>");
     const std::string project = dir.Write("t.prj.xml", ProjectXml(dir.Folder() + "site/", true)).string();

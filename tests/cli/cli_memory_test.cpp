@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <csignal>
 #include <fmt/format.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <regex>
 
 namespace veldrin {
@@ -55,7 +57,9 @@ TEST_F(CliMemory, AFolderRemembersInTheStateFolderAndReportsWhatChanged) {
     const std::vector<std::string> files = StateFiles(state.Folder());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(std::regex_match(files[0], std::regex("ordner-[0-9a-f]{16}\\.sqlite")));
+#ifndef _WIN32  // a file's mode: Windows gives it the access list of its folder
     EXPECT_EQ(fs::status(state.Folder() / files[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+#endif
 
     dir.Write("site/a.html", "<html><head><title>A, neu</title></head></html>");
     dir.Write("site/b.html", "<html><head><title>B</title></head></html>");
@@ -107,6 +111,7 @@ TEST_F(CliMemory, AProjectRemembersBesideItsFileAndKeepsItsOwnSettings) {
 
 // A run killed while it writes its memory leaves the memory of the run before whole: the next run compares with
 // that one and gives each file the date it would have had without the killed run.
+#ifndef _WIN32
 TEST_F(CliMemory, ARunKilledWhileWritingTheMemoryLeavesThePreviousOne) {
 #ifndef VELDRIN_TEST_HOOKS
     GTEST_SKIP() << "needs the stop point of a build with -DVELDRIN_TEST_HOOKS=ON";
@@ -135,6 +140,11 @@ TEST_F(CliMemory, ARunKilledWhileWritingTheMemoryLeavesThePreviousOne) {
     EXPECT_THAT(after.Out, HasSubstr("Seit dem letzten Durchlauf: 0 URL neu, 1.500 geändert, 0 entfernt"));
     EXPECT_THAT(after.Out, Not(HasSubstr("beiseite")));
 }
+#else
+TEST_F(CliMemory, ARunKilledWhileWritingTheMemoryLeavesThePreviousOne) {
+    GTEST_SKIP() << "not on Windows: the run is stopped and killed with signals";
+}
+#endif
 
 } // namespace
 } // namespace veldrin

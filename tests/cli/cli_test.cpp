@@ -10,6 +10,7 @@
 #include "support/StateHome.h"
 #include "support/TempDir.h"
 #include "support/WebServer.h"
+#include "support/Platform.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,14 +26,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <poll.h>
-#include <pty.h>
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#ifndef _WIN32
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#endif
 
 namespace veldrin {
 namespace {
@@ -53,6 +56,7 @@ TResult RunProgram(const std::vector<std::string>& args, const std::function<voi
     return test::RunChild(args, options);
 }
 
+#ifndef _WIN32
 // Waits until one of the process's open files satisfies `match` (its target as /proc shows it);
 // false when the process ended or the time ran out first.
 bool WaitForOpenFile(pid_t pid, const std::function<bool(const std::string&)>& match,
@@ -72,6 +76,7 @@ bool WaitForOpenFile(pid_t pid, const std::function<bool(const std::string&)>& m
     }
     return false;
 }
+#endif
 
 std::vector<std::string> FileNames(const std::string& folder) {
     std::vector<std::string> names;
@@ -81,6 +86,11 @@ std::vector<std::string> FileNames(const std::string& folder) {
 }
 
 const std::string kCli = VELDRIN_BIN_DIR "/veldrin-cli";
+#ifdef _WIN32
+const std::string kProgramSuffix = ".exe";
+#else
+const std::string kProgramSuffix;
+#endif
 
 std::string ProjectXml(const std::string& localPath, const std::string& url, const std::string& options = "") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<project><name>t</name><localpath>" + localPath +
@@ -207,7 +217,7 @@ TEST_F(CliTest, ReadsNumbersInExponentNotationAsBooleans) {
 
 TEST_F(CliTest, FindsAProjectByNameInTheProgramFolderAndHonoursTheSpecialSite) {
     // A copy of the program in a folder of its own is a program folder of its own.
-    fs::copy_file(kCli, dir.Path() / "veldrin-cli");
+    fs::copy_file(kCli + kProgramSuffix, dir.Path() / ("veldrin-cli" + kProgramSuffix));
     std::string local = dir.Folder() + "veldrin-cli";
     dir.Write("site/recherche.php", "<html></html>");
     WriteProject("Sonderseite.Example.prj.xml", ProjectXml(Site(), "https://x.example/"));
@@ -223,7 +233,8 @@ TEST_F(CliTest, FindsAProjectByNameInTheProgramFolderAndHonoursTheSpecialSite) {
 
 // Entries that another account could have written are not taken: the run stops and names the file.
 TEST_F(CliTest, ASettingsFileOthersMayChangeIsNotRead) {
-    fs::copy_file(kCli, dir.Path() / "veldrin-cli");
+    VELDRIN_SKIP_ON_WINDOWS("file modes: a settings file takes the access list of its folder");
+    fs::copy_file(kCli + kProgramSuffix, dir.Path() / ("veldrin-cli" + kProgramSuffix));
     dir.Write("site/recherche.php", "<html></html>");
     WriteProject("Sonderseite.Example.prj.xml", ProjectXml(Site(), "https://x.example/"));
     const fs::path ini = dir.Write("veldrin.ini", "[Options]\nAllowSpecial=1\n");
@@ -243,6 +254,7 @@ TEST_F(CliTest, TemplateQuestionTakesTheDefaultWithoutTerminal) {
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.html"), HasSubstr("<a href=\"./\">Start</a><br />"));
 }
 
+#ifndef _WIN32
 TEST_F(CliTest, EachEndingSignalCancelsTheRunAndWritesNoSitemap) {
     // Every request hangs far longer than the test waits: the cancel must not wait for the server.
     FILE* server = ::popen("exec python3 " VELDRIN_FIXTURES "/slow-server.py 60", "r");
@@ -275,10 +287,16 @@ TEST_F(CliTest, EachEndingSignalCancelsTheRunAndWritesNoSitemap) {
     ::kill(serverPid, SIGTERM);
     ::pclose(server);
 }
+#else
+TEST_F(CliTest, EachEndingSignalCancelsTheRunAndWritesNoSitemap) {
+    GTEST_SKIP() << "not on Windows: signals";
+}
+#endif
 
 #ifdef VELDRIN_TEST_HOOKS
 // Opens the commit gate (a FIFO) for writing once the program waits at it, just before it replaces its
 // first output; -1 when the program ended first or the time ran out.
+#ifndef _WIN32
 int OpenCommitGate(pid_t pid, const std::string& gate) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < end) {
@@ -292,9 +310,11 @@ int OpenCommitGate(pid_t pid, const std::string& gate) {
     return -1;
 }
 #endif
+#endif
 
 // A signal while the sitemap is being written: that write is abandoned whole, no further output is
 // started, the project file is still written back, and the run ends as cancelled.
+#ifndef _WIN32
 TEST_F(CliTest, SignalWhileWritingAbandonsTheWriteAndEndsTheRun) {
 #ifndef VELDRIN_TEST_HOOKS
     GTEST_SKIP() << "needs the commit gate of a build with -DVELDRIN_TEST_HOOKS=ON";
@@ -329,6 +349,11 @@ TEST_F(CliTest, SignalWhileWritingAbandonsTheWriteAndEndsTheRun) {
     ::unsetenv("VELDRIN_TEST_COMMIT_GATE");
 #endif
 }
+#else
+TEST_F(CliTest, SignalWhileWritingAbandonsTheWriteAndEndsTheRun) {
+    GTEST_SKIP() << "not on Windows: signals";
+}
+#endif
 
 TEST_F(CliTest, ClosedStdoutIsAnErrorAfterTheProjectFileWasWritten) {
     std::string project = WriteProject("t.prj.xml", ProjectXml(Site(), "https://www.example.org/"));
@@ -346,7 +371,7 @@ TEST_F(CliTest, UrlCheckConnectionsComeFromTheOptionElseTheSettingsElseEight) {
     test::TSlowServer server(0.3);
     for (int i = 0; i < 12; ++i) dir.Write("site/p" + std::to_string(i) + ".html", "<html></html>");
     // A copy of the program in a folder of its own reads the veldrin.ini there.
-    fs::copy_file(kCli, dir.Path() / "veldrin-cli");
+    fs::copy_file(kCli + kProgramSuffix, dir.Path() / ("veldrin-cli" + kProgramSuffix));
     const std::string local = dir.Folder() + "veldrin-cli";
     dir.Write("veldrin.ini", "[Options]\nUrlCheckConnections=3\n");
     // The highest count so far is what the server reports, so each step allows more than the one before.
@@ -401,6 +426,7 @@ TEST_F(CliTest, UnreachableServerEndsWithAnErrorAndKeepsTheOldSitemap) {
     EXPECT_EQ(test::ReadAll(Site() + "sitemap.xml"), "alt");
 }
 
+#ifndef _WIN32
 // A pseudo terminal of 20 columns standing in for stderr; what the program wrote to it arrives at the master side.
 class TTerminal {
 public:
@@ -436,7 +462,9 @@ public:
 private:
     int FMaster = -1, FSlave = -1;
 };
+#endif
 
+#ifndef _WIN32
 TEST(CliTerminal, ProgressLineFitsTheTerminalAndMessagesStartOnACleanLine) {
     TTerminal terminal;
     ASSERT_NE(terminal.Err, nullptr) << "no pseudo terminal available";
@@ -460,6 +488,11 @@ TEST(CliTerminal, ProgressLineFitsTheTerminalAndMessagesStartOnACleanLine) {
     std::fclose(out);
     EXPECT_EQ(test::ReadAll(dir.Folder() + "out"), "2 URL in Sitemaps erfasst.\n");
 }
+#else
+TEST(CliTerminal, ProgressLineFitsTheTerminalAndMessagesStartOnACleanLine) {
+    GTEST_SKIP() << "not on Windows: the pseudo terminal the test writes to";
+}
+#endif
 
 // No person to ask: --yes agrees where the question offers "Ja"; otherwise, and without --yes, the
 // question's default button answers, so a question whose default is "Nein" is refused without --yes.
@@ -541,6 +574,7 @@ TEST_F(CliTest, ARelativeFolderIsNamedByItsAbsolutePath) {
     EXPECT_EQ(missing.Err, "Das lokale Verzeichnis \"" + dir.Folder() + "auch-nicht\" existiert nicht.\n");
 }
 
+#ifndef _WIN32
 TEST_F(CliTest, SaysHowManyLinksLeadingOutWereSkipped) {
     test::TTempDir outside;
     outside.Write("geheim.html", "<title>Geheim</title>");
@@ -554,6 +588,11 @@ TEST_F(CliTest, SaysHowManyLinksLeadingOutWereSkipped) {
     EXPECT_EQ(SkippedLinksText(1), "1 symbolische Verknüpfung zeigt aus dem lokalen Verzeichnis hinaus und wurde übersprungen.");
     EXPECT_THAT(test::ReadAll(Site() + "sitemap.xml"), ::testing::Not(HasSubstr("eheim")));
 }
+#else
+TEST_F(CliTest, SaysHowManyLinksLeadingOutWereSkipped) {
+    GTEST_SKIP() << "not on Windows: symbolic links: wine cannot make them, and Windows only with a privilege";
+}
+#endif
 
 // --report lists the files left out after the run (the header alone when there are none); --strict ends with 3
 // after writing the sitemaps when a checked URL was not answered 200, and not for other reasons.
@@ -614,7 +653,7 @@ TEST_F(CliTest, ReportListsTheFilesLeftOutAndStrictFailsOnUrlsNotFound) {
     test::TSlowServer server(0);
     dir.Write("site/seite-fehlt.html", "<title>Fehlt</title>");
     // A copy of the program in a folder of its own: error.log goes there.
-    fs::copy_file(kCli, dir.Path() / "veldrin-cli");
+    fs::copy_file(kCli + kProgramSuffix, dir.Path() / ("veldrin-cli" + kProgramSuffix));
     const std::vector<std::string> args = {dir.Folder() + "veldrin-cli", "folder", Site(), server.Url("/"),
                                            "--check-url", "--yes", "--report", report};
     TResult lenient = RunProgram(args);

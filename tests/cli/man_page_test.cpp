@@ -16,6 +16,7 @@ namespace {
 
 const std::string kCli = VELDRIN_BIN_DIR "/veldrin-cli";
 
+#ifndef _WIN32
 std::string Output(const std::string& command, int* exitCode = nullptr) {
     std::string text;
     std::FILE* pipe = ::popen(command.c_str(), "r");
@@ -34,6 +35,9 @@ std::set<std::string> Options(const std::string& text) {
     return found;
 }
 
+#endif
+
+#ifndef _WIN32
 TEST(ManPage, ListsTheOptionsOfHelp) {
     std::string help;
     for (const char* command : {"", " run", " folder"}) {
@@ -53,7 +57,13 @@ TEST(ManPage, ListsTheOptionsOfHelp) {
     EXPECT_THAT(help, ::testing::Not(::testing::HasSubstr("Usage")));
     EXPECT_THAT(help, ::testing::Not(::testing::HasSubstr("REQUIRED")));
 }
+#else
+TEST(ManPage, ListsTheOptionsOfHelp) {
+    GTEST_SKIP() << "not on Windows: no manual page there";
+}
+#endif
 
+#ifndef _WIN32
 TEST(CliConventions, VersionAndQuiet) {
     int code = -1;
     EXPECT_EQ(Output(kCli + " --version", &code), "veldrin-cli " + ExeVersion() + "\n");
@@ -74,6 +84,11 @@ TEST(CliConventions, VersionAndQuiet) {
                 ::testing::HasSubstr("wurde nicht gefunden"));
     EXPECT_EQ(code, 1);
 }
+#else
+TEST(CliConventions, VersionAndQuiet) {
+    GTEST_SKIP() << "not on Windows: the checks run the program through the shell";
+}
+#endif
 
 } // namespace
 } // namespace veldrin

@@ -29,7 +29,11 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+#ifdef _WIN32
+void Touch(const fs::path& path) { fs::last_write_time(path, fs::file_time_type::clock::now()); }
+#else
 void Touch(const fs::path& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }
+#endif
 
 // URL path below the project URL -> lastmod, from sitemap.xml.
 std::map<std::string, std::string> Lastmods(const std::string& xml) {
@@ -79,7 +83,7 @@ TEST_F(ChangeMemoryRun, OnlyAnEditMovesTheLastmod) {
 
     // A copy without its dates (cp -r): every file date is today, no content changed.
     const fs::path copy = state.Path() / "kopie";
-    fs::copy(f.Site(), copy, fs::copy_options::recursive);
+    fs::copy(fs::path(f.Site()).parent_path(), copy, fs::copy_options::recursive);
     for (const auto& e : fs::recursive_directory_iterator(copy)) Touch(e.path());
     f.Project.SetLocalPath(copy.string());
     f.Project.SetLocalPath(f.Project.LocalPath());

@@ -7,22 +7,26 @@
 #include "support/StateHome.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
+#include "support/Platform.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <poll.h>
+#include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <ostream>
 #include <random>
 #include <string>
@@ -47,6 +51,11 @@ using test::ReadAll;
 using test::TTempDir;
 using ::testing::HasSubstr;
 using TRows = std::vector<std::pair<std::string, TRememberedFile>>;
+
+// The whole text matches the ECMAScript expression (gtest's own expressions are POSIX ones on Linux only).
+MATCHER_P(WhollyMatches, APattern, std::string("matches ") + APattern) {
+    return std::regex_match(arg, std::regex(APattern));
+}
 
 TRememberedFile Page(int ANumber, std::string ATitle = "Seite") {
     TRememberedFile file;
@@ -85,7 +94,7 @@ TRows NumberedPages(int ACount, const std::string& ATitle = "Seite") {
 // Runs SQL on a database file through SQLite directly, as another program would.
 void RunSql(const fs::path& AFile, const std::string& ASql) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(AFile.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(AFile.string().c_str(), &db), SQLITE_OK);
     char* message = nullptr;
     EXPECT_EQ(sqlite3_exec(db, ASql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
     sqlite3_free(message);
@@ -107,16 +116,18 @@ TEST(ChangeMemory, AFirstRunMakesAPrivateFileAndNoMemory) {
     EXPECT_FALSE(memory.HadMemory());
     EXPECT_EQ(memory.Count(), 0u);
     EXPECT_EQ(memory.Notice(), "");
+#ifndef _WIN32  // a file's mode: Windows gives it the access list of its folder
     struct stat st {};
     ASSERT_EQ(::lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
     // A run that ends before it saves leaves no memory of a run; a save, even of nothing, does.
     EXPECT_FALSE(TChangeMemory(path.string()).HadMemory());
     memory.Save({}, {});
     const TChangeMemory saved(path.string());
     EXPECT_TRUE(saved.HadMemory());
-    EXPECT_THAT(saved.Value(kSavedAtKey), ::testing::MatchesRegex("20[0-9][0-9]-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z"));
+    EXPECT_THAT(saved.Value(kSavedAtKey), WhollyMatches("20[0-9][0-9]-[0-9]{2}-[0-9]{2}T[0-9:]{8}Z"));
 }
 
 TEST(ChangeMemory, EveryFieldComesBackAsSaved) {
@@ -199,6 +210,7 @@ TEST(ChangeMemory, ValuesAreSavedWithTheFiles) {
 }
 
 TEST(ChangeMemory, TheFileIsPlainToTheSqliteProgram) {
+    VELDRIN_SKIP_ON_WINDOWS("the sqlite3 program is not installed there");
     TTempDir dir;
     const std::string path = (dir.Path() / "m.sqlite").string();
     TRememberedFile file = Page(1, "Grüße");
@@ -241,7 +253,7 @@ void OtherProgramsDatabase(const fs::path& AFile, const char* AJournal) {
 
 void HoldsTheOtherProgramsRow(const fs::path& AAside) {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(AAside.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(AAside.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* select = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT name FROM kunden", -1, &select, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
@@ -300,7 +312,7 @@ TEST(ChangeMemory, AFileOfNoUseIsSetAsideAndTheRunGoesOnAsAFirstRun) {
             const std::vector<fs::path> aside = AsideFiles(dir.Path());
             ASSERT_EQ(aside.size(), 1u);
             EXPECT_THAT(aside[0].filename().string(),
-                        ::testing::MatchesRegex("site\\.prj\\.sqlite\\.beiseite-[0-9]{8}-[0-9]{6}"));
+                        WhollyMatches("site\\.prj\\.sqlite\\.beiseite-[0-9]{8}-[0-9]{6}"));
             if (c.Check)
                 c.Check(aside[0]);
             else
@@ -331,6 +343,7 @@ TEST(ChangeMemory, AFileSetAsideNeverReplacesAnother) {
     EXPECT_EQ(kept, (std::vector<std::string>{"kaputt 0", "kaputt 1", "kaputt 2"}));
 }
 
+#ifndef _WIN32
 TEST(ChangeMemory, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
     TTempDir dir;
     const fs::path target = dir.Path() / "ziel.sqlite";
@@ -365,7 +378,13 @@ TEST(ChangeMemory, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
     EXPECT_EQ(ReadAll(target), targetBytes);
     EXPECT_EQ(Contents(TChangeMemory(target.string())), rows);
 }
+#else
+TEST(ChangeMemory, WhatIsNoRegularFileIsRefusedAndLeftAlone) {
+    GTEST_SKIP() << "not on Windows: symbolic links and FIFOs";
+}
+#endif
 
+#ifndef _WIN32
 TEST(ChangeMemory, AMemoryInALinkedFolderIsUsed) {
     TTempDir dir;
     fs::create_directory(dir.Path() / "echt");
@@ -375,6 +394,11 @@ TEST(ChangeMemory, AMemoryInALinkedFolderIsUsed) {
     EXPECT_EQ(Contents(TChangeMemory(path)), rows);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.Path() / "echt" / "m.sqlite")));
 }
+#else
+TEST(ChangeMemory, AMemoryInALinkedFolderIsUsed) {
+    GTEST_SKIP() << "not on Windows: symbolic links: wine cannot make them, and Windows only with a privilege";
+}
+#endif
 
 TEST(ChangeMemory, AMemoryThatCannotBeWrittenRaisesAnErrorNamingIt) {
     VELDRIN_REQUIRE_UNPRIVILEGED();
@@ -406,6 +430,7 @@ TEST(ChangeMemory, AMemoryThatCannotBeWrittenRaisesAnErrorNamingIt) {
     EXPECT_EQ(Contents(TChangeMemory(readOnly.string())), rows);
 }
 
+#ifndef _WIN32
 // The child that is killed while it saves: it stops where the case says and tells the parent over a pipe.
 struct TKillPoint {
     const char* Name;
@@ -456,6 +481,9 @@ int InstallKillPoint(sqlite3* ADb, const char**, const sqlite3_api_routines*) {
     ::_exit(0);  // the parent sees the pipe closed without a signal
 }
 
+#endif
+
+#ifndef _WIN32
 TEST(ChangeMemory, AWriterKilledWhileSavingLeavesThePreviousMemoryWhole) {
     const TKillPoint cases[] = {{"pages of the transaction written into the file", 'S'},
                                 {"commit begun", 'C'}};
@@ -499,6 +527,11 @@ TEST(ChangeMemory, AWriterKilledWhileSavingLeavesThePreviousMemoryWhole) {
         EXPECT_EQ(Contents(memory), previous);
     }
 }
+#else
+TEST(ChangeMemory, AWriterKilledWhileSavingLeavesThePreviousMemoryWhole) {
+    GTEST_SKIP() << "not on Windows: the writer is a forked child killed with a signal";
+}
+#endif
 
 TEST(StateFile, AProjectsMemoryLiesBesideItsFile) {
     const std::pair<const char*, const char*> cases[] = {
@@ -515,16 +548,20 @@ TEST(StateFile, AFoldersMemoryIsNamedAfterItsPathInTheStateFolder) {
     test::TStateHome home;
     const std::string path = FolderStatePath("/srv/www/site");
     EXPECT_EQ(fs::path(path).parent_path(), home.Folder());
+#ifndef _WIN32  // there the folder is named with its drive
     // XXH3 of "/srv/www/site/", fixed for good: another name would lose every folder's memory.
     EXPECT_EQ(fs::path(path).filename(), "ordner-b3bb669ef9c9fad4.sqlite");
+#endif
     for (const char* same : {"/srv/www/site/", "/srv/www/./site", "/srv/www/x/../site//"})
         EXPECT_EQ(FolderStatePath(same), path) << same;
     EXPECT_NE(FolderStatePath("/srv/www/site2"), path);
     EXPECT_EQ(FolderStatePath(fs::current_path().string() + "/ort"), FolderStatePath("ort"));
     EXPECT_THROW(FolderStatePath(""), Error);
+#ifndef _WIN32  // a folder's mode: Windows gives it the access list of its parent
     struct stat st {};
     ASSERT_EQ(::stat(home.Folder().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
 }
 
 } // namespace

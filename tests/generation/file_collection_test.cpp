@@ -6,6 +6,7 @@
 #include "generation/FileCollection.h"
 #include "generation/FileFilter.h"
 #include "project/SitemapProject.h"
+#include "support/Platform.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -13,10 +14,12 @@
 
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#endif
 
 namespace veldrin {
 namespace {
@@ -57,6 +60,8 @@ TEST(CollectFiles, TakesHiddenFilesButNeverEntersHiddenFolders) {
 }
 
 TEST(CollectFiles, SkipsFifosSocketsAndBrokenLinks) {
+    VELDRIN_SKIP_ON_WINDOWS("FIFOs and sockets in a folder");
+#ifndef _WIN32
     TTempDir dir;
     dir.Write("a.htm", "x");
     ASSERT_EQ(::mkfifo((dir.Path() / "pipe.htm").c_str(), 0600), 0);
@@ -74,9 +79,11 @@ TEST(CollectFiles, SkipsFifosSocketsAndBrokenLinks) {
     ::close(sock);
 
     EXPECT_EQ(Collect(dir.Folder()), Full(dir, {"a.htm"}));
+#endif
 }
 
 TEST(CollectFiles, FollowsLinksInsideSkipsAndCountsLinksLeadingOut) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     TTempDir dir;
     TTempDir outside;
     outside.Write("extern.htm", "x");
@@ -111,6 +118,7 @@ TEST(CollectFiles, FollowsLinksInsideSkipsAndCountsLinksLeadingOut) {
 }
 
 TEST(CollectFiles, EveryRealFolderIsWalkedOnceHoweverManyLinksLeadToIt) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     TTempDir dir;
     dir.Write("a.htm", "x");
     dir.Write("real/b.htm", "x");
@@ -126,6 +134,7 @@ TEST(CollectFiles, EveryRealFolderIsWalkedOnceHoweverManyLinksLeadToIt) {
 }
 
 TEST(CollectFiles, AFolderReachedFirstThroughALinkIsListedUnderTheLinkOnly) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     TTempDir dir;
     dir.Write("real/a.htm", "x");
     fs::create_directory_symlink(dir.Path() / "real", dir.Path() / "alias");
@@ -133,6 +142,7 @@ TEST(CollectFiles, AFolderReachedFirstThroughALinkIsListedUnderTheLinkOnly) {
 }
 
 TEST(CollectFiles, LinksOfAnIniFolderMayLeadAnywhereInTheSite) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     TTempDir dir;
     dir.Write("daten/x.ini", "x");
     dir.Write("other.ini", "x");
@@ -144,8 +154,8 @@ TEST(CollectFiles, LinksOfAnIniFolderMayLeadAnywhereInTheSite) {
 
 TEST(CollectFiles, WalksBelowTheSystemsPathLimit) {
     TTempDir dir;
-    const std::string page = dir.Folder() + test::MakeDeepFile(dir.Path(), 24, "tief.htm", "12345");
-    ASSERT_GT(page.size(), 4096u);
+    const std::string page = dir.Folder() + test::MakeDeepFile(dir.Path(), test::kDeepLevels, "tief.htm", "12345");
+    ASSERT_GT(page.size(), test::kSystemPathLimit);
     EXPECT_EQ(Collect(dir.Folder()), (TPaths{page}));
     EXPECT_EQ(FileSizeOf(page), 5);
     EXPECT_EQ(FileSizeOf(page + "x"), -1);
@@ -185,6 +195,7 @@ TEST(CollectFiles, AnUnreadableFolderContributesNothing) {
 }
 
 TEST(FileSizeOf, SizesOfFilesAndLinksMinusOneWhenMissing) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     TTempDir dir;
     dir.Write("five.txt", "12345");
     dir.Write("empty.htm", "");

@@ -236,7 +236,7 @@ TEST(GitDates, ARepositoryOfAnotherUserGivesGitsRefusalAsNote) {
     const fs::path repo = dir.Path() / "repo";
     fs::create_directories(repo);
     Git(repo, {"init", "-q"});
-    ASSERT_EQ(::chown(repo.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(repo.string().c_str(), 65534, 65534), 0);
     const TGitDates dates = ReadGitDates(Folder(repo));
     EXPECT_TRUE(dates.Dates.empty());
     EXPECT_THAT(dates.Note, HasSubstr("dubious ownership"));
@@ -250,7 +250,7 @@ TEST(GitDates, MissingGitGivesANoteOnlyForAWorkTree) {
     fs::create_directories(dir.Path() / "plain");
     fs::create_directories(dir.Path() / "nothing-on-path");
     const std::string path = std::getenv("PATH");
-    ::setenv("PATH", (dir.Path() / "nothing-on-path").c_str(), 1);
+    ::setenv("PATH", (dir.Path() / "nothing-on-path").string().c_str(), 1);
     const TGitDates inRepo = ReadGitDates(Folder(dir.Path() / "repo/sub"));
     const TGitDates plain = ReadGitDates(Folder(dir.Path() / "plain"));
     ::setenv("PATH", path.c_str(), 1);

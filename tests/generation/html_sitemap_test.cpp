@@ -10,6 +10,7 @@
 #include "support/ScriptedUserInterface.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
+#include "support/Platform.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -173,21 +174,23 @@ TEST_P(HtmlWriteGolden, ListReplacedAndEverythingElseKept) {
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     TScriptedUserInterface ui;
 
-    THtmlEncoding enc = ReadHtmlEncoding(file);
+    THtmlEncoding enc = ReadHtmlEncoding(file.string());
     EXPECT_EQ(enc, GetParam().Encoding);
-    ASSERT_TRUE(WriteHtmlPageList(ui, file, SampleList(), enc));
+    ASSERT_TRUE(WriteHtmlPageList(ui, file.string(), SampleList(), enc));
     const std::string first = ReadAll(file);
     EXPECT_EQ(first, Fixture("expected-" + name + ".html"));
     EXPECT_TRUE(ui.Questions.empty());
+#ifndef _WIN32  // a file's mode: Windows gives it the access list of its folder
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"sitemap.html"});
 
     // A second run over the first output replaces the list completely and keeps the rest byte for byte.
     THtmlPageList second;
     second.AddLink("x.html", "X", "");
     second.Close();
-    ASSERT_TRUE(WriteHtmlPageList(ui, file, second.Lines(), enc));
+    ASSERT_TRUE(WriteHtmlPageList(ui, file.string(), second.Lines(), enc));
     size_t b = first.find(kBegin) + kBegin.size(), e = first.find(kEnd);
     EXPECT_EQ(ReadAll(file), first.substr(0, b) + "\r\n<p>\r\n<a href=\"x.html\">X</a><br />\r\n</p>\r\n\r\n" +
                                  first.substr(e));
@@ -212,7 +215,7 @@ TEST(WriteHtmlPageList, MarkersNotFoundByteForByteWarnAndLeaveTheFile) {
         TTempDir dir;
         fs::path file = dir.Write("sitemap.html", text);
         TScriptedUserInterface ui;
-        EXPECT_FALSE(WriteHtmlPageList(ui, file, SampleList(), THtmlEncoding::Utf8)) << text;
+        EXPECT_FALSE(WriteHtmlPageList(ui, file.string(), SampleList(), THtmlEncoding::Utf8)) << text;
         EXPECT_EQ(ReadAll(file), text);
         ASSERT_EQ(ui.Questions.size(), 1u);
         const TTaskMessage& q = ui.Questions[0];
@@ -231,7 +234,7 @@ TEST(WriteHtmlPageList, MarkersInsideOtherTextAreFoundWhenWriting) {
     TScriptedUserInterface ui;
     THtmlPageList list;
     list.Close();
-    EXPECT_TRUE(WriteHtmlPageList(ui, file, list.Lines(), THtmlEncoding::Ascii));
+    EXPECT_TRUE(WriteHtmlPageList(ui, file.string(), list.Lines(), THtmlEncoding::Ascii));
     EXPECT_EQ(ReadAll(file), "<div>" + kBegin + "\r\n<p>\r\n</p>\r\n\r\n" + kEnd + "</div>");
 }
 
@@ -242,7 +245,7 @@ TEST(WriteHtmlPageList, ReadOnlyTemplateRaisesAndStaysUnchanged) {
     fs::path file = dir.Write("sitemap.html", text);
     fs::permissions(file, fs::perms::owner_read);
     TScriptedUserInterface ui;
-    EXPECT_THROW(WriteHtmlPageList(ui, file, SampleList(), THtmlEncoding::Utf8), Error);
+    EXPECT_THROW(WriteHtmlPageList(ui, file.string(), SampleList(), THtmlEncoding::Utf8), Error);
     EXPECT_EQ(ReadAll(file), text);
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"sitemap.html"});
 }
@@ -452,6 +455,7 @@ TEST_F(TemplateCheck, ExampleNeverOverwrites) {
 }
 
 TEST_F(TemplateCheck, ADanglingLinkIsAMissingTemplateWhoseExampleIsRefused) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     // The link's target is never created, wherever it points.
     for (const fs::path& target : {fs::path("gemeinsam.html"), dir.Path() / "draussen" / "authorized_keys"}) {
         SCOPED_TRACE(target);

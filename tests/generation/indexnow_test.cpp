@@ -7,11 +7,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstdlib>
@@ -39,6 +41,7 @@ struct TRecorded {
     std::string Body;
 };
 
+#ifndef _WIN32
 // A bound TCP socket on 127.0.0.1 with a port of the system's choice.
 int BoundSocket(int& APort) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -282,6 +285,12 @@ TEST_F(IndexNowTest, NothingIsSentWithoutUrlsOrWithAnUnusableKeyOrSite) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
+#else
+TEST(IndexNowTest, NoticesReachTheTestServer) {
+    GTEST_SKIP() << "not on Windows: the receiving test server is written with POSIX sockets";
+}
+#endif
+
 TEST(IndexNowKey, NewKeysAreThirtyTwoLowerCaseHexDigitsAndDiffer) {
     std::set<std::string> keys;
     for (int i = 0; i < 20; ++i) {
@@ -309,6 +318,9 @@ TEST(IndexNowKey, TheKeyFileHoldsExactlyTheKeyAndIsWrittenOnlyWhenNeeded) {
     const fs::path file = site.Path() / (std::string(kKey) + ".txt");
     EXPECT_TRUE(WriteIndexNowKeyFile(site.Folder(), kKey));
     EXPECT_EQ(test::ReadAll(file), kKey);
+#ifdef _WIN32
+    EXPECT_FALSE(WriteIndexNowKeyFile(site.Folder(), kKey));
+#else
     struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
     EXPECT_FALSE(WriteIndexNowKeyFile(site.Folder(), kKey));
@@ -316,6 +328,7 @@ TEST(IndexNowKey, TheKeyFileHoldsExactlyTheKeyAndIsWrittenOnlyWhenNeeded) {
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+#endif
 
     site.Write(file.filename().string(), std::string(kKey) + "\n");
     EXPECT_TRUE(WriteIndexNowKeyFile(site.Folder(), kKey));
@@ -324,6 +337,7 @@ TEST(IndexNowKey, TheKeyFileHoldsExactlyTheKeyAndIsWrittenOnlyWhenNeeded) {
     EXPECT_THROW(WriteIndexNowKeyFile(site.Folder(), "../../etc/x"), Error);
 }
 
+#ifndef _WIN32
 TEST(IndexNowKey, AKeyFileLinkedOutOfTheFolderIsRefused) {
     test::TTempDir outside;
     test::TTempDir site;
@@ -339,6 +353,11 @@ TEST(IndexNowKey, AKeyFileLinkedOutOfTheFolderIsRefused) {
     EXPECT_EQ(test::ReadAll(target), "fremd");
     EXPECT_TRUE(fs::is_symlink(link));
 }
+#else
+TEST(IndexNowKey, AKeyFileLinkedOutOfTheFolderIsRefused) {
+    GTEST_SKIP() << "not on Windows: symbolic links: wine cannot make them, and Windows only with a privilege";
+}
+#endif
 
 } // namespace
 } // namespace veldrin

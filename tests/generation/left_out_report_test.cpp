@@ -111,9 +111,11 @@ TEST_F(OfferLeftOutReportTest, WritesThePrivateListAsksAndOpensItOnYes) {
     const std::string path = OfferLeftOutReport(Ui, Files, "/site/");
     EXPECT_EQ(path, Dir.Folder() + "nicht-aufgenommen.csv");
     EXPECT_EQ(test::ReadAll(path), LeftOutCsv(Files, "/site/"));
+#ifndef _WIN32  // a file's mode: Windows gives it the access list of its folder
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
     ASSERT_EQ(Ui.Questions.size(), 1u);
     EXPECT_EQ(Ui.Questions[0].Text, "Nicht aufgenommen: 1 noindex-Seite\r\nDie Liste der nicht aufgenommenen Dateien "
                                     "steht in \"" + path + "\".\r\nJetzt öffnen?");

@@ -4,6 +4,7 @@
 #include "base/Error.h"
 #include "base/ProgramFolder.h"
 #include "support/TempDir.h"
+#include "support/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -167,12 +168,16 @@ TEST_F(MissingUrlReportTest, RedirectedUrlsHaveASectionOfTheirOwn) {
 TEST_F(MissingUrlReportTest, ReplacesAnOlderLogForTheUserAlone) {
     TRecordingUserInterface ui(LogPath());
     ReportMissingUrls(ui, {"http://a.example/y"});
+#ifndef _WIN32  // a file's mode: Windows gives it the access list of its folder
     EXPECT_EQ(fs::status(LogPath()).permissions(), fs::perms(0600));
+#endif
     Dir.Write("error.log", "alte Liste mit viel mehr Inhalt als die neue\r\nzweite Zeile\r\n");
     fs::permissions(LogPath(), fs::perms(0640));
     ReportMissingUrls(ui, {"http://a.example/x"});
     EXPECT_EQ(test::ReadAll(LogPath()), MissingUrlLog({"http://a.example/x"}));
+#ifndef _WIN32  // a file's mode: Windows gives it the access list of its folder
     EXPECT_EQ(fs::status(LogPath()).permissions(), fs::perms(0600));
+#endif
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"error.log"});
 }
 
@@ -190,6 +195,7 @@ TEST_F(MissingUrlReportTest, FailedOpeningIsReportedByTheDesktopCallAlone) {
 }
 
 TEST_F(MissingUrlReportTest, UnwritableFolderRaisesAndOpensNothing) {
+    VELDRIN_SKIP_ON_WINDOWS("the place that cannot be made is below /proc");
     // A program folder that cannot be written sends error.log to the user's data folder; here that
     // cannot be created either.
     SetProgramFolder(Dir.Folder() + "gibt-es-nicht/");

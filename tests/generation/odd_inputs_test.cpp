@@ -7,6 +7,7 @@
 #include "generation/IniFile.h"
 #include "support/RunFixture.h"
 #include "support/Watchdog.h"
+#include "support/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ void MakeSparse(const std::string& path, std::uintmax_t size) {
 }
 
 TEST(OddInputs, ATemplateThatIsNoRegularFileOrTooLargeEndsTheRunNamingIt) {
+    VELDRIN_SKIP_ON_WINDOWS("FIFOs");
     test::TWatchdog watchdog;
     struct TCase {
         void (*make)(const std::string&);
@@ -60,6 +62,7 @@ TEST(OddInputs, ATemplateThatIsNoRegularFileOrTooLargeEndsTheRunNamingIt) {
 }
 
 TEST(OddInputs, PagesThatAreNoRegularFilesAreSkipped) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     test::TWatchdog watchdog;
     test::TRunFixture run;
     run.Page("index.html", test::HtmlPage("Start"));
@@ -70,6 +73,7 @@ TEST(OddInputs, PagesThatAreNoRegularFilesAreSkipped) {
 }
 
 TEST(OddInputs, AnIniFileThatIsNoRegularFileOrTooLargeIsRefusedNamingIt) {
+    VELDRIN_SKIP_ON_WINDOWS("FIFOs");
     test::TWatchdog watchdog;
     test::TTempDir dir;
     const std::string fifo = dir.Folder() + "seite.ini", huge = dir.Folder() + "riesig.ini";
@@ -91,6 +95,7 @@ TEST(OddInputs, AnIniFileThatIsNoRegularFileOrTooLargeIsRefusedNamingIt) {
 }
 
 TEST(OddInputs, ATemplateLinkedFromOutsideTheSiteIsRefusedBeforeAnyOutput) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     test::TRunFixture run;
     test::TTempDir shared;
     const fs::path target = shared.Write("vorlage.html", Template());
@@ -106,6 +111,7 @@ TEST(OddInputs, ATemplateLinkedFromOutsideTheSiteIsRefusedBeforeAnyOutput) {
 }
 
 TEST(OddInputs, ATemplateSharedThroughALinkInsideTheSiteIsWrittenThrough) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     test::TRunFixture run;
     const std::string target = run.Page("vorlagen/sitemap.html", Template());
     fs::create_symlink("vorlagen/sitemap.html", run.HtmlFile());

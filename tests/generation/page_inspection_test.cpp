@@ -659,6 +659,7 @@ TEST_F(PageInfo, AHugeTitleIsCutWhileItIsRead) {
     EXPECT_FALSE(info.IsIndex);
 }
 
+#ifndef _WIN32
 TEST_F(PageInfo, ReadingStopsAtTheEndOfTheHead) {
     // A pipe that stays open after the head: reading to the end would wait for the writer.
     std::signal(SIGPIPE, SIG_IGN);
@@ -682,6 +683,11 @@ TEST_F(PageInfo, ReadingStopsAtTheEndOfTheHead) {
     EXPECT_EQ(info.Title, "Kopf");
     EXPECT_TRUE(stoppedEarly);
 }
+#else
+TEST_F(PageInfo, ReadingStopsAtTheEndOfTheHead) {
+    GTEST_SKIP() << "not on Windows: FIFOs";
+}
+#endif
 
 // A missing page fails when it is opened, a missing file of another kind when its date is read.
 TEST_F(PageInfo, AMissingFileRaisesItsError) {

@@ -2,7 +2,11 @@
 #include "generation/notice/RobotsTxtSitemapLine.h"
 
 #include "base/Error.h"
+#include "base/Files.h"
+#include "base/LongPath.h"
+#include "generation/memory/RememberedFile.h"
 #include "support/TempDir.h"
+#include "support/Platform.h"
 
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
@@ -69,6 +73,23 @@ TEST(RobotsSitemapLine, AUrlThatWouldAddLinesIsRefused) {
         EXPECT_THROW(WithSitemapLine("User-agent: *\n", url), Error) << url;
 }
 
+#ifdef _WIN32
+// Windows: the file index and the last-write time in 100 ns steps, read from the file itself.
+struct TFileState {
+    std::uint64_t Inode;
+    struct {
+        std::int64_t tv_sec, tv_nsec;
+    } Modified;
+};
+
+TFileState StateOf(const fs::path& APath) {
+    const TFileHandle fd(OpenLongPath(APath.string(), O_PATH));
+    struct stat st {};
+    EXPECT_TRUE(fd.IsOpen() && FileStatus(fd.Get(), st));
+    const TFileStamp stamp = FileStampOf(fd.Get(), st);
+    return {stamp.Inode, {stamp.ModifiedNs / 1000000000, stamp.ModifiedNs % 1000000000}};
+}
+#else
 struct TFileState {
     ino_t Inode;
     struct timespec Modified;
@@ -79,6 +100,7 @@ TFileState StateOf(const fs::path& APath) {
     EXPECT_EQ(::stat(APath.c_str(), &st), 0);
     return {st.st_ino, st.st_mtim};
 }
+#endif
 
 TEST(RobotsSitemapLine, TheFileIsCreatedChangedAndLeftAloneWhenRight) {
     test::TTempDir dir;
@@ -99,6 +121,7 @@ TEST(RobotsSitemapLine, TheFileIsCreatedChangedAndLeftAloneWhenRight) {
 }
 
 TEST(RobotsSitemapLine, ALinkOutOfTheFolderIsRefusedAndNothingWritten) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     test::TTempDir outside;
     test::TTempDir site;
     const fs::path target = outside.Write("robots.txt", "User-agent: *\n");
@@ -114,6 +137,7 @@ TEST(RobotsSitemapLine, ALinkOutOfTheFolderIsRefusedAndNothingWritten) {
 }
 
 TEST(RobotsSitemapLine, ALinkWithinTheFolderIsFollowed) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     test::TTempDir site;
     const fs::path target = site.Write("robots/robots-live.txt", "User-agent: *\n");
     fs::create_symlink("robots/robots-live.txt", site.Path() / "robots.txt");
@@ -122,6 +146,7 @@ TEST(RobotsSitemapLine, ALinkWithinTheFolderIsFollowed) {
     EXPECT_TRUE(fs::is_symlink(site.Path() / "robots.txt"));
 }
 
+#ifndef _WIN32
 TEST(RobotsSitemapLine, AFileTooLargeOrNoRegularFileIsRefused) {
     test::TTempDir tooLarge;
     tooLarge.Write("robots.txt", std::string(kMaxKeptRobotsTxtBytes + 1, '#'));
@@ -139,6 +164,11 @@ TEST(RobotsSitemapLine, AFileTooLargeOrNoRegularFileIsRefused) {
     }
     EXPECT_EQ(fs::file_size(tooLarge.Path() / "robots.txt"), kMaxKeptRobotsTxtBytes + 1);
 }
+#else
+TEST(RobotsSitemapLine, AFileTooLargeOrNoRegularFileIsRefused) {
+    GTEST_SKIP() << "not on Windows: FIFOs";
+}
+#endif
 
 } // namespace
 } // namespace veldrin

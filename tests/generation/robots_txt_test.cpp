@@ -3,6 +3,7 @@
 
 #include "generation/RobotsPattern.h"
 #include "support/TempDir.h"
+#include "support/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,7 @@ TEST_F(RobotsTxtOfSiteTest, ReadOnlyForAHostRoot) {
 }
 
 TEST_F(RobotsTxtOfSiteTest, AFileThatCannotBeReadAllowsEverything) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     const std::string url = "https://www.example.org/";
     fs::create_directories(Site());
     EXPECT_EQ(Line(url), 0);   // none

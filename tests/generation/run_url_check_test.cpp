@@ -5,6 +5,7 @@
 #include "base/ProgramFolder.h"
 #include "generation/MissingUrlReport.h"
 #include "generation/UrlCheck.h"
+#include "support/Platform.h"
 #include "support/RunFixture.h"
 #include "support/SlowServer.h"
 #include "support/SlowServerRun.h"
@@ -127,6 +128,7 @@ TEST_F(RunUrlCheckTest, ServerThatStallsLeavesTheRestUncheckedAtTheSilenceLimit)
 // Pages the server redirects, on http and https alike, are left out and listed with their targets; on https the
 // final 200 of the target no longer hides the redirect.
 TEST(RunUrlCheckRedirectTest, RedirectedPagesAreLeftOutAndListedWithTheirTargets) {
+    VELDRIN_SKIP_ON_WINDOWS("the test web server is nginx as Debian installs it");
     ASSERT_TRUE(test::TWebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
     ::setenv("no_proxy", "*", 1);
     test::TWebServer server;

@@ -27,6 +27,7 @@ const std::string kTemplate = std::string("<html>\r\n") + SitemapBeginMarker + "
 // Swaps, on its own thread, the site's folder "ordner" with a link to an outside folder (each turn exchanges
 // the two atomically) and its page "seite.htm" with a link to an outside page, until it is destroyed. The
 // names always exist, so a run never finds them missing; only where they lead changes.
+#ifndef _WIN32
 class TSwapper {
 public:
     TSwapper(const std::string& site, const std::string& stage, const std::string& outside)
@@ -62,6 +63,9 @@ private:
 };
 
 // Replaced after the walk, before it is read: the page is skipped and counted as a link leading out.
+#endif
+
+#ifndef _WIN32
 TEST(SiteSwap, APageThatLeadsOutWhenItIsReadIsSkippedAndCounted) {
     for (int threads : {1, 3}) {
         test::TRunFixture f;
@@ -89,7 +93,13 @@ TEST(SiteSwap, APageThatLeadsOutWhenItIsReadIsSkippedAndCounted) {
         EXPECT_EQ(f.Project.LeftOutFiles()[0].Reason, TLeftOutReason::SymlinkOutside);
     }
 }
+#else
+TEST(SiteSwap, APageThatLeadsOutWhenItIsReadIsSkippedAndCounted) {
+    GTEST_SKIP() << "not on Windows: the site is swapped for a symbolic link while the run reads it";
+}
+#endif
 
+#ifndef _WIN32
 TEST(SiteSwap, NoOutsideNameOrTitleEverEntersTheOutputs) {
     test::TRunFixture f;
     TTempDir outside, stage;
@@ -115,6 +125,11 @@ TEST(SiteSwap, NoOutsideNameOrTitleEverEntersTheOutputs) {
     }
     EXPECT_GT(swapper.Swaps(), 0);
 }
+#else
+TEST(SiteSwap, NoOutsideNameOrTitleEverEntersTheOutputs) {
+    GTEST_SKIP() << "not on Windows: the site is swapped for a symbolic link while the run reads it";
+}
+#endif
 
 } // namespace
 } // namespace veldrin

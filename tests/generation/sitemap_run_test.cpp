@@ -8,6 +8,7 @@
 #include "generation/SitemapParts.h"
 #include "generation/SitemapRun.h"
 #include "generation/UrlCheck.h"
+#include "support/Platform.h"
 #include "support/DeepFolders.h"
 #include "support/RunFixture.h"
 #include "support/SlowServer.h"
@@ -25,9 +26,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
-#include <sys/socket.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/socket.h>
 #include <sys/un.h>
+#endif
 #include <tuple>
 #include <unistd.h>
 
@@ -80,6 +83,7 @@ TEST(SitemapRun, WithoutIndexMaskNoFileIsAFolderIndex) {
 }
 
 TEST(SitemapRun, ExampleOutputValidatesAgainstTheSitemapSchema) {
+    VELDRIN_SKIP_ON_WINDOWS("'<' and '>' cannot stand in a Windows file name");
     test::TRunFixture f;
     f.Page("index.html", HtmlPage("Start"));
     f.Page("b/ä ö & <x>.html", HtmlPage("B"));
@@ -200,6 +204,7 @@ TEST(SitemapRun, UnreadablePageEndsTheRun) {
 class SitemapRunUrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        VELDRIN_SKIP_ON_WINDOWS("the test web server is nginx as Debian installs it");
         ASSERT_TRUE(test::TWebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
         server = std::make_unique<test::TWebServer>();
         f.Project.SetDomainURL(server->HttpUrl("/"));
@@ -399,6 +404,7 @@ std::vector<std::string> PageList(const test::TRunFixture& f) {
 }
 
 TEST(SitemapRun, FileNamesAsLinkTextAreTextTitlesStayMarkup) {
+    VELDRIN_SKIP_ON_WINDOWS("'<' and '>' cannot stand in a Windows file name");
     test::TRunFixture f;
     f.Page("sitemap.html", kTemplate);
     f.Page("<img src=x onerror=alert(1)>.pdf", "%PDF");
@@ -432,6 +438,7 @@ TEST(SitemapRun, TwoFilesOfOneUrlGiveOneEntryTheFirstInWalkOrder) {
                                            "Nicht aufgenommen: 2 doppelte URL");
 }
 
+#ifndef _WIN32
 TEST(SitemapRun, ABackslashIsPartOfTheFileName) {
     test::TRunFixture f;
     f.Page("sitemap.html", kTemplate);
@@ -446,7 +453,13 @@ TEST(SitemapRun, ABackslashIsPartOfTheFileName) {
     EXPECT_THAT(PageList(f), ElementsAre("<p>", "<a href=\"a%5Cb.html\">AB</a><br />", "</p>", "<h2><br />C</h2>", "<p>",
                                          "<a href=\"c/d%5Cindex.html\">D</a><br />", "</p>"));
 }
+#else
+TEST(SitemapRun, ABackslashIsPartOfTheFileName) {
+    GTEST_SKIP() << "not on Windows: a backslash separates folders there";
+}
+#endif
 
+#ifndef _WIN32
 TEST(SitemapRun, LinksLeadingOutOfTheSiteReachNoOutput) {
     test::TRunFixture f;
     test::TTempDir outside;
@@ -464,6 +477,11 @@ TEST(SitemapRun, LinksLeadingOutOfTheSiteReachNoOutput) {
     EXPECT_EQ(f.Ui.Messages.back().Text, "2 URL in Sitemaps erfasst.\r\nVorheriger Durchlauf: 0 URL.\r\n"
                                            "Nicht aufgenommen: 1 Verknüpfung nach außen");
 }
+#else
+TEST(SitemapRun, LinksLeadingOutOfTheSiteReachNoOutput) {
+    GTEST_SKIP() << "not on Windows: symbolic links: wine cannot make them, and Windows only with a privilege";
+}
+#endif
 
 // Whether a temporary file of the output `name` stands in the site folder: its write is just before the commit.
 bool Committing(const test::TRunFixture& f, const std::string& name) {
@@ -474,7 +492,7 @@ bool Committing(const test::TRunFixture& f, const std::string& name) {
 
 std::vector<std::string> SiteNames(const test::TRunFixture& f) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(f.Site())) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(f.Site())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -507,6 +525,7 @@ TEST(SitemapRun, ACancelWhileTheOutputsAreWrittenCommitsNothingMore) {
     }
 }
 
+#ifndef _WIN32
 TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
     test::TWatchdog watchdog(60);   // a FIFO must never make the run wait
     const std::string leadsOut = "Sie ist eine symbolische Verknüpfung, die aus ihrem Verzeichnis hinausführt.";
@@ -563,11 +582,16 @@ TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
         EXPECT_TRUE(std::filesystem::is_fifo(outside.Path() / "rohr"));
     }
 }
+#else
+TEST(SitemapRun, TheSitemapIsWrittenOnlyToARegularFileInTheSite) {
+    GTEST_SKIP() << "not on Windows: symbolic links, FIFOs and sockets";
+}
+#endif
 
 TEST(SitemapRun, PagesBelowThePathLimitAreListed) {
     test::TRunFixture f;
-    const std::string page = test::MakeDeepFile(f.Site(), 24, "tief.html", HtmlPage("Tief"));
-    ASSERT_GT(f.Site().size() + page.size(), 4096u);
+    const std::string page = test::MakeDeepFile(f.Site(), test::kDeepLevels, "tief.html", HtmlPage("Tief"));
+    ASSERT_GT(f.Site().size() + page.size(), test::kSystemPathLimit);
     f.Page("sitemap.html", kTemplate);
     f.Project.SetCreateHTML(true);
     f.Run();
@@ -577,6 +601,7 @@ TEST(SitemapRun, PagesBelowThePathLimitAreListed) {
 }
 
 TEST(SitemapRun, AboveFiftyThousandUrlsTheSitemapIsAValidIndex) {
+    VELDRIN_SKIP_ON_WINDOWS("fifty thousand files outlast the test's time limit under wine; the splitting itself is the same on every system");
     test::TStateHome state;
     test::TRunFixture f;
     const std::string folder = f.Site() + "viele/";
@@ -748,6 +773,7 @@ TEST_F(SitemapRunUrlTest, CleanUrlsAreTheUrlsThatAreChecked) {
 // Every file that passed the masks but is not listed gets its reason, in walk order, whether the walk, the
 // filter or the page decided it; files the masks left out get none.
 TEST(SitemapRun, EveryFileLeftOutKeepsOneReasonInWalkOrder) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     test::TRunFixture f;
     test::TTempDir outside;
     outside.Write("draussen.html", HtmlPage("Draußen"));

@@ -9,6 +9,7 @@
 #include "support/StateHome.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
+#include "support/Platform.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -88,13 +89,14 @@ TEST(SitemapXml, EmptySitemapIsFourCrlfLinesWithoutBom) {
 }
 
 TEST(SitemapXml, ReplacingKeepsPermissionsAndLeavesNoTemporaryFile) {
+    VELDRIN_SKIP_ON_WINDOWS("file modes: a replaced file takes the access list of its folder");
     test::TTempDir dir;
     auto target = dir.Write("sitemap.xml", "old");
-    ::chmod(target.c_str(), 0640);
+    ::chmod(target.string().c_str(), 0640);
     SaveSitemapXml(target.string(), {"new"});
     EXPECT_EQ(test::ReadAll(target), "new\r\n");
     struct stat st {};
-    ::stat(target.c_str(), &st);
+    ::stat(target.string().c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
@@ -103,7 +105,7 @@ TEST(SitemapXml, ReadOnlyTargetRaisesAndStaysUnchanged) {
     VELDRIN_REQUIRE_UNPRIVILEGED();
     test::TTempDir dir;
     auto target = dir.Write("sitemap.xml", "old");
-    ::chmod(target.c_str(), 0444);
+    ::chmod(target.string().c_str(), 0444);
     EXPECT_THROW(SaveSitemapXml(target.string(), {"new"}), std::exception);
     EXPECT_EQ(test::ReadAll(target), "old");
 }

@@ -2,6 +2,7 @@
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "generation/MissingUrlReport.h"
+#include "support/Platform.h"
 #include "support/RunFixture.h"
 #include "support/SlowServer.h"
 #include "support/TempDir.h"
@@ -153,6 +154,7 @@ TEST_F(SpecialSiteTest, ModeOffAddsNothing) {
 }
 
 TEST_F(SpecialSiteTest, MissingMenuIniOnTheServerDropsItsSubPage) {
+    VELDRIN_SKIP_ON_WINDOWS("the test web server is nginx as Debian installs it");
     ASSERT_TRUE(test::TWebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
     test::TWebServer server;
     MenuOnTheServer(server);
@@ -170,6 +172,7 @@ TEST_F(SpecialSiteTest, MissingMenuIniOnTheServerDropsItsSubPage) {
 
 // A data file the server redirects is not there as asked: its sub page goes, and the redirect is listed as such.
 TEST_F(SpecialSiteTest, RedirectedMenuIniDropsItsSubPageAndIsListedAsRedirect) {
+    VELDRIN_SKIP_ON_WINDOWS("the test web server is nginx as Debian installs it");
     ASSERT_TRUE(test::TWebServer::Available()) << "nginx or openssl missing (scripts/install-deps)";
     test::TWebServer server;
     MenuOnTheServer(server);
@@ -211,6 +214,7 @@ TEST_F(SpecialSiteTest, MenuIniWithoutAnswerKeepsItsSubPageAndIsListedApart) {
 // A data file replaced by a link out of the site after its folder was listed: nothing of the outside file, neither
 // its name value nor its date, reaches the sitemaps.
 TEST_F(SpecialSiteTest, ADataFileThatLeadsOutWhenItIsReadIsSkipped) {
+    VELDRIN_SKIP_ON_WINDOWS("symbolic links: wine cannot make them, and Windows only with a privilege");
     MenuAndGlossary();
     test::TTempDir outside;
     outside.Write("a.ini", "[control]\r\nname=GEHEIM\r\n");

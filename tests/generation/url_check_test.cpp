@@ -2,6 +2,7 @@
 #include "generation/UrlCheck.h"
 
 #include "base/Error.h"
+#include "support/Platform.h"
 #include "support/SlowServer.h"
 #include "support/WebServer.h"
 
@@ -29,10 +30,12 @@ protected:
         // Requests to the local server never go through a proxy of the environment.
         ::setenv("no_proxy", "*", 1);
         ::setenv("NO_PROXY", "*", 1);
+        VELDRIN_SKIP_ON_WINDOWS("the test web server is nginx as Debian installs it");
         if (TWebServer::Available()) Server = std::make_unique<TWebServer>();
     }
     static void TearDownTestSuite() { Server.reset(); }
     void SetUp() override {
+        VELDRIN_SKIP_ON_WINDOWS("the test web server is nginx as Debian installs it");
         ASSERT_TRUE(Server != nullptr) << "nginx or openssl not installed (scripts/install-deps)";
     }
 

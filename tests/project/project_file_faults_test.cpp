@@ -12,10 +12,12 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#endif
 
 namespace veldrin {
 namespace {
@@ -29,6 +31,7 @@ std::set<std::string> Names(const fs::path& dir) {
     return names;
 }
 
+#ifndef _WIN32
 // Saves in a child process whose files may not grow beyond `limit` bytes, as on a full disk. With
 // SIGXFSZ at its default the child is killed in the middle of the write; ignored, the write fails.
 int SaveWithFileSizeLimit(TSitemapProject& project, const std::string& file, rlim_t limit, bool killed) {
@@ -49,6 +52,9 @@ int SaveWithFileSizeLimit(TSitemapProject& project, const std::string& file, rli
     return status;
 }
 
+#endif
+
+#ifndef _WIN32
 TEST(ProjectBackup, APreviousBackupSurvivesAFailedOrKilledBackup) {
     for (bool killed : {false, true}) {
         test::TTempDir dir;
@@ -79,6 +85,11 @@ TEST(ProjectBackup, APreviousBackupSurvivesAFailedOrKilledBackup) {
         EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"web.prj.xml", "web.prj.bak"}));
     }
 }
+#else
+TEST(ProjectBackup, APreviousBackupSurvivesAFailedOrKilledBackup) {
+    GTEST_SKIP() << "not on Windows: the failed write is made with a file size limit and a signal";
+}
+#endif
 
 TEST(ProjectBackup, AProjectFileNameOf255BytesSavesWithItsBackup) {
     test::TTempDir dir;
@@ -90,6 +101,7 @@ TEST(ProjectBackup, AProjectFileNameOf255BytesSavesWithItsBackup) {
     EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{name + ".prj.xml", name + ".prj.bak"}));
 }
 
+#ifndef _WIN32
 TEST(ProjectFileInput, AFifoIsRefusedWithoutBlocking) {
     test::TWatchdog watchdog;
     test::TTempDir dir;
@@ -103,6 +115,11 @@ TEST(ProjectFileInput, AFifoIsRefusedWithoutBlocking) {
         EXPECT_EQ(std::string(e.what()), "Datei \"" + file + "\" kann nicht geöffnet werden. Es ist keine reguläre Datei.");
     }
 }
+#else
+TEST(ProjectFileInput, AFifoIsRefusedWithoutBlocking) {
+    GTEST_SKIP() << "not on Windows: FIFOs";
+}
+#endif
 
 TEST(ProjectFileRepair, InvalidBytesAndForbiddenCharactersBecomeReplacementCharacters) {
     test::TTempDir dir;

@@ -4,9 +4,14 @@
 // outlives its time limit is killed, so a program that blocks fails the test instead of hanging it.
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/types.h>
 #include <vector>
+#ifdef _WIN32
+using rlim_t = unsigned long long;  // no address space limit there: the value is not used
+inline constexpr rlim_t RLIM_INFINITY = ~0ull;
+#else
+#include <sys/resource.h>
+#endif
 
 namespace veldrin::test {
 

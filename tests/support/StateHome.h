@@ -14,7 +14,7 @@ class TStateHome {
 public:
     TStateHome() {
         if (const char* old = std::getenv("XDG_STATE_HOME")) FOld = old;
-        ::setenv("XDG_STATE_HOME", FHome.Path().c_str(), 1);
+        ::setenv("XDG_STATE_HOME", FHome.Path().string().c_str(), 1);
     }
     ~TStateHome() {
         if (FOld)

@@ -5,19 +5,17 @@
 #include "base/Files.h"
 #include "base/SysErrorText.h"
 #include "base/UserFolders.h"
+#include "generation/memory/MemoryFile.h"
 #include "generation/memory/MemorySchema.h"
 #include "generation/memory/SetAside.h"
 
 #include <fmt/format.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -88,15 +86,14 @@ void CheckOwnRegularFile(const std::string& APath, const struct stat& ASt) {
         throw Error(fmt::format("{} wird nicht benutzt: Sie ist keine reguläre Datei, etwa eine symbolische "
                                 "Verknüpfung. Bitte entfernen Sie sie.",
                                 MemoryFileText(APath)));
-    if (ASt.st_uid != ::geteuid())
+    if (!OwnedByUser(ASt))
         throw Error(fmt::format("{} wird nicht benutzt: Sie gehört einem anderen Benutzer.", MemoryFileText(APath)));
 }
 
 // Makes an empty file of the user's alone, which SQLite takes as a new database; returns its status.
 struct stat CreatedEmptyFile(const std::string& APath) {
-    TFileHandle fd(::open(APath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     struct stat st {};
-    if (!fd.IsOpen() || ::fstat(fd.Get(), &st) != 0) throw Error(FileCreateErrorText(APath, errno));
+    if (!CreateEmptyFile(APath, st)) throw Error(FileCreateErrorText(APath, errno));
     return st;
 }
 
@@ -104,8 +101,8 @@ struct stat CreatedEmptyFile(const std::string& APath) {
 // alone, never a linked folder above it.
 std::string SqliteName(const std::string& APath) {
     const std::string folder = FolderOf(APath);
-    char real[PATH_MAX];
-    if (!::realpath(folder.c_str(), real)) throw Error(FileOpenErrorText(folder, errno));
+    const std::string real = RealFolderPath(folder);
+    if (real.empty()) throw Error(FileOpenErrorText(folder, errno));
     return WithTrailingSlash(real) + fs::path(APath).filename().string();
 }
 
@@ -144,7 +141,7 @@ TChangeMemory::TChangeMemory(std::string APath) : FPath(std::move(APath)) {
 
 TChangeMemoryUnusable TChangeMemory::Open() {
     struct stat st {};
-    if (::lstat(FPath.c_str(), &st) == 0)
+    if (LinkStatus(FPath, st))
         CheckOwnRegularFile(FPath, st);
     else if (errno == ENOENT)
         st = CreatedEmptyFile(FPath);
@@ -172,7 +169,7 @@ void TChangeMemory::Connect(const struct stat& AFile) {
     if (::sqlite3_db_readonly(FDb.get(), "main") == 1)
         throw Error(fmt::format("{} kann nicht geschrieben werden. {}", MemoryFileText(FPath), SysErrorText(EACCES)));
     struct stat now {};
-    if (::lstat(FPath.c_str(), &now) != 0 || !SameFile(now, AFile))
+    if (!LinkStatus(FPath, now) || !SameFile(now, AFile))
         throw Error(fmt::format("{} wurde beim Öffnen ersetzt.", MemoryFileText(FPath)));
     // A file from elsewhere may be crafted: its schema runs no code of its own, and it cannot be made to damage
     // itself through our statements.
@@ -310,7 +307,7 @@ void TChangeMemory::CommitSave() {
         }
         FSave->Upsert.reset();
         FSave->Remove.reset();
-#ifdef VELDRIN_TEST_HOOKS
+#if defined(VELDRIN_TEST_HOOKS) && !defined(_WIN32)
         // Test builds: a run told so stops here, its rows written and not committed, for a test to kill it.
         if (std::getenv("VELDRIN_TEST_STOP_BEFORE_MEMORY_COMMIT")) ::raise(SIGSTOP);
 #endif

@@ -20,6 +20,7 @@ struct TFileStamp {
     bool operator==(const TFileStamp&) const = default;
 };
 
+#ifndef _WIN32
 inline TFileStamp FileStampOf(const struct stat& st) {
     constexpr std::int64_t kNsPerSecond = 1000000000;
     return {static_cast<std::int64_t>(st.st_size),
@@ -27,6 +28,14 @@ inline TFileStamp FileStampOf(const struct stat& st) {
             static_cast<std::int64_t>(st.st_ctim.tv_sec) * kNsPerSecond + st.st_ctim.tv_nsec,
             static_cast<std::uint64_t>(st.st_ino)};
 }
+#else
+// Windows: the times as the system keeps them (100 ns steps since 1601) and the file index.
+TFileStamp FileStampOf(std::int64_t ASize, std::int64_t AWriteTime, std::int64_t AChangeTime, std::uint64_t AFileId);
+#endif
+
+// The stamp of the open file AFd whose status is `st`. On Windows the status holds whole seconds only, so the
+// times and the file index are read from the file itself.
+TFileStamp FileStampOf(int AFd, const struct stat& st);
 
 // The head facts of a page as the run reads them (no project setting applied yet).
 struct THeadFacts {

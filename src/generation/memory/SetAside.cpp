@@ -3,13 +3,9 @@
 
 #include "base/Error.h"
 #include "base/SysErrorText.h"
+#include "generation/memory/MemoryFile.h"
 
 #include <fmt/format.h>
-
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -19,20 +15,6 @@ namespace veldrin {
 namespace {
 
 constexpr std::array<const char*, 3> kJournalEndings = {"-journal", "-wal", "-shm"};
-
-bool Exists(const std::string& APath) {
-    struct stat st {};
-    return ::lstat(APath.c_str(), &st) == 0 || errno != ENOENT;
-}
-
-// Renames without replacing; 0 or the errno value. A file system that cannot refuse to replace gets a hard
-// link and the removal of the old name instead, which never replaces either.
-int RenameNoReplace(const std::string& AFrom, const std::string& ATo) {
-    if (::renameat2(AT_FDCWD, AFrom.c_str(), AT_FDCWD, ATo.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    if (::link(AFrom.c_str(), ATo.c_str()) != 0) return errno;
-    return ::unlink(AFrom.c_str()) == 0 ? 0 : errno;
-}
 
 [[noreturn]] void RaiseRenameFailure(const std::string& AFrom, const std::string& ATo, int AErrno) {
     throw Error(fmt::format("Die Datei \"{}\" kann nicht in \"{}\" umbenannt werden. {}", AFrom, ATo,
@@ -52,8 +34,8 @@ std::string FreeAsideName(const std::string& APath) {
     const std::string base = APath + ".beiseite-" + TimeStamp();
     for (int number = 1;; ++number) {
         const std::string name = number == 1 ? base : fmt::format("{}-{}", base, number);
-        bool free = !Exists(name);
-        for (const char* ending : kJournalEndings) free = free && !Exists(name + ending);
+        bool free = !PathTaken(name);
+        for (const char* ending : kJournalEndings) free = free && !PathTaken(name + ending);
         if (free) return name;
     }
 }

@@ -28,8 +28,9 @@ std::string ProjectStatePath(const std::string& AProjectFile) {
 std::string FolderStatePath(const std::string& AFolder) {
     // An empty name would otherwise stand for the current folder.
     if (AFolder.empty()) throw Error("Für einen Durchlauf ohne Ordner wird kein Stand gespeichert.");
+    // The generic form: '/' between the parts on every system, so that one folder has one name however it is written.
     const std::string folder =
-        WithTrailingSlash(std::filesystem::absolute(AFolder).lexically_normal().string());
+        WithTrailingSlash(std::filesystem::absolute(AFolder).lexically_normal().generic_string());
     return MadeUserFolder(StateFolderPath()) + fmt::format("ordner-{:016x}.sqlite", FingerprintOf(folder));
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/Constants.h"
 #include "base/Error.h"
+#include "base/RandomBytes.h"
 #include "base/SysErrorText.h"
 #include "base/Text.h"
 #include "generation/CurlFailure.h"
@@ -12,7 +13,6 @@
 #include "generation/notice/KeptFile.h"
 
 #include <fmt/format.h>
-#include <sys/random.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -177,7 +177,7 @@ TIndexNowResult Refused(std::string AMessage) { return {false, std::move(AMessag
 
 std::string MakeIndexNowKey() {
     unsigned char bytes[16];
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+    if (!SystemRandomBytes(bytes, sizeof bytes))
         throw Error("Kein IndexNow-Schlüssel: Das System liefert keine Zufallszahlen. " + SysErrorText(errno));
     std::string key;
     for (const unsigned char b : bytes) key += fmt::format("{:02x}", b);

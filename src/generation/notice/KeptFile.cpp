@@ -3,6 +3,7 @@
 
 #include "base/Files.h"
 #include "base/WriteTarget.h"
+#include "generation/notice/FolderEntry.h"
 
 #include <fcntl.h>
 
@@ -16,7 +17,7 @@ namespace {
 std::optional<std::string> CurrentText(const std::filesystem::path& APath, std::size_t AMaxBytes) {
     const TWriteTarget target = FindWriteTarget(APath);
     if (!target.Exists) return std::nullopt;
-    TFileHandle fd(::openat(target.Folder.Get(), target.Name.c_str(), kInputOpenFlags | O_NOFOLLOW));
+    TFileHandle fd(OpenFolderEntry(target.Folder.Get(), target.Name, kInputOpenFlags | O_NOFOLLOW));
     struct stat st {};
     fd = RegularInput(std::move(fd), APath, &st);
     return ReadOpenFile(fd, st, APath, AMaxBytes);

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Windows: the child is started with CreateProcessW, its output written to files; a child past its time is ended
+// with TerminateProcess. There is no address space limit and no signal to send, so those options are not offered
+// (a test that needs them is skipped there).
+#include "support/ChildProcess.h"
+
+#include "base/windows/WinApi.h"
+#include "support/TempDir.h"
+
+#include <stdexcept>
+
+namespace veldrin::test {
+namespace {
+
+void AppendQuoted(std::wstring& ALine, const std::wstring& AArgument) {
+    if (!ALine.empty()) ALine += L' ';
+    if (!AArgument.empty() && AArgument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        ALine += AArgument;
+        return;
+    }
+    ALine += L'"';
+    std::size_t backslashes = 0;
+    for (const wchar_t c : AArgument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        ALine.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        ALine += c;
+    }
+    ALine.append(backslashes * 2, L'\\');
+    ALine += L'"';
+}
+
+HANDLE Inheritable(const std::string& APath, DWORD AAccess, DWORD ACreation) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE h = ::CreateFileW(APath == "NUL" ? L"NUL" : WidePath(APath).c_str(), AAccess,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, ACreation, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + APath);
+    return h;
+}
+
+} // namespace
+
+TChildResult RunChild(const std::vector<std::string>& args, const TChildOptions& options) {
+    if (options.FullStderr || options.AddressSpace != RLIM_INFINITY || options.OnStarted)
+        throw std::runtime_error("RunChild: option not available on Windows");
+    TTempDir io;
+    const std::string out = io.Folder() + "out", err = io.Folder() + "err";
+    std::wstring line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::wstring argument = Wide(args[i]);
+        if (i == 0)
+            for (wchar_t& c : argument)
+                if (c == L'/') c = L'\\';
+        AppendQuoted(line, argument);
+    }
+    const HANDLE input = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    const HANDLE output = Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
+    const HANDLE errors = Inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE closedRead = nullptr, closedWrite = nullptr;
+    if (options.ClosedStdout) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        if (!::CreatePipe(&closedRead, &closedWrite, &inherit, 0)) throw std::runtime_error("pipe failed");
+        ::CloseHandle(closedRead);  // the reader is gone before the child writes
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = options.ClosedStdout ? closedWrite : output;
+    startup.hStdError = errors;
+    PROCESS_INFORMATION process{};
+    const bool started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                          &process);
+    for (HANDLE h : {input, output, errors, closedWrite})
+        if (h) ::CloseHandle(h);
+    TChildResult result;
+    if (!started) {
+        result.ExitCode = 127;
+        return result;
+    }
+    ::CloseHandle(process.hThread);
+    if (::WaitForSingleObject(process.hProcess, static_cast<DWORD>(options.TimeoutSeconds) * 1000) == WAIT_TIMEOUT) {
+        result.TimedOut = true;
+        ::TerminateProcess(process.hProcess, 137);
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+    }
+    DWORD code = 1;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hProcess);
+    result.ExitCode = static_cast<int>(code);
+    result.Out = ReadAll(out);
+    result.Err = ReadAll(err);
+    return result;
+}
+
+} // namespace veldrin::test
