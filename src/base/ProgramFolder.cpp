@@ -4,6 +4,7 @@
 #include "Version.h"
 #include "base/Constants.h"
 #include "base/Files.h"
+#include "base/Text.h"
 #include "base/UserFolders.h"
 
 #include <filesystem>
@@ -34,7 +35,13 @@ std::string DataFolder() {
 
 std::string StateFolder() { return MadeUserFolder(StateFolderPath()); }
 
-std::string SettingsFileOf(const std::string& programFile) { return programFile + ".ini"; }
+// "veldrin" and "veldrin.exe" both keep their settings in "veldrin.ini".
+std::string SettingsFileOf(const std::string& programFile) {
+    constexpr std::string_view kExe = ".exe";
+    const bool exe = programFile.size() > kExe.size() &&
+                     SameTextIgnoreCase(std::string_view(programFile).substr(programFile.size() - kExe.size()), kExe);
+    return programFile.substr(0, programFile.size() - (exe ? kExe.size() : 0)) + ".ini";
+}
 
 std::string SettingsFilePath() {
     const std::string& exe = RunningExecutable();

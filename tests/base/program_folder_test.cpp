@@ -33,10 +33,14 @@ TEST(ProgramFolder, SettingsFileIsTheProgramFileWithIni) {
     const std::string own = SettingsFilePath();
     const std::string desktop = SettingsFilePath("veldrin");
     SetProgramFolder(previous);
-    EXPECT_EQ(own, folder.Folder() + fs::path(RunningExecutable()).filename().string() + ".ini");
+    EXPECT_EQ(own, folder.Folder() + fs::path(RunningExecutable()).stem().string() + ".ini");
     EXPECT_EQ(desktop, folder.Folder() + "veldrin.ini");
     EXPECT_EQ(SettingsFileOf("/opt/x/veldrin"), "/opt/x/veldrin.ini");
     EXPECT_EQ(SettingsFileOf("/opt/x/sitemaps"), "/opt/x/sitemaps.ini");
+    // A Windows program's extension gives way to the settings file's.
+    EXPECT_EQ(SettingsFileOf("C:/Programme/Veldrin/veldrin.exe"), "C:/Programme/Veldrin/veldrin.ini");
+    EXPECT_EQ(SettingsFileOf("/opt/x/VELDRIN.EXE"), "/opt/x/VELDRIN.ini");
+    EXPECT_EQ(SettingsFileOf("/opt/x/.exe"), "/opt/x/.ini");
 }
 
 // An installed program's first start makes its folders in the user's home, for the user alone.
