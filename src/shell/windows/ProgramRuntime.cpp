@@ -13,9 +13,8 @@ namespace fs = std::filesystem;
 namespace veldrin {
 namespace {
 
-// The folders of the program's zip beside veldrin.exe: Qt's plug-ins and translations, the templates.
-constexpr std::array<std::string_view, 5> kRuntimeFolders = {"platforms", "styles", "imageformats", "translations",
-                                                              "vorlagen"};
+// The folders of the program's zip beside veldrin.exe: Qt's plug-ins and translations, the templates, the licence.
+constexpr std::array<std::string_view, 4> kRuntimeFolders = {"plugins", "translations", "vorlagen", "doc"};
 
 bool IsRuntimeFile(const fs::path& file) {
     const std::string name = FoldCase(file.filename().string());
