@@ -13,6 +13,10 @@ source_dir=$4
 source "$source_dir/tests/e2e/lib/under-xvfb.sh"
 under_xvfb "xdotool openbox import wine" "$0" "$@"
 
+# The wine folder of the Windows tests (scripts/windows), made once.
+export WINEPREFIX=${WINEPREFIX:-${VELDRIN_WINDOWS_CACHE:-$HOME/.cache/veldrin-windows}/wine}
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+
 work=$(mktemp -d)
 wine_pid=
 cleanup() {
