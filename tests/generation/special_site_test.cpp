@@ -69,6 +69,7 @@ TEST_F(SpecialSiteTest, ExtraSitemapsAreWrittenEvenWhenEmpty) {
 }
 
 TEST_F(SpecialSiteTest, HandbookPagesGoToTheirOwnSitemap) {
+    VELDRIN_SKIP_ON_WINDOWS("names that differ only in letter case are one file there");
     f.Page("handbuch/kapitel.html", HtmlPage("K"));
     f.Page("Handbuch/Gross.html", HtmlPage("G"));
     f.Page("a.html", HtmlPage("A"));
@@ -79,6 +80,7 @@ TEST_F(SpecialSiteTest, HandbookPagesGoToTheirOwnSitemap) {
 }
 
 TEST_F(SpecialSiteTest, MenuAndGlossarySubPages) {
+    VELDRIN_SKIP_ON_WINDOWS("names that differ only in letter case are one file there");
     MenuAndGlossary();
     f.Page("Recherche.php", HtmlPage("Anders geschrieben"));
     f.Run();
@@ -136,6 +138,7 @@ TEST_F(SpecialSiteTest, GlossaryCountedWithOnlyTheHtmlSitemap) {
 }
 
 TEST_F(SpecialSiteTest, GlossaryFileNameIsTextNotMarkupInThePageList) {
+    VELDRIN_SKIP_ON_WINDOWS("'<' and '>' cannot stand in a file name there");
     f.Page("glossar.php", HtmlPage("Glossar"));
     f.Page("daten/glossar/R&D <neu>.ini", "");
     f.Page("sitemap.html", kTemplate);

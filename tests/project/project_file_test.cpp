@@ -5,6 +5,7 @@
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "project/SitemapProject.h"
+#include "support/Platform.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -368,6 +369,7 @@ TEST_F(ProjectFile, WriteFailurePropagates) {
 }
 
 TEST_F(ProjectFile, SaveIsForTheUserAloneAndLeavesNoTemporaryFile) {
+    VELDRIN_SKIP_ON_WINDOWS("files take their access rights from the folder there, not file modes");
     const fs::perms own = fs::perms::owner_read | fs::perms::owner_write;
     std::string file = (dir.Path() / "web.prj.xml").string();
     std::string backup = (dir.Path() / "web.prj.bak").string();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "project/ProjectName.h"
+#include "support/Platform.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@ namespace veldrin {
 namespace {
 
 TEST(ProjectName, NamesIgnoreLetterCaseAndTheExactFileWins) {
+    VELDRIN_SKIP_ON_WINDOWS("names that differ only in letter case are one file there");
     test::TTempDir dir;
     const std::string folder = dir.Folder();
     dir.Write("Test1.prj.xml", "<project/>");
