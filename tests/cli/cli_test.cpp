@@ -706,9 +706,11 @@ TEST_F(CliTest, BilingualSiteGetsItsLanguageVersionsAndTheirFaultsReported) {
                   header[2] + "\r\n" + entry("", cluster) + entry("de/impressum.html", {}) + entry("de/", cluster) +
                   entry("de/kontakt.html", {"de de/kontakt.html", "en en/contact.html"}) +
                   entry("en/contact.html", {"en en/contact.html"}) + entry("en/", cluster) + "</urlset>\r\n");
+#ifndef _WIN32   // xmllint is a program of the build machine, out of reach of the Windows test programs
     const std::string cmd =
         "xmllint --noout --schema " VELDRIN_FIXTURES "/schemas/sitemap-alternates.xsd '" + sitemap + "' 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
+#endif
     EXPECT_EQ(test::ReadAll(report),
               "file,url,reason,detail\r\n"
               "de/kontakt.html,https://www.example.org/de/kontakt.html,hreflang-one-way,"
@@ -775,8 +777,10 @@ TEST(CliExample, ExampleSitemapValidatesAndEncodesItsUrls) {
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Out, "13 URL in Sitemaps erfasst.\nVorheriger Durchlauf: 0 URL.\nNicht aufgenommen: 1 noindex-Seite\n");
     std::string sitemap = dir.Folder() + "site/sitemap.xml";
+#ifndef _WIN32   // xmllint is a program of the build machine, out of reach of the Windows test programs
     std::string cmd = "xmllint --noout --schema " VELDRIN_FIXTURES "/schemas/sitemap.xsd '" + sitemap + "' 2>/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
+#endif
     // The schema does not look inside loc: every URL must be plain ASCII without spaces.
     std::string text = test::ReadAll(sitemap);
     std::regex loc("<loc>([^<]*)</loc>");
