@@ -727,7 +727,7 @@ TEST_F(CliTest, BilingualSiteGetsItsLanguageVersionsAndTheirFaultsReported) {
 TEST_F(CliTest, AnotherRunHoldingTheSiteEndsWithItsOwnExitCode) {
     const std::string xml = ProjectXml(Site(), "https://www.example.org/");
     const std::string project = WriteProject("t.prj.xml", xml);
-    const std::string message = RunLockedText(Site()) + "\n";
+    const std::string message = RunLockedText(test::NativePath(Site())) + "\n";
     const TRunLock other(Site());
     TResult run = RunProgram({kCli, "run", project});
     EXPECT_EQ(run.ExitCode, kExitRunLocked);
@@ -754,7 +754,7 @@ TEST_F(CliTest, ProgramsStartedTogetherFinishOrStopAndLeaveOneRunsOutputs) {
         results[0] = RunProgram(runs[0]);
         second.join();
         for (const TResult& r : results)
-            ASSERT_TRUE(r.ExitCode == 0 || (r.ExitCode == kExitRunLocked && r.Err == RunLockedText(Site()) + "\n"))
+            ASSERT_TRUE(r.ExitCode == 0 || (r.ExitCode == kExitRunLocked && r.Err == RunLockedText(test::NativePath(Site())) + "\n"))
                 << "round " << round << ": " << r.ExitCode << " " << r.Err;
         ASSERT_TRUE(results[0].ExitCode == 0 || results[1].ExitCode == 0) << "round " << round;
         const std::string xml = test::ReadAll(Site() + "sitemap.xml");

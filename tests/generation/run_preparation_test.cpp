@@ -6,6 +6,7 @@
 #include "generation/RunLock.h"
 #include "generation/RunPreparation.h"
 #include "generation/SitemapRun.h"
+#include "support/Platform.h"
 #include "support/RunFixture.h"
 
 #include <gmock/gmock.h>
@@ -136,7 +137,7 @@ TEST_F(RunPreparationTest, AnotherRunHoldingTheSiteStopsThisOneAtOnce) {
             Prepare();
             ADD_FAILURE() << "no error";
         } catch (const RunLockedError& e) {
-            EXPECT_EQ(std::string(e.what()), "Ein anderer Durchlauf erstellt gerade die Sitemaps in \"" + f.Site() +
+            EXPECT_EQ(std::string(e.what()), "Ein anderer Durchlauf erstellt gerade die Sitemaps in \"" + test::NativePath(f.Site()) +
                                                  "\". Bitte warten Sie, bis er beendet ist, und starten Sie dann erneut.");
         }
         EXPECT_FALSE(ran);

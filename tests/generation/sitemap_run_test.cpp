@@ -692,7 +692,7 @@ TEST(SitemapRun, DeclinedReplacingOfTheUsersNumberedFileWritesNothing) {
         EXPECT_STREQ(e.what(), kUserAbortText);
     }
     ASSERT_EQ(f.Ui.Questions.size(), 1u);
-    EXPECT_EQ(f.Ui.Questions[0].Text, "Überschreiben?\r\n" + f.Site() + "sitemap-2.xml");
+    EXPECT_EQ(f.Ui.Questions[0].Text, "Überschreiben?\r\n" + test::NativePath(f.Site() + "sitemap-2.xml"));
     EXPECT_EQ(test::ReadAll(f.Site() + "sitemap-2.xml"), "eigene");
     EXPECT_EQ(test::ReadAll(f.HtmlFile()), kTemplate);
     EXPECT_FALSE(std::filesystem::exists(f.XmlFile()));

@@ -197,7 +197,9 @@ TEST(SitemapParts, ARecordNamesTheWrittenPartsAndOnlyThoseAreRemovedWhenNoLonger
     const std::string record = test::ReadAll(state.Folder() / FilesIn(state)[0]);
     const std::string first = test::ReadAll(dir.Path() / "sitemap-1.xml");
     EXPECT_THAT(record, ::testing::StartsWith("Veldrin-Sitemapteile 1\n" +
-                                              std::filesystem::canonical(dir.Path()).string() + "/sitemap.xml\n"));
+                                              test::NativePath(std::filesystem::canonical(dir.Path()).string() +
+                                                               "/sitemap.xml") +
+                                              "\n"));
     EXPECT_THAT(record, HasSubstr(fmt::format("{} {:016x} sitemap-1.xml\n", first.size(), Fnv1a64(first))));
     EXPECT_THAT(record, HasSubstr(" sitemap-3.xml\n"));
 
@@ -243,7 +245,7 @@ TEST(SitemapParts, FilesAHandMadeIndexNamesAreTheUsersAndReplacedOnlyAfterAsking
         EXPECT_STREQ(e.what(), kUserAbortText);
     }
     ASSERT_EQ(ui.Questions.size(), 1u);
-    const std::string folder = dir.Folder();
+    const std::string folder = test::NativePath(dir.Folder());
     EXPECT_EQ(ui.Questions[0].Text, "Überschreiben?\r\n" + folder + "sitemap-1.xml\r\n" + folder + "sitemap-2.xml\r\n" +
                                         folder + "sitemap-3.xml");
     EXPECT_EQ(ui.Questions[0].DlgType, TMsgDlgType::mtConfirmation);
@@ -282,7 +284,7 @@ TEST(SitemapParts, APartTheUserChangedIsTheirs) {
     ui.Answer(mrYes);
     SaveSitemapXml(target, SitemapOf(4), "https://x.example/", {2, 1u << 20}, &ui);
     ASSERT_EQ(ui.Questions.size(), 1u);
-    EXPECT_EQ(ui.Questions[0].Text, "Überschreiben?\r\n" + dir.Folder() + "sitemap-1.xml");
+    EXPECT_EQ(ui.Questions[0].Text, "Überschreiben?\r\n" + test::NativePath(dir.Folder() + "sitemap-1.xml"));
     EXPECT_EQ(test::ReadAll(dir.Path() / "sitemap-3.xml"), third);
     // The record forgets it: shrinking to one file later leaves it too.
     SaveSitemapXml(target, SitemapOf(1), "https://x.example/", {2, 1u << 20}, &ui);

@@ -9,3 +9,18 @@
 #else
 #define VELDRIN_SKIP_ON_WINDOWS(AReason) static_cast<void>(0)
 #endif
+
+#include <algorithm>
+#include <string>
+
+namespace veldrin::test {
+
+// A path as the program names it in messages and records: with the system's own separators.
+inline std::string NativePath(std::string APath) {
+#ifdef _WIN32
+    std::replace(APath.begin(), APath.end(), '/', '\\');
+#endif
+    return APath;
+}
+
+} // namespace veldrin::test

@@ -10,12 +10,17 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace veldrin {
 
+// The folder as Windows names it, whichever separators the project or the command line gave.
 std::string RunLockedText(const std::string& AFolder) {
+    std::string folder = AFolder;
+    std::replace(folder.begin(), folder.end(), '/', '\\');
     return fmt::format("Ein anderer Durchlauf erstellt gerade die Sitemaps in \"{}\". Bitte warten Sie, bis er beendet "
                        "ist, und starten Sie dann erneut.",
-                       AFolder);
+                       folder);
 }
 
 void TRunLock::TRelease::operator()(void* AHandle) const { ::CloseHandle(AHandle); }
