@@ -40,8 +40,12 @@ std::string FileCreateErrorText(const fs::path& path, int errnoValue) {
 }
 
 std::string WithTrailingSlash(std::string path) {
-    if (!path.empty() && kPathSeparators.find(path.back()) == std::string_view::npos) path += '/';
-    return path;
+    if (path.empty() || kPathSeparators.find(path.back()) != std::string_view::npos) return path;
+#ifdef _WIN32
+    // A path written with backslashes alone (as Windows gives them) goes on in its own form.
+    if (path.find('/') == std::string::npos && path.find('\\') != std::string::npos) return path + '\\';
+#endif
+    return path + '/';
 }
 
 TFileHandle::~TFileHandle() {

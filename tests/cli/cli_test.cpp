@@ -568,10 +568,11 @@ TEST_F(CliTest, ARelativeFolderIsNamedByItsAbsolutePath) {
     TResult missing = RunProgram({kCli, "folder", "./fehlt/../auch-nicht", "https://www.example.org/"});
     fs::current_path(before);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
-    const std::string html = Site() + "sitemap.html";
+    const std::string html = test::NativePath(Site() + "sitemap.html");
     EXPECT_THAT(r.Err, HasSubstr("Vorlagedatei \"" + html + "\" für die HTML-Sitemap <"));
     EXPECT_THAT(test::ReadAll(html), HasSubstr("die Datei \"" + html + "\" als Vorlage."));
-    EXPECT_EQ(missing.Err, "Das lokale Verzeichnis \"" + dir.Folder() + "auch-nicht\" existiert nicht.\n");
+    EXPECT_EQ(missing.Err, "Das lokale Verzeichnis \"" + test::NativePath(dir.Folder() + "auch-nicht") +
+                               "\" existiert nicht.\n");
 }
 
 #ifndef _WIN32

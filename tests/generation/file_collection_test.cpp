@@ -181,7 +181,7 @@ TEST(CollectFiles, AppendsAndIgnoresWhatIsNoFolder) {
     CollectFiles(dir.Folder() + "a.htm/", list, true);
     CollectFiles("", list, true);  // an empty path is not the file system root
     CollectFiles(dir.Path().string(), list, true);  // a missing final '/' still yields proper paths
-    EXPECT_EQ(list, (TPaths{"already", dir.Folder() + "a.htm"}));
+    EXPECT_EQ(list, (TPaths{"already", test::NativePath(dir.Folder() + "a.htm")}));
 }
 
 TEST(CollectFiles, AnUnreadableFolderContributesNothing) {
