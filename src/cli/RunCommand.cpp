@@ -4,6 +4,7 @@
 #include "base/Constants.h"
 #include "base/Error.h"
 #include "base/ErrorText.h"
+#include "base/Files.h"
 #include "base/ProgramFolder.h"
 #include "base/Text.h"
 #include "cli/CancelSignals.h"
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsProjectFileName(const std::string& AFileName) {
-    std::string name = fs::path(AFileName).filename().string();
+    std::string name = PathText(PathOf(AFileName).filename());
     const size_t suffix = std::char_traits<char>::length(ProjectFileExtension);
     return name.size() > suffix && SameTextIgnoreCase(name.substr(name.size() - suffix), ProjectFileExtension);
 }
@@ -156,7 +157,7 @@ std::string RobotsAgentFor(const std::string& AOption, TDesktopOptions& ASetting
 int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi) {
     // Messages and the example template name the folder as the window would: by its absolute path.
     const std::string folder =
-        AOptions.Folder.empty() ? std::string() : fs::absolute(AOptions.Folder).lexically_normal().string();
+        AOptions.Folder.empty() ? std::string() : PathText(fs::absolute(PathOf(AOptions.Folder)).lexically_normal());
     TSitemapProject project;
     project.ResetToDefault();
     project.SetLocalPath(folder);
@@ -172,7 +173,7 @@ int RunFolderCommand(const TFolderOptions& AOptions, TTerminalUserInterface& AUi
         project.SetUrlCheckConnections(UrlCheckConnectionsFor(AOptions.Connections, settings));
         project.SetInspectionThreads(InspectionThreadsSetting(AOptions.Threads, settings));
         project.SetRobotsAgent(RobotsAgentFor(AOptions.RobotsAgent, settings));
-        if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
+        if (project.LocalPath().empty() || !fs::is_directory(PathOf(project.LocalPath())))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" existiert nicht.", folder));
         ApplyChangeOptions(project, AOptions.Memory,
                            AOptions.Memory.NoState || !AOptions.Memory.State.empty() ? "" : UsualFolderState(project));
@@ -189,13 +190,13 @@ int RunProjectCommand(const TRunOptions& AOptions, TTerminalUserInterface& AUi) 
     TSitemapProject project;
     try {
         file = ResolveProjectFile(AOptions.Project);
-        if (!fs::is_regular_file(file)) throw Error(fmt::format("Die Datei \"{}\" wurde nicht gefunden.", file));
+        if (!fs::is_regular_file(PathOf(file))) throw Error(fmt::format("Die Datei \"{}\" wurde nicht gefunden.", file));
         try {
             project.LoadFromFile(file);
         } catch (const std::exception& e) {
             throw Error(fmt::format("Ungültige Projektdatei \"{}\"\n{}", file, UserErrorText(e)));
         }
-        if (project.LocalPath().empty() || !fs::is_directory(project.LocalPath()))
+        if (project.LocalPath().empty() || !fs::is_directory(PathOf(project.LocalPath())))
             throw Error(fmt::format("Das lokale Verzeichnis \"{}\" des Projekts existiert nicht.", project.LocalPath()));
         // The settings file is read here, where a file that cannot be used is reported like the project's.
         TDesktopOptions settings(SettingsFilePath(DesktopProgramFileName));

@@ -28,7 +28,7 @@ constexpr const char* kForm = "Form";
 // refused without waiting.
 std::optional<std::string> CurrentText(const std::string& path) {
     std::error_code ec;
-    const fs::file_status status = fs::status(fs::path(path), ec);
+    const fs::file_status status = fs::status(PathOf(path), ec);
     if (status.type() == fs::file_type::not_found) return std::nullopt;
     if (ec) throw Error(FileReadErrorText(path, ec.value()));
     std::string text = DecodeText(ReadFileBytes(fs::path(path)));

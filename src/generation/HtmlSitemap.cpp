@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string FileNameOnly(const std::string& AFileName) { return fs::path(AFileName).filename().string(); }
+std::string FileNameOnly(const std::string& AFileName) { return PathText(PathOf(AFileName).filename()); }
 
 std::string EncodeList(const TLineList& ALines, THtmlEncoding AEncoding) {
     const std::string& text = ALines.Text();
@@ -91,7 +91,7 @@ bool ValidateHtmlTemplate(TSitemapProject& AProject, const std::string& AFileNam
     std::error_code ec;
     // A symbolic link counts by its target: a dangling one is a missing template, whose example page the write
     // then refuses (it never creates a link's target).
-    if (AShowMsg && !fs::exists(AFileName, ec)) {
+    if (AShowMsg && !fs::exists(PathOf(AFileName), ec)) {
         std::string text = fmt::format("Vorlagedatei \"{}\" für die <a href=\"{}\">HTML-Sitemap</a> nicht gefunden.",
                                        AFileName, ExampleSitemapURL) +
                            " Es wird eine Beispielvorlage verwendet.";

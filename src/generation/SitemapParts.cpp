@@ -80,7 +80,7 @@ bool IsPartFileName(const std::string& AName, const std::string& AStem) {
 }
 
 TPartRecord::TPartRecord(const std::string& ASitemapFile)
-    : FFolder(fs::path(ASitemapFile).parent_path()), FStem(fs::path(ASitemapFile).stem().string()),
+    : FFolder(PathOf(ASitemapFile).parent_path()), FStem(PathText(PathOf(ASitemapFile).stem())),
       FKey(KeyOf(ASitemapFile)) {
     // Read where StateFolder() lies without making it: a run that never split leaves no trace there.
     FEntries = ReadRecord(StateFolderPath() + RecordName(FKey), FKey, FStem);

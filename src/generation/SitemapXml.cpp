@@ -141,7 +141,7 @@ struct TPartText {
 std::vector<TPartFile> SaveSplit(const fs::path& ATarget, const TLineList& AList, const std::string& ABaseUrl,
                                  const TSitemapLimits& ALimits, TPartRecord& ARecord, TUserInterface* AUi) {
     const TLines lines = LineViewsOf(AList.Text());
-    const std::string stem = ATarget.stem().string();
+    const std::string stem = PathText(ATarget.stem());
     // Header: everything before the first url element; closing: the last line after the elements.
     const size_t begin = static_cast<size_t>(std::find(lines.begin(), lines.end(), kEntryStart) - lines.begin());
     const size_t end = begin < lines.size() ? lines.size() - 1 : begin;

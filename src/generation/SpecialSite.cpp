@@ -27,8 +27,8 @@
 namespace veldrin {
 namespace {
 
-std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-std::string StemOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+std::string FileNameOf(const std::string& path) { return PathText(PathOf(path).filename()); }
+std::string StemOf(const std::string& path) { return PathText(PathOf(path).stem()); }
 
 std::string WithSlashes(const std::string& text) { return ReplaceAll(text, "\\", "/"); }
 std::string WithBackslashes(const std::string& text) { return ReplaceAll(text, "/", "\\"); }
@@ -64,7 +64,7 @@ std::string LinkLine(const std::string& AHref, const std::string& AText, const s
 
 TSpecialSite::TSpecialSite(TRunContext& AContext, const std::string& AXMLFileName) : FContext(AContext) {
     const TSitemapTargets targets =
-        SitemapTargetsIn(WithTrailingSlash(std::filesystem::path(AXMLFileName).parent_path().string()));
+        SitemapTargetsIn(WithTrailingSlash(PathText(PathOf(AXMLFileName).parent_path())));
     FManualFileName = targets.ManualXml;
     FMenuFileName = targets.MenuXml;
     FManualLines = FMenuLines = SitemapXmlHeaderLines();

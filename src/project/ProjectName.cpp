@@ -2,6 +2,7 @@
 #include "project/ProjectName.h"
 
 #include "base/Error.h"
+#include "base/Files.h"
 #include "base/Text.h"
 
 #include <fmt/format.h>
@@ -18,9 +19,9 @@ std::optional<std::string> FindProjectFile(const std::string& AFolder, const std
     namespace fs = std::filesystem;
     const std::string exact = AFolder + AName + ProjectFileExtension;
     std::error_code ec;
-    if (fs::is_regular_file(exact, ec)) return exact;
-    for (fs::directory_iterator it(AFolder.empty() ? "." : AFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string file = it->path().filename().string();
+    if (fs::is_regular_file(PathOf(exact), ec)) return exact;
+    for (fs::directory_iterator it(PathOf(AFolder.empty() ? "." : AFolder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = PathText(it->path().filename());
         if (file.size() > std::char_traits<char>::length(ProjectFileExtension) &&
             SameTextIgnoreCase(file, AName + ProjectFileExtension) && it->is_regular_file(ec))
             return AFolder + file;
@@ -49,7 +50,7 @@ bool ProjectExists(const std::string& AFolder, const std::string& AName) {
 }
 
 std::string ProjectNameFromFile(const std::string& AFileName) {
-    std::string name = std::filesystem::path(AFileName).filename().string();
+    std::string name = PathText(PathOf(AFileName).filename());
     const size_t suffix = std::char_traits<char>::length(ProjectFileExtension);
     return name.size() >= suffix ? name.substr(0, name.size() - suffix) : std::string();
 }

@@ -561,6 +561,25 @@ TEST_F(CliTest, CleanUrlsOnTheFolderCommandOrFromTheProject) {
     EXPECT_THAT(test::ReadAll(project), HasSubstr("<cleanurls>True</cleanurls>"));
 }
 
+// Folders and projects named with umlauts, as a German user's folders are: the site is found, its pages listed,
+// the project named by its name, and the memory beside the project kept from run to run.
+TEST_F(CliTest, FoldersAndProjectsNamedWithUmlautsAreFound) {
+    dir.Write("Jürgen/site/Übersicht/Größe.html", "<html><head><title>Grüße</title></head></html>");
+    const std::string site = dir.Folder() + "Jürgen/site/";
+    TResult folder = RunProgram({kCli, "folder", site, "https://www.example.org/", "--html", "--yes"});
+    ASSERT_EQ(folder.ExitCode, 0) << folder.Err;
+    EXPECT_THAT(test::ReadAll(PathOf(site + "sitemap.xml")),
+                HasSubstr("<loc>https://www.example.org/%C3%9Cbersicht/Gr%C3%B6%C3%9Fe.html</loc>"));
+    EXPECT_THAT(test::ReadAll(PathOf(site + "sitemap.html")), HasSubstr("Grüße"));
+    const std::string project = dir.Write("Jürgen/Prüfung.prj.xml", ProjectXml(site, "https://www.example.org/")).string();
+    for (int run = 0; run < 2; ++run) {
+        TResult r = RunProgram({kCli, "run", project, "--yes"});
+        ASSERT_EQ(r.ExitCode, 0) << r.Err;
+        EXPECT_THAT(r.Out + r.Err, Not(HasSubstr("Ohne Änderungsgedächtnis"))) << "run " << run;
+    }
+    EXPECT_TRUE(fs::exists(PathOf(dir.Folder() + "Jürgen/Prüfung.prj.sqlite")));
+}
+
 TEST_F(CliTest, ARelativeFolderIsNamedByItsAbsolutePath) {
     const fs::path before = fs::current_path();
     fs::current_path(dir.Path());

@@ -34,8 +34,8 @@ constexpr const char* kSaveCacheSql = "PRAGMA cache_size = -16384";
 constexpr const char* kIdleCacheSql = "PRAGMA cache_size = -2000";
 
 std::string FolderOf(const std::string& APath) {
-    const fs::path parent = fs::path(APath).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
+    const fs::path parent = PathOf(APath).parent_path();
+    return parent.empty() ? std::string(".") : PathText(parent);
 }
 
 std::string MemoryFileText(const std::string& APath) {
@@ -103,7 +103,7 @@ std::string SqliteName(const std::string& APath) {
     const std::string folder = FolderOf(APath);
     const std::string real = RealFolderPath(folder);
     if (real.empty()) throw Error(FileOpenErrorText(folder, errno));
-    return WithTrailingSlash(real) + fs::path(APath).filename().string();
+    return WithTrailingSlash(real) + PathText(PathOf(APath).filename());
 }
 
 // Now in UTC, "yyyy-mm-ddThh:mm:ssZ".
