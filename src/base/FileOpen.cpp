@@ -39,14 +39,8 @@ TFileHandle RegularInput(TFileHandle fd, int& AError, struct stat* AStat) {
         AError = errno;
         return {};
     }
-    if (S_ISDIR(st.st_mode)) {
-        AError = EISDIR;
-        return {};
-    }
-    if (!S_ISREG(st.st_mode)) {
-        AError = kNotRegularFile;
-        return {};
-    }
+    AError = NotRegularReason(st);
+    if (AError != 0) return {};
     int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         AError = errno;

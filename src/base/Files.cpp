@@ -61,6 +61,11 @@ TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
     return *this;
 }
 
+int NotRegularReason(const struct stat& ASt) {
+    if (S_ISDIR(ASt.st_mode)) return EISDIR;
+    return S_ISREG(ASt.st_mode) ? 0 : kNotRegularFile;
+}
+
 TFileHandle RegularInput(TFileHandle AFd, const fs::path& path, struct stat* AStat) {
     int error = 0;
     TFileHandle fd = RegularInput(std::move(AFd), error, AStat);

@@ -69,6 +69,8 @@ inline constexpr int kInputOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBL
 TFileHandle RegularInput(TFileHandle AFd, int& AError, struct stat* AStat = nullptr);
 // The same, raising the errors of OpenRegularFile for `path`.
 TFileHandle RegularInput(TFileHandle AFd, const std::filesystem::path& path, struct stat* AStat = nullptr);
+// Why a file of status ASt is no input: EISDIR, kNotRegularFile, or 0 for a regular file.
+int NotRegularReason(const struct stat& ASt);
 
 // Reads a whole regular file of at most AMaxBytes; raises Error "Datei \"<path>\" kann nicht geöffnet
 // werden. <reason>" on failure and InputRefusedError for a file that is not regular or too large.

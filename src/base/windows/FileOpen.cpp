@@ -54,14 +54,8 @@ TFileHandle RegularInput(TFileHandle fd, int& AError, struct stat* AStat) {
         AError = errno;
         return {};
     }
-    if (S_ISDIR(st.st_mode)) {
-        AError = EISDIR;
-        return {};
-    }
-    if (!S_ISREG(st.st_mode)) {
-        AError = kNotRegularFile;
-        return {};
-    }
+    AError = NotRegularReason(st);
+    if (AError != 0) return {};
     if (AStat) *AStat = st;
     return fd;
 }
