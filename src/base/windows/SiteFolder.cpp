@@ -20,18 +20,6 @@ TSiteFolder::TSiteFolder(const std::string& APath) : FPath(WithTrailingSlash(APa
     if (!FFolder.IsOpen() || FRealPath.empty() || !FileStatus(FFolder.Get(), FRoot)) FFolder = TFileHandle();
 }
 
-std::optional<std::string> TSiteFolder::RelativeOf(const std::string& AFullPath) const {
-    if (AFullPath.compare(0, FPath.size(), FPath) != 0) return std::nullopt;
-    return AFullPath.substr(FPath.size());
-}
-
-int TSiteFolder::OpenFullPath(const std::string& AFullPath, int AFlags) const {
-    const std::optional<std::string> relative = RelativeOf(AFullPath);
-    if (relative) return Open(*relative, AFlags);
-    errno = EXDEV;
-    return -1;
-}
-
 // Opened by the folder's resolved path, which stays the folder's while it is held open.
 int TSiteFolder::Open(const std::string& ARelative, int AFlags) const {
     if (!IsOpen()) {
