@@ -58,14 +58,14 @@ void SetGermanLocale() {
 }
 
 std::string FolderOf(const std::string& path) {
-    return WithTrailingSlash(fs::path(path).parent_path().string());
+    return WithTrailingSlash(PathText(PathOf(path).parent_path()));
 }
 
 // Letter case is ignored, so that "veldrin/" in the documents folder counts as the target too.
 bool SameFolder(const std::string& a, const std::string& b) {
     std::error_code ec1, ec2;
-    std::string ca = WithTrailingSlash(fs::weakly_canonical(fs::path(a), ec1).string());
-    std::string cb = WithTrailingSlash(fs::weakly_canonical(fs::path(b), ec2).string());
+    std::string ca = WithTrailingSlash(PathText(fs::weakly_canonical(PathOf(a), ec1)));
+    std::string cb = WithTrailingSlash(PathText(fs::weakly_canonical(PathOf(b), ec2)));
     return SameTextIgnoreCase(ec1 ? a : ca, ec2 ? b : cb);
 }
 
@@ -83,9 +83,9 @@ int AskInstall(const std::string& exeName, const std::string& targetFolder) {
 // then ends.
 void InstallCopy(const TInstallEnvironment& env, const std::string& targetFolder) {
     std::error_code ec;
-    fs::create_directories(fs::path(targetFolder), ec);   // a failure shows up in the copy
-    std::string target = targetFolder + fs::path(env.ExePath).filename().string();
-    if (fs::exists(fs::path(target), ec) && ConfirmOverwrite(target) != mrYes) return;
+    fs::create_directories(PathOf(targetFolder), ec);   // a failure shows up in the copy
+    std::string target = targetFolder + PathText(PathOf(env.ExePath).filename());
+    if (fs::exists(PathOf(target), ec) && ConfirmOverwrite(target) != mrYes) return;
     if (!CopyFileWithCursor(env.ExePath, target, true, true)) return;
     // Where libraries and plug-ins lie beside the program (Windows), the copy cannot start without them.
     if (!CopyRuntimeBeside(FolderOf(env.ExePath), targetFolder)) {
@@ -138,14 +138,14 @@ TStartDecision CheckInstallation(const TInstallEnvironment& env) {
     // and its package brings the menu entry: there is nothing to offer.
     if (!PortableFolder(FolderOf(env.ExePath))) return TStartDecision::Continue;
     std::error_code ec;
-    if (fs::exists(fs::path(SettingsFileOf(env.ExePath)), ec)) return TStartDecision::Continue;
+    if (fs::exists(PathOf(SettingsFileOf(env.ExePath)), ec)) return TStartDecision::Continue;
     try {
         const std::string exeFolder = FolderOf(env.ExePath);
         const std::string targetFolder = env.DocumentsFolder + ProductName + "/";
         bool noCopy = !env.Arguments.empty() && env.Arguments.front() == kNoCopySwitch;
         // Without a documents folder there is nowhere to copy to.
         if (!noCopy && !env.DocumentsFolder.empty() && !SameFolder(exeFolder, targetFolder)) {
-            switch (AskInstall(fs::path(env.ExePath).filename().string(), targetFolder)) {
+            switch (AskInstall(PathText(PathOf(env.ExePath).filename()), targetFolder)) {
             case mrYes:
                 InstallCopy(env, targetFolder);
                 return Terminate();

@@ -10,6 +10,7 @@ namespace veldrin {
 namespace fs = std::filesystem;
 
 std::string PathText(const fs::path& APath) { return APath.string(); }
+std::string GenericPathText(const fs::path& APath) { return APath.generic_string(); }
 fs::path PathOf(std::string_view AUtf8) { return fs::path(std::string(AUtf8)); }
 
 bool FileStatus(int AFd, struct stat& AStat) { return ::fstat(AFd, &AStat) == 0; }

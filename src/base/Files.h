@@ -143,6 +143,8 @@ bool FolderLiesWithin(int AFolder, const struct stat& ARoot);
 
 // A path as UTF-8 text, for messages.
 std::string PathText(const std::filesystem::path& APath);
+// The same with '/' between the parts on every system.
+std::string GenericPathText(const std::filesystem::path& APath);
 // The path that UTF-8 text names. On Windows std::filesystem reads a std::string byte by byte, not as UTF-8,
 // so text is handed to it through here.
 std::filesystem::path PathOf(std::string_view AUtf8);

@@ -111,7 +111,7 @@ void CreateExampleHtmlSitemap(const TSitemapProject& AProject, const std::string
     std::error_code ec;
     // A dangling symbolic link counts as missing here; the write below refuses it, as it never creates a link's
     // target.
-    if (std::filesystem::exists(AFileName, ec)) throw Error(exists);
+    if (std::filesystem::exists(PathOf(AFileName), ec)) throw Error(exists);
     // Created exclusively, so a file that appears meanwhile is never overwritten.
     if (!CreateFileExclusive(AFileName, ExampleHtmlSitemapText(AProject.DomainURL(), AFileName))) throw Error(exists);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "generation/RunPreparation.h"
 
+#include "base/Files.h"
 #include "base/UserInterface.h"
 #include "generation/HtmlSitemap.h"
 #include "generation/RunLock.h"
@@ -13,7 +14,7 @@ namespace {
 
 bool Exists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    return std::filesystem::exists(PathOf(path), ec);
 }
 
 // Puts the user's choice back when the run is over, also when it failed.

@@ -29,7 +29,7 @@ std::string KeyOf(const fs::path& ASitemapFile) {
     const fs::path absolute = fs::absolute(ASitemapFile, ec);
     fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
     if (ec) folder = absolute.parent_path().lexically_normal();
-    return (folder / absolute.filename()).string();
+    return PathText(folder / absolute.filename());
 }
 
 std::string RecordName(const std::string& AKey) { return fmt::format("sitemapteile-{:016x}.txt", Fnv1a64(AKey)); }
@@ -90,7 +90,7 @@ bool TPartRecord::IsOwnFile(const std::string& AFullPath) const {
     // Called for every kept file of a run: the name is compared first, without building paths.
     const std::string_view name = std::string_view(AFullPath).substr(AFullPath.rfind('/') + 1);
     const auto named = [name](const TPartFile& entry) { return entry.Name == name; };
-    return std::any_of(FEntries.begin(), FEntries.end(), named) && fs::path(AFullPath).parent_path() == FFolder &&
+    return std::any_of(FEntries.begin(), FEntries.end(), named) && PathOf(AFullPath).parent_path() == FFolder &&
            HoldsWritten(std::string(name));
 }
 

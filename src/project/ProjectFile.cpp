@@ -47,7 +47,7 @@ void CopyToBackup(const std::string& AFileName) {
         return;   // no previous version, or none that can be read
     }
     try {
-        WritePrivateFileAtomic(fs::path(AFileName).replace_extension(".bak"), previous);
+        WritePrivateFileAtomic(PathOf(AFileName).replace_extension(".bak"), previous);
     } catch (const Error&) {
     }
 }

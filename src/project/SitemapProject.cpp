@@ -90,7 +90,7 @@ std::string TSitemapProject::RelativePath(const std::string& AFullPath) const {
     if (!base.empty() && AFullPath.compare(0, base.size(), base) == 0) {
         relative = AFullPath.substr(base.size());
     } else if (!base.empty()) {
-        std::string up = std::filesystem::path(AFullPath).lexically_relative(base).generic_string();
+        std::string up = PathText(PathOf(AFullPath).lexically_relative(PathOf(base)));
         if (!up.empty()) relative = up;
     }
     for (char& c : relative)

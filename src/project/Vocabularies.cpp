@@ -21,7 +21,7 @@ std::vector<std::string> BuiltInTags(const std::string& name) {
 } // namespace
 
 std::vector<std::string> CreateTagList(const std::string& folder, const std::string& name) {
-    std::filesystem::path file = folder + "tag-" + name + ".txt";
+    const std::filesystem::path file = PathOf(folder + "tag-" + name + ".txt");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return BuiltInTags(name);
     try {

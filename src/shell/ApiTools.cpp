@@ -88,7 +88,7 @@ bool StartProgram(const std::string& program, const std::string& parameters, boo
 bool Launch(const std::string& fileName, const std::string& parameters, bool showError) {
     if (!IsUrl(fileName)) {
         std::error_code ec;
-        if (!fs::exists(fs::path(fileName), ec)) {
+        if (!fs::exists(PathOf(fileName), ec)) {
             if (showError) ShowSysError(ENOENT);
             return false;
         }
@@ -105,13 +105,13 @@ void AppendMatches(const fs::path& folder, const std::string& piece, std::vector
     fs::path dir = folder;
     std::string mask = piece;
     if (size_t slash = piece.find_last_of("/\\"); slash != std::string::npos) {
-        dir /= piece.substr(0, slash);
+        dir /= PathOf(piece.substr(0, slash));
         mask = piece.substr(slash + 1);
     }
     std::vector<std::string> found;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
+        std::string name = PathText(it->path().filename());
         try {
             if (MatchesMask(name, mask)) found.push_back(std::move(name));
         } catch (const std::exception&) {
@@ -139,7 +139,7 @@ bool CopyFileWithCursor(const std::string& Source, const std::string& Dest, bool
     TBusyCursor busy;
     std::error_code ec;
     auto options = Overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-    bool ok = fs::copy_file(fs::path(Source), fs::path(Dest), options, ec) && !ec;
+    bool ok = fs::copy_file(PathOf(Source), PathOf(Dest), options, ec) && !ec;
     if (!ok && ShowError) ShowSysError(ec ? ec.value() : EEXIST);
     return ok;
 }
@@ -156,12 +156,12 @@ std::string ShellFolderPath(int CSIDL) {
 
 void FindFiles(const std::string& Folder, const std::string& Masks, std::vector<std::string>& List) {
     std::error_code ec;
-    if (Folder.empty() || !fs::is_directory(fs::path(Folder), ec)) return;
+    if (Folder.empty() || !fs::is_directory(PathOf(Folder), ec)) return;
     size_t start = 0;
     for (;;) {
         size_t semicolon = Masks.find(';', start);
         std::string piece = Masks.substr(start, semicolon == std::string::npos ? semicolon : semicolon - start);
-        if (!piece.empty()) AppendMatches(fs::path(Folder), piece, List);
+        if (!piece.empty()) AppendMatches(PathOf(Folder), piece, List);
         if (semicolon == std::string::npos) return;
         start = semicolon + 1;
     }
@@ -169,7 +169,7 @@ void FindFiles(const std::string& Folder, const std::string& Masks, std::vector<
 
 std::string FileVersionText(const std::string& FileName) {
     std::error_code ec;
-    if (fs::equivalent(fs::path(FileName), fs::path(RunningExecutable()), ec) && !ec) return ExeVersion();
+    if (fs::equivalent(PathOf(FileName), PathOf(RunningExecutable()), ec) && !ec) return ExeVersion();
     return {};
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/DesktopShortcut.h"
 
+#include "base/Files.h"
 #include "shell/ApiTools.h"
 #include "shell/DesktopEntry.h"
 
@@ -19,7 +20,7 @@ bool CreateShortcut(const std::string& Target, const std::string& LinkFile, cons
                     const std::string& WorkingDir, const std::string& Arguments) {
     try {
         TDesktopEntry entry;
-        entry.Name = fs::path(LinkFile).stem().string();
+        entry.Name = PathText(PathOf(LinkFile).stem());
         entry.Comment = Description;
         entry.Program = Target;
         entry.Arguments = Arguments.empty() ? std::vector<std::string>{}

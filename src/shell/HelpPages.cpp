@@ -23,7 +23,7 @@ constexpr size_t kMaxJumpNameLength = 100;
 // "seite-anker.html" for "…/seite.html#anker": one forwarding page per target, so that two help
 // links opened one right after the other never share a file.
 std::string JumpPageName(const QUrl& target) {
-    std::string name = fs::path(target.fileName().toStdString()).stem().string() + "-" +
+    std::string name = PathText(PathOf(target.fileName().toStdString()).stem()) + "-" +
                        target.fragment(QUrl::FullyEncoded).toStdString();
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
@@ -63,15 +63,15 @@ void MakeOwnFolder(const fs::path& path) {
 
 std::string ManualFolderOf(const std::string& programFolder) {
     if (programFolder.empty()) return {};
-    const fs::path folder(programFolder);
+    const fs::path folder = PathOf(programFolder);
     std::error_code ec;
-    if (fs::is_directory(folder / kManualFolderName, ec)) return WithTrailingSlash((folder / kManualFolderName).string());
-    return WithTrailingSlash((folder / ".." / "share" / "veldrin" / kManualFolderName).lexically_normal().string());
+    if (fs::is_directory(folder / kManualFolderName, ec)) return WithTrailingSlash(PathText(folder / kManualFolderName));
+    return WithTrailingSlash(PathText((folder / ".." / "share" / "veldrin" / kManualFolderName).lexically_normal()));
 }
 
 std::string ManualFolder() {
     const std::string& exe = RunningExecutable();
-    return exe.empty() ? std::string() : ManualFolderOf(fs::path(exe).parent_path().string());
+    return exe.empty() ? std::string() : ManualFolderOf(PathText(PathOf(exe).parent_path()));
 }
 
 std::string LocalHelpAddress(const std::string& url, const std::string& manualFolder) {
@@ -87,7 +87,7 @@ std::string LocalHelpAddress(const std::string& url, const std::string& manualFo
     if (page.empty() || page.find_first_of("?/\\") != std::string::npos || page == "." || page == "..") return {};
     const std::string file = WithTrailingSlash(manualFolder) + page;
     std::error_code ec;
-    if (!fs::is_regular_file(fs::path(file), ec)) return {};
+    if (!fs::is_regular_file(PathOf(file), ec)) return {};
     QUrl local = QUrl::fromLocalFile(QString::fromStdString(file));
     if (!anchor.empty()) local.setFragment(QString::fromStdString(anchor));
     return local.toString(QUrl::FullyEncoded).toStdString();
@@ -105,18 +105,18 @@ std::string HelpAddressToOpen(const std::string& localAddress, const std::string
     const QUrl target(QString::fromStdString(localAddress));
     if (!target.isLocalFile() || !target.hasFragment() || jumpFolder.empty()) return localAddress;
     try {
-        const fs::path page = fs::path(jumpFolder) / JumpPageName(target);
-        MakeOwnFolder(fs::path(jumpFolder));
+        const fs::path page = PathOf(jumpFolder) / JumpPageName(target);
+        MakeOwnFolder(PathOf(jumpFolder));
         WriteFileAtomic(page, JumpPage(localAddress));
-        return page.string();
+        return PathText(page);
     } catch (const std::exception&) {
         return localAddress;   // the page without its anchor is still the right page
     }
 }
 
 bool CopyManualBeside(const std::string& fromProgramFolder, const std::string& toProgramFolder) {
-    const fs::path from(ManualFolderOf(fromProgramFolder));
-    const fs::path to = fs::path(toProgramFolder) / kManualFolderName;
+    const fs::path from = PathOf(ManualFolderOf(fromProgramFolder));
+    const fs::path to = PathOf(toProgramFolder) / kManualFolderName;
     std::error_code ec;
     if (from.empty() || !fs::is_directory(from, ec) || fs::equivalent(from, to, ec)) return false;
     try {
@@ -124,7 +124,7 @@ bool CopyManualBeside(const std::string& fromProgramFolder, const std::string& t
         for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
             const fs::directory_entry& entry = *it;
             // Hidden files are the build's bookkeeping (the copy's time stamp), not pages.
-            if (entry.path().filename().string().starts_with('.')) {
+            if (PathText(entry.path().filename()).starts_with('.')) {
                 it.disable_recursion_pending();
                 continue;
             }

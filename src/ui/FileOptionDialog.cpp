@@ -2,6 +2,7 @@
 #include "ui/FileOptionDialog.h"
 
 #include "base/Constants.h"
+#include "base/Files.h"
 #include "project/Vocabularies.h"
 #include "shell/ApiTools.h"
 #include "ui/FormHelpers.h"
@@ -160,13 +161,13 @@ void TFormFileOption::EditFileNameRightButtonClick() {
     std::string full = NativeFileName(LocalPath, S(EditFileName->text()));
     std::string preset;
     std::error_code ec;
-    if (!EditFileName->text().isEmpty() && std::filesystem::is_regular_file(full, ec)) {
+    if (!EditFileName->text().isEmpty() && std::filesystem::is_regular_file(PathOf(full), ec)) {
         preset = full;
-        FOpenDlgFolder = std::filesystem::path(full).parent_path().string();
+        FOpenDlgFolder = PathText(PathOf(full).parent_path());
     }
     std::string chosen;
     if (!ChooseExistingFile(this, "Datei wählen", FOpenDlgFolder, preset, chosen)) return;
-    FOpenDlgFolder = std::filesystem::path(chosen).parent_path().string();
+    FOpenDlgFolder = PathText(PathOf(chosen).parent_path());
     EditFileName->setText(Q(RelativeFileName(LocalPath, chosen)));
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/Constants.h"
 #include "base/Error.h"
+#include "base/Files.h"
 #include "base/Text.h"
 #include "project/SitemapProject.h"
 #include "shell/ApiTools.h"
@@ -129,7 +130,7 @@ void TFilterPage::PageToProject(TSitemapProject& p) const {
 void TFilterPage::BtnInExcludeFilesClick(QObject* sender) {
     std::string chosen;
     if (!ChooseExistingFile(this, "Datei wählen", FOpenDlgFileFolder, "", chosen)) return;
-    FOpenDlgFileFolder = std::filesystem::path(chosen).parent_path().string();
+    FOpenDlgFileFolder = PathText(PathOf(chosen).parent_path());
     QPlainTextEdit* memo = nullptr;
     if (sender == BtnIncludeFiles)
         memo = MemoIncludeFiles;

@@ -34,7 +34,7 @@ constexpr const char* kNoProjectOpen = "Es ist kein Projekt geöffnet";
 
 bool PathExists(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    return std::filesystem::exists(PathOf(path), ec);
 }
 
 // Shows the hourglass until the end of the scope.
@@ -183,7 +183,7 @@ void TFormMain::CoboxProjectChange() {
     DecideSpecialSite();
     std::error_code ec;
     const std::string folder = S(TabShStart->EditLocalPath->text());
-    if (std::filesystem::is_directory(folder, ec)) TabShFilter->SetOpenDlgFileFolder(folder);
+    if (std::filesystem::is_directory(PathOf(folder), ec)) TabShFilter->SetOpenDlgFileFolder(folder);
     if (FPlacementKeeper) FPlacementKeeper->Schedule();   // LastProject
 }
 

@@ -3,6 +3,7 @@
 #include "base/Constants.h"
 #include "base/Error.h"
 #include "base/ErrorText.h"
+#include "base/Files.h"
 #include "generation/LeftOutReport.h"
 #include "generation/RunPreparation.h"
 #include "generation/SitemapRun.h"
@@ -43,7 +44,7 @@ void TFormMain::ActExecuteUpdate() {
                          !start.CoboxDomainURL->currentText().isEmpty() &&
                          !start.CoboxServerDefaultFilename->currentText().isEmpty() &&
                          !start.EditLocalPath->text().isEmpty() &&
-                         std::filesystem::is_directory(S(start.EditLocalPath->text()), ec);
+                         std::filesystem::is_directory(PathOf(S(start.EditLocalPath->text())), ec);
     SetEnabledIfChanged(ActExecute, enabled);
 }
 

@@ -60,7 +60,7 @@ private:
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+    return !path.empty() && std::filesystem::is_regular_file(PathOf(path), ec);
 }
 
 // The characters a site URL may hold without a warning.
@@ -258,12 +258,12 @@ void TStartPage::EditLocalPathExit() {
 
 void TStartPage::GuessServerDefaultFilename(const std::string& folder) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec) || !CoboxServerDefaultFilename->currentText().isEmpty()) return;
+    if (!std::filesystem::is_directory(PathOf(folder), ec) || !CoboxServerDefaultFilename->currentText().isEmpty()) return;
     static const char* const kIndexNames[] = {"index.html", "index.htm",    "index.shtml",
                                               "index.php",  "index.php3",   "index.php4",
                                               "default.html", "default.htm", "default.shtml"};
     for (const char* name : kIndexNames) {
-        if (!std::filesystem::is_regular_file(folder + name, ec)) continue;
+        if (!std::filesystem::is_regular_file(PathOf(folder + name), ec)) continue;
         // Setting the box's text by program raises no event of its own.
         QSignalBlocker block(CoboxServerDefaultFilename);
         CoboxServerDefaultFilename->setEditText(QString::fromUtf8(name));
@@ -275,7 +275,7 @@ void TStartPage::GuessServerDefaultFilename(const std::string& folder) {
 void TStartPage::EditLocalPathRightButtonClick() {
     std::string start = S(EditLocalPath->text());
     std::error_code ec;
-    if (!std::filesystem::is_directory(start, ec)) start.clear();
+    if (!std::filesystem::is_directory(PathOf(start), ec)) start.clear();
     std::string chosen;
     if (!ChooseFolder(this, "Lokales Verzeichnis", start, chosen)) return;
     EditLocalPath->setText(Q(WithTrailingSlash(chosen)));

@@ -11,6 +11,7 @@ namespace veldrin {
 namespace fs = std::filesystem;
 
 std::string PathText(const fs::path& APath) { return Utf8Path(APath); }
+std::string GenericPathText(const fs::path& APath) { return Utf8Path(APath.generic_wstring()); }
 fs::path PathOf(std::string_view AUtf8) { return fs::path(Wide(AUtf8)); }
 
 bool FileStatus(int AFd, struct stat& AStat) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "generation/memory/GitDates.h"
 
+#include "base/Files.h"
 #include "base/ProgramOutput.h"
 
 #include <fmt/format.h>
@@ -135,7 +136,7 @@ private:
 
 bool HasGitEntryAbove(const std::string& AFolder) {
     std::error_code ec;
-    for (std::filesystem::path folder = std::filesystem::path(AFolder).parent_path();; folder = folder.parent_path()) {
+    for (std::filesystem::path folder = PathOf(AFolder).parent_path();; folder = folder.parent_path()) {
         if (std::filesystem::exists(std::filesystem::symlink_status(folder / ".git", ec))) return true;
         if (folder == folder.parent_path()) return false;
     }

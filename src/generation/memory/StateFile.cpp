@@ -30,7 +30,7 @@ std::string FolderStatePath(const std::string& AFolder) {
     if (AFolder.empty()) throw Error("Für einen Durchlauf ohne Ordner wird kein Stand gespeichert.");
     // The generic form: '/' between the parts on every system, so that one folder has one name however it is written.
     const std::string folder =
-        WithTrailingSlash(std::filesystem::absolute(AFolder).lexically_normal().generic_string());
+        WithTrailingSlash(GenericPathText(std::filesystem::absolute(PathOf(AFolder)).lexically_normal()));
     return MadeUserFolder(StateFolderPath()) + fmt::format("ordner-{:016x}.sqlite", FingerprintOf(folder));
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ProgramRuntime.h"
 
+#include "base/Files.h"
 #include "base/Text.h"
 
 #include <algorithm>
@@ -17,22 +18,22 @@ namespace {
 constexpr std::array<std::string_view, 4> kRuntimeFolders = {"plugins", "translations", "vorlagen", "doc"};
 
 bool IsRuntimeFile(const fs::path& file) {
-    const std::string name = FoldCase(file.filename().string());
+    const std::string name = FoldCase(PathText(file.filename()));
     return name.ends_with(".dll") || name == "qt.conf" || name == "veldrin-cli.exe";
 }
 
 } // namespace
 
 bool CopyRuntimeBeside(const std::string& fromProgramFolder, const std::string& toProgramFolder) {
-    const fs::path from(fromProgramFolder), to(toProgramFolder);
+    const fs::path from = PathOf(fromProgramFolder), to = PathOf(toProgramFolder);
     std::error_code ec;
     if (fs::equivalent(from, to, ec)) return true;
     try {
         for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
-            const std::string name = entry.path().filename().string();
+            const fs::path name = entry.path().filename();
             if (entry.is_regular_file() && IsRuntimeFile(entry.path()))
                 fs::copy_file(entry.path(), to / name, fs::copy_options::overwrite_existing);
-            else if (entry.is_directory() && std::find(kRuntimeFolders.begin(), kRuntimeFolders.end(), name) !=
+            else if (entry.is_directory() && std::find(kRuntimeFolders.begin(), kRuntimeFolders.end(), PathText(name)) !=
                                                  kRuntimeFolders.end())
                 fs::copy(entry.path(), to / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }
