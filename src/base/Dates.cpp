@@ -34,18 +34,26 @@ std::string FormatDate(std::time_t t, std::string_view format) {
 }
 
 std::string DayText(std::time_t t) {
+    // Plain arrays: with mingw's emulated thread storage, a thread_local with a destructor breaks the heap at
+    // thread end.
     struct TDay {
         std::time_t From = 1, To = 0;  // [From, To): the seconds of the day
-        std::string Text;
+        char Text[16] = {};
+        char Zone[64] = {};            // TZ as it was; a longer one is never cached
     };
     thread_local TDay day;
-    thread_local std::string zone;
     const char* tz = std::getenv("TZ");
-    if (t >= day.From && t < day.To && zone == (tz ? tz : "")) return day.Text;
-    zone = tz ? tz : "";
+    const std::string_view zone = tz ? tz : "";
+    if (t >= day.From && t < day.To && zone == day.Zone) return day.Text;
     std::tm local{};
     localtime_r(&t, &local);
-    day.Text = FormatDate(local, "yyyy-mm-dd");
+    const std::string text = FormatDate(local, "yyyy-mm-dd");
+    day.From = 1, day.To = 0;
+    if (text.size() >= sizeof day.Text || zone.size() >= sizeof day.Zone) return text;
+    text.copy(day.Text, text.size());
+    day.Text[text.size()] = '\0';
+    zone.copy(day.Zone, zone.size());
+    day.Zone[zone.size()] = '\0';
     std::tm start = local;
     start.tm_hour = start.tm_min = start.tm_sec = 0;
     start.tm_isdst = -1;
@@ -55,7 +63,7 @@ std::string DayText(std::time_t t) {
     day.To = std::mktime(&next);
     // A day mktime cannot place (a time zone without midnight that day) is not cached.
     if (day.From == -1 || day.To == -1 || t < day.From || t >= day.To) day.From = 1, day.To = 0;
-    return day.Text;
+    return text;
 }
 
 std::string TodayText() { return FormatDate(std::time(nullptr), "yyyy-mm-dd"); }

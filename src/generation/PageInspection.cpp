@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -46,17 +47,19 @@ bool IsUsableDateText(std::string_view text) {
            ReadNumber(text.substr(8, 2), day) && IsValidDate(year, month, day);
 }
 
-// One buffer per thread for all files; read() fills it, so it needs no clearing.
-std::vector<char>& ReadBuffer(size_t chunkSize) {
-    thread_local std::vector<char> buffer;
-    buffer.resize(chunkSize == 0 ? 1 : chunkSize);
-    return buffer;
-}
+// The buffer of one file's reading, left uninitialised: read() fills it. Not kept per thread: with mingw's emulated
+// thread storage, a thread_local's destructor runs after its storage is freed, and the heap breaks at thread end.
+struct TReadBuffer {
+    explicit TReadBuffer(size_t AChunkSize)
+        : Size(AChunkSize == 0 ? 1 : AChunkSize), Data(std::make_unique_for_overwrite<char[]>(Size)) {}
+    size_t Size;
+    std::unique_ptr<char[]> Data;
+};
 
 // Reads the next piece of the file into the buffer; 0 at its end.
-size_t ReadPiece(int fd, std::vector<char>& buffer, const std::string& fileName) {
+size_t ReadPiece(int fd, TReadBuffer& buffer, const std::string& fileName) {
     while (true) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        const ssize_t n = ::read(fd, buffer.Data.get(), buffer.Size);
         if (n >= 0) return static_cast<size_t>(n);
         if (errno != EINTR) throw Error(FileReadErrorText(fileName, errno));
     }
@@ -72,12 +75,12 @@ THeadInfo ScanPage(int fd, const struct stat& st, const std::string& fileName, s
     const auto size = static_cast<unsigned long long>(st.st_size);
     unsigned long long total = 0;
     THeadScanner scanner;
-    std::vector<char>& buffer = ReadBuffer(chunkSize);
+    TReadBuffer buffer(chunkSize);
     while ((fingerprint || !scanner.Done()) && !(sized && !fingerprint && total >= size)) {
         const size_t n = ReadPiece(fd, buffer, fileName);
         if (n == 0) break;
         total += n;
-        const std::string_view piece(buffer.data(), n);
+        const std::string_view piece(buffer.Data.get(), n);
         if (fingerprint) fingerprint->Feed(piece);
         if (!scanner.Done()) scanner.Feed(piece);
     }
@@ -87,8 +90,8 @@ THeadInfo ScanPage(int fd, const struct stat& st, const std::string& fileName, s
 
 // Fingerprints the whole of a file that is no page.
 void FingerprintFile(int fd, const std::string& fileName, size_t chunkSize, TFingerprint& fingerprint) {
-    std::vector<char>& buffer = ReadBuffer(chunkSize < kPageReadChunkSize ? kPageReadChunkSize : chunkSize);
-    while (const size_t n = ReadPiece(fd, buffer, fileName)) fingerprint.Feed(std::string_view(buffer.data(), n));
+    TReadBuffer buffer(chunkSize < kPageReadChunkSize ? kPageReadChunkSize : chunkSize);
+    while (const size_t n = ReadPiece(fd, buffer, fileName)) fingerprint.Feed(std::string_view(buffer.Data.get(), n));
 }
 
 std::time_t SecondsOf(std::int64_t ns) {
