@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace veldrin::test {
 namespace {
@@ -72,13 +73,22 @@ TChildResult RunChild(const std::vector<std::string>& args, const TChildOptions&
     startup.hStdOutput = options.ClosedStdout ? closedWrite : output;
     startup.hStdError = errors;
     PROCESS_INFORMATION process{};
-    const bool started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                          &process);
+    // Wine under load now and then fails a start with ERROR_INTERNAL_ERROR before the child has run a line of its
+    // own; such a start is tried again.
+    bool started = false;
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0) ::Sleep(200);
+        started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+        startError = started ? 0 : ::GetLastError();
+        if (startError != ERROR_INTERNAL_ERROR) break;
+    }
     for (HANDLE h : {input, output, errors, closedWrite})
         if (h) ::CloseHandle(h);
     TChildResult result;
     if (!started) {
         result.ExitCode = 127;
+        result.Err = "CreateProcessW: " + std::to_string(startError);
         return result;
     }
     ::CloseHandle(process.hThread);
