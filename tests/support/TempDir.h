@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A temporary folder for one test, removed with everything in it.
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,5 +32,7 @@ std::string ReadAll(const std::filesystem::path& path);
 // Sets the file's (or folder's) last-write time to noon of the given local day; throws std::runtime_error when it
 // cannot.
 void SetFileDay(const std::filesystem::path& path, int year, int month, int day);
+// Sets its last-write and access times to the given second.
+void SetFileTimes(const std::filesystem::path& path, std::time_t time);
 
 } // namespace veldrin::test

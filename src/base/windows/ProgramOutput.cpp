@@ -50,32 +50,9 @@ private:
     throw Error(AText + " " + SysErrorText(ErrnoOf(::GetLastError())));
 }
 
-// One argument as the C runtime of the child splits its command line again: quoted when it holds blanks or
-// quotes, backslashes doubled before a quote.
-void AppendQuoted(std::wstring& ALine, const std::wstring& AArgument) {
-    if (!ALine.empty()) ALine += L' ';
-    if (!AArgument.empty() && AArgument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        ALine += AArgument;
-        return;
-    }
-    ALine += L'"';
-    std::size_t backslashes = 0;
-    for (const wchar_t c : AArgument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        ALine.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        ALine += c;
-    }
-    ALine.append(backslashes * 2, L'\\');
-    ALine += L'"';
-}
-
 std::wstring CommandLine(const std::vector<std::string>& AArguments) {
     std::wstring line;
-    for (const std::string& argument : AArguments) AppendQuoted(line, Wide(argument));
+    for (const std::string& argument : AArguments) AppendCommandLineArgument(line, Wide(argument));
     return line;
 }
 

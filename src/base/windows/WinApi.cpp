@@ -119,6 +119,27 @@ std::wstring WidePath(std::string_view APath) {
     return std::wstring(kLongPrefix) + full;
 }
 
+void AppendCommandLineArgument(std::wstring& ALine, const std::wstring& AArgument) {
+    if (!ALine.empty()) ALine += L' ';
+    if (!AArgument.empty() && AArgument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        ALine += AArgument;
+        return;
+    }
+    ALine += L'"';
+    std::size_t backslashes = 0;
+    for (const wchar_t c : AArgument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        ALine.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        ALine += c;
+    }
+    ALine.append(backslashes * 2, L'\\');
+    ALine += L'"';
+}
+
 int ErrnoOf(DWORD AError) {
     switch (AError) {
     case ERROR_FILE_NOT_FOUND:

@@ -25,6 +25,10 @@ std::wstring WidePathOf(const std::filesystem::path& APath);
 // bytes are this program's UTF-8 and are given back as they were.
 std::string Utf8Path(const std::filesystem::path& APath);
 
+// Appends one argument to a command line as the C runtime of the child splits it again: quoted when it holds
+// blanks or quotes, backslashes doubled before a quote.
+void AppendCommandLineArgument(std::wstring& ALine, const std::wstring& AArgument);
+
 // The errno value for a system error code; codes without one become kWindowsErrorBase + code, which
 // SysErrorText names with the system's own text.
 inline constexpr int kWindowsErrorBase = 0x20000000;

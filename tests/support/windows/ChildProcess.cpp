@@ -13,27 +13,6 @@
 namespace veldrin::test {
 namespace {
 
-void AppendQuoted(std::wstring& ALine, const std::wstring& AArgument) {
-    if (!ALine.empty()) ALine += L' ';
-    if (!AArgument.empty() && AArgument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        ALine += AArgument;
-        return;
-    }
-    ALine += L'"';
-    std::size_t backslashes = 0;
-    for (const wchar_t c : AArgument) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        ALine.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        ALine += c;
-    }
-    ALine.append(backslashes * 2, L'\\');
-    ALine += L'"';
-}
-
 HANDLE Inheritable(const std::string& APath, DWORD AAccess, DWORD ACreation) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     const HANDLE h = ::CreateFileW(APath == "NUL" ? L"NUL" : WidePath(APath).c_str(), AAccess,
@@ -55,7 +34,7 @@ TChildResult RunChild(const std::vector<std::string>& args, const TChildOptions&
         if (i == 0)
             for (wchar_t& c : argument)
                 if (c == L'/') c = L'\\';
-        AppendQuoted(line, argument);
+        AppendCommandLineArgument(line, argument);
     }
     const HANDLE input = Inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
     const HANDLE output = Inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
