@@ -29,6 +29,13 @@ namespace veldrin {
 
 namespace {
 
+// A site folder as the user's own system writes one.
+#ifdef _WIN32
+constexpr const char* kLocalPathExample = "z. B. C:\\Users\\benutzer\\Documents\\meine-seite\\";
+#else
+constexpr const char* kLocalPathExample = "z. B. /home/benutzer/public_html/meine-seite/";
+#endif
+
 QLabel* StepLabel(const char* text, QWidget* buddy, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setBuddy(buddy);
@@ -81,7 +88,7 @@ TStartPage::TStartPage(QAction* saveProject, QAction* execute, QAction* openDoma
     BtnNewProject = new QPushButton(QStringLiteral("&Neues Projekt..."), page);
 
     EditLocalPath = new QLineEdit(page);
-    EditLocalPath->setPlaceholderText(QStringLiteral("z. B. /home/benutzer/public_html/meine-seite/"));
+    EditLocalPath->setPlaceholderText(QString::fromUtf8(kLocalPathExample));
     EditLocalPathButton =
         AddBrowseButton(EditLocalPath, style()->standardIcon(QStyle::SP_DirOpenIcon), QStringLiteral("Lokales Verzeichnis"));
     LabelLocalPath = StepLabel("&2. Lokales Verzeichnis der Internetseite eingeben", EditLocalPath, page);
