@@ -33,10 +33,12 @@ fail() {
 
 openbox >/dev/null 2>&1 &
 
-# The same site twice, with the same file times: one for Linux, one for Windows.
-for side in linux windows; do
-  cp -a "$source_dir/examples/site" "$work/site-$side"
-  find "$work/site-$side" -exec touch -h -d '2026-11-02 10:00:00' {} +
+# The same site twice, with the same file times: one for Linux, one for Windows. The Windows side's folders are
+# named with umlauts, which the program must hand to Windows as UTF-16.
+windows_site_folder="$work/Übungsseite"
+for side in "$work/site-linux" "$windows_site_folder"; do
+  cp -a "$source_dir/examples/site" "$side"
+  find "$side" -exec touch -h -d '2026-11-02 10:00:00' {} +
 done
 sed "s|<localpath>site/</localpath>|<localpath>$work/site-linux/</localpath>|" \
   "$source_dir/examples/Beispiel.prj.xml" >"$work/Beispiel-linux.prj.xml"
@@ -44,16 +46,17 @@ sed "s|<localpath>site/</localpath>|<localpath>$work/site-linux/</localpath>|" \
 
 # The program folder: the unpacked zip, a settings file (no installation questions, the example project
 # opens at start) and the project, its site named as Windows names it under Wine (Z: is /).
-cp -a "$program" "$work/veldrin"
-printf '[Options]\r\nEnhancedOptions=0\r\nLastProject=Beispiel\r\n' >"$work/veldrin/veldrin.ini"
-windows_site="Z:$(echo "$work/site-windows/" | tr '/' '\\')"
-python3 - "$source_dir/examples/Beispiel.prj.xml" "$work/veldrin/Beispiel.prj.xml" "$windows_site" <<'PY'
+program_folder="$work/Programme für Veldrin"
+cp -a "$program" "$program_folder"
+printf '[Options]\r\nEnhancedOptions=0\r\nLastProject=Beispiel\r\n' >"$program_folder/veldrin.ini"
+windows_site="Z:$(echo "$windows_site_folder/" | tr '/' '\\')"
+python3 - "$source_dir/examples/Beispiel.prj.xml" "$program_folder/Beispiel.prj.xml" "$windows_site" <<'PY'
 import sys
 text = open(sys.argv[1], encoding="utf-8").read()
 open(sys.argv[2], "w", encoding="utf-8").write(text.replace("<localpath>site/</localpath>", f"<localpath>{sys.argv[3]}</localpath>"))
 PY
 
-(cd "$work/veldrin" && exec wine veldrin.exe /nocopy) >>"$work/app.log" 2>&1 &
+(cd "$program_folder" && exec wine veldrin.exe /nocopy) >>"$work/app.log" 2>&1 &
 wine_pid=$!
 
 wait_window() {
@@ -81,14 +84,14 @@ for _ in $(seq 1 600); do
       *) xdotool windowactivate "$id" 2>/dev/null || true; sleep 0.3; xdotool key Return ;;
     esac
   done
-  [ -s "$work/site-windows/sitemap.xml" ] && ! pgrep -f "veldrin.exe" >/dev/null && break
-  [ -s "$work/site-windows/sitemap.xml" ] && sleep 1 && break
+  [ -s "$windows_site_folder/sitemap.xml" ] && ! pgrep -f "veldrin.exe" >/dev/null && break
+  [ -s "$windows_site_folder/sitemap.xml" ] && sleep 1 && break
   sleep 0.3
 done
-[ -s "$work/site-windows/sitemap.xml" ] || fail "sitemap.xml wurde nicht geschrieben"
+[ -s "$windows_site_folder/sitemap.xml" ] || fail "sitemap.xml wurde nicht geschrieben"
 
 no_dates() { sed -e 's|<lastmod>[^<]*</lastmod>||g' "$1"; }
-if ! diff <(no_dates "$work/site-linux/sitemap.xml") <(no_dates "$work/site-windows/sitemap.xml") >&2; then
+if ! diff <(no_dates "$work/site-linux/sitemap.xml") <(no_dates "$windows_site_folder/sitemap.xml") >&2; then
   fail "sitemap.xml unter Windows weicht von der unter Linux ab"
 fi
 echo "Fenster unter Wine: sitemap.xml wie unter Linux; Bildschirmfoto: $shots/veldrin-main-window.png"
