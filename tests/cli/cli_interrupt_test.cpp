@@ -40,7 +40,7 @@ bool CatchesInterrupt(pid_t pid) {
 // The run hangs in the URL check; the first Ctrl+C cancels it, and the program then blocks on its message to a
 // stderr nobody reads, so it can only end by the second Ctrl+C: at once, by that signal.
 TEST(CliInterrupt, SecondCtrlCEndsTheProgramAtOnce) {
-    if (!test::TSlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
+    if (!test::TSlowServer::Available()) GTEST_SKIP() << test::TSlowServer::Missing();
     ::setenv("no_proxy", "*", 1);
     test::TSlowServer server(0.0);
     test::TTempDir dir;

@@ -366,7 +366,7 @@ TEST_F(CliTest, ClosedStdoutIsAnErrorAfterTheProjectFileWasWritten) {
 }
 
 TEST_F(CliTest, UrlCheckConnectionsComeFromTheOptionElseTheSettingsElseEight) {
-    if (!test::TSlowServer::Available()) GTEST_SKIP() << "python3 not installed";
+    if (!test::TSlowServer::Available()) GTEST_SKIP() << test::TSlowServer::Missing();
     ::setenv("no_proxy", "*", 1);
     test::TSlowServer server(0.3);
     for (int i = 0; i < 12; ++i) dir.Write("site/p" + std::to_string(i) + ".html", "<html></html>");
@@ -668,7 +668,7 @@ TEST_F(CliTest, ReportListsTheFilesLeftOutAndStrictFailsOnUrlsNotFound) {
                                      "leer.html,https://www.example.org/leer.html,empty,\r\n"
                                      "x/index.html,https://www.example.org/x/,duplicate-url,x/index.htm\r\n");
 
-    if (!test::TSlowServer::Available()) GTEST_SKIP() << "python3 not installed";
+    if (!test::TSlowServer::Available()) GTEST_SKIP() << test::TSlowServer::Missing();
     ::setenv("no_proxy", "*", 1);
     test::TSlowServer server(0);
     dir.Write("site/seite-fehlt.html", "<title>Fehlt</title>");

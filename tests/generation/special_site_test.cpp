@@ -194,7 +194,7 @@ TEST_F(SpecialSiteTest, RedirectedMenuIniDropsItsSubPageAndIsListedAsRedirect) {
 }
 
 TEST_F(SpecialSiteTest, MenuIniWithoutAnswerKeepsItsSubPageAndIsListedApart) {
-    if (!test::TSlowServer::Available()) GTEST_SKIP() << "python3 missing";
+    if (!test::TSlowServer::Available()) GTEST_SKIP() << test::TSlowServer::Missing();
     ::setenv("no_proxy", "*", 1);
     test::TSlowServer server(0.0);
     f.Project.SetDomainURL(server.Url("/"));

@@ -369,7 +369,7 @@ class SlowServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("no_proxy", "*", 1);
-        if (!test::TSlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
+        if (!test::TSlowServer::Available()) GTEST_SKIP() << test::TSlowServer::Missing();
         Server = std::make_unique<test::TSlowServer>(0.3);
     }
     std::unique_ptr<test::TSlowServer> Server;

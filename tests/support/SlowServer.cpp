@@ -25,6 +25,7 @@ TSlowServer::~TSlowServer() {
 }
 
 bool TSlowServer::Available() { return std::system("python3 -c pass >/dev/null 2>&1") == 0; }
+std::string TSlowServer::Missing() { return "python3 not installed (scripts/install-deps)"; }
 
 std::string TSlowServer::Url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(FPort) + std::string(path);

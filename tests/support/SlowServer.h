@@ -19,8 +19,9 @@ public:
     TSlowServer(const TSlowServer&) = delete;
     TSlowServer& operator=(const TSlowServer&) = delete;
 
-    // True when python3 is installed.
+    // True when python3 is installed; else Missing() says why the server cannot start.
     static bool Available();
+    static std::string Missing();
 
     int Port() const { return FPort; }
     // "http://127.0.0.1:<port>" + path; path starts with '/'.

@@ -19,7 +19,7 @@ class SlowServerRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("no_proxy", "*", 1);
-        if (!TSlowServer::Available()) GTEST_SKIP() << "python3 not installed (scripts/install-deps)";
+        if (!TSlowServer::Available()) GTEST_SKIP() << TSlowServer::Missing();
         server = std::make_unique<TSlowServer>(0.0);
         f.Project.SetDomainURL(server->Url("/"));
         f.Project.SetCheckURL(true);

@@ -9,6 +9,9 @@ namespace veldrin::test {
 TSlowServer::TSlowServer(double) { throw std::runtime_error("the slow test server is not available on Windows"); }
 TSlowServer::~TSlowServer() = default;
 bool TSlowServer::Available() { return false; }
+std::string TSlowServer::Missing() {
+    return "not on Windows: the slow test server is a python3 script of the build machine";
+}
 std::string TSlowServer::Url(std::string_view path) const {
     return "http://127.0.0.1:" + std::to_string(FPort) + std::string(path);
 }
