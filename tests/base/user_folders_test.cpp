@@ -25,9 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-#ifndef _WIN32
-constexpr uid_t kNobody = 65534;
-
 // Sets an environment variable for one test and restores it afterwards.
 class TEnv {
 public:
@@ -43,6 +40,9 @@ private:
     const char* FName;
     std::optional<std::string> FOld;
 };
+
+#ifndef _WIN32
+constexpr uid_t kNobody = 65534;
 
 fs::perms ModeOf(const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; }
 
@@ -278,21 +278,6 @@ TEST(UserFolders, ASettingsFileIsReadOnlyWhenItIsTheUsersAlone) {
 #else
 // Windows: the access lists decide who may write; the program's files lie in the application data folders
 // unless the program folder is a portable place, and the XDG variables still move them when set to a full path.
-class TVariable {
-public:
-    TVariable(const char* AName, const std::string& AValue) : FName(AName) {
-        if (const char* old = std::getenv(AName)) FOld = old;
-        ::setenv(AName, AValue.c_str(), 1);
-    }
-    ~TVariable() { FOld ? ::setenv(FName, FOld->c_str(), 1) : ::unsetenv(FName); }
-    TVariable(const TVariable&) = delete;
-    TVariable& operator=(const TVariable&) = delete;
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
-
 TEST(UserFolders, AWritableFolderOutsideTheProgramFilesIsAPortablePlaceOnWindows) {
     test::TTempDir dir;
     EXPECT_TRUE(FolderWritable(dir.Folder()));
@@ -313,7 +298,7 @@ TEST(UserFolders, AnInstalledProgramUsesTheApplicationDataFoldersOrTheXdgVariabl
     ASSERT_NE(programFiles, nullptr);
     const std::string installed = std::string(programFiles) + "/Veldrin/";
     {
-        const TVariable data("XDG_DATA_HOME", ""), config("XDG_CONFIG_HOME", "relativ"), state("XDG_STATE_HOME", "");
+        const TEnv data("XDG_DATA_HOME", ""), config("XDG_CONFIG_HOME", "relativ"), state("XDG_STATE_HOME", "");
         const TFileHomes homes = FileHomesFor(installed);
         EXPECT_TRUE(homes.Installed);
         const std::string roaming = std::getenv("APPDATA");
@@ -322,7 +307,8 @@ TEST(UserFolders, AnInstalledProgramUsesTheApplicationDataFoldersOrTheXdgVariabl
         EXPECT_EQ(fs::path(StateFolderPath()), fs::path(std::string(std::getenv("LOCALAPPDATA")) + "/veldrin/"));
     }
     test::TTempDir dir;
-    const TVariable data("XDG_DATA_HOME", dir.Folder() + "daten"), state("XDG_STATE_HOME", dir.Folder() + "stand");
+    const TEnv data("XDG_DATA_HOME", (dir.Folder() + "daten").c_str()),
+        state("XDG_STATE_HOME", (dir.Folder() + "stand").c_str());
     EXPECT_EQ(fs::path(FileHomesFor(installed).DataFolder), fs::path(dir.Folder() + "daten/veldrin/"));
     EXPECT_EQ(fs::path(StateFolderPath()), fs::path(dir.Folder() + "stand/veldrin/"));
     const std::string made = MadeUserFolder(StateFolderPath());
